@@ -1,0 +1,29 @@
+import { defineConfig } from "vitest/config";
+
+// One document, one style sheet and one script bundle with hashed names,
+// addressed relatively so that the host can serve them from its own scheme.
+export default defineConfig({
+  root: "interface",
+  base: "./",
+  build: {
+    outDir: "../dist",
+    emptyOutDir: true,
+    assetsInlineLimit: 0,
+    cssCodeSplit: false,
+    modulePreload: false,
+    rollupOptions: {
+      output: {
+        inlineDynamicImports: true,
+        entryFileNames: "assets/index-[hash].js",
+        assetFileNames: "assets/index-[hash][extname]",
+      },
+    },
+  },
+  test: {
+    root: ".",
+    include: ["interface/**/*.test.{ts,tsx}"],
+    environment: "jsdom",
+    globals: true,
+    setupFiles: ["interface/test-setup.ts"],
+  },
+});
