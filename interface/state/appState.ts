@@ -1,0 +1,66 @@
+import { defaultIncident, defaultSection, firstStartStatuses } from "../command/startValues";
+import { initialCommandValues, type CommandValues } from "../command/values";
+import { builtInEquipmentSets } from "../forces/equipmentSets";
+import { startActiveWatchIds, startWatchPool } from "../forces/sampleStation";
+import { initialForcesValues, type ForcesValues } from "../forces/values";
+import { initialFrameValues, type FrameValues } from "../frame/values";
+import { initialJournalValues, type JournalValues } from "../journal/values";
+import { defaultLibrary } from "../library/defaultLibrary";
+import { initialLibraryValues, type LibraryValues } from "../library/values";
+import { defaultMapConfiguration, defaultSymbolScales } from "../map/records";
+import { initialMapValues, type MapValues } from "../map/values";
+import type { KeyValueSeeds } from "./keyValueEntries";
+import { initialPersistenceValues, type PersistenceValues } from "./persistenceValues";
+import type { StoredState } from "./storedState";
+
+/** Everything the state container holds: the stored keys and the values of the running interface. */
+export type AppState = StoredState &
+  PersistenceValues &
+  FrameValues &
+  ForcesValues &
+  LibraryValues &
+  MapValues &
+  CommandValues &
+  JournalValues;
+
+export function initialStoredState(now: Date, seeds: KeyValueSeeds): StoredState {
+  return {
+    mapImage: seeds.mapImage,
+    mapConfiguration: seeds.mapConfiguration ?? { ...defaultMapConfiguration },
+    watchPool: startWatchPool,
+    activeWatchIds: startActiveWatchIds,
+    equipmentSets: builtInEquipmentSets,
+    scenarioItems: defaultLibrary,
+    incidents: seeds.incidents ?? [defaultIncident(now)],
+    activeIncidentId: "einsatz-1",
+    incidentName: "Einsatzbezeichnung",
+    markers: [],
+    scenarioPlacements: [],
+    commands: [],
+    sections: [defaultSection],
+    assignments: {},
+    incidentAssignments: {},
+    vehicleStatuses: firstStartStatuses,
+    vehicleDistances: {},
+    vehicleTimes: {},
+    kmzVehicles: [],
+    lageEntries: [],
+    positionText: "Noch keine Position übernommen",
+    showMapDetails: true,
+    symbolScales: { ...defaultSymbolScales },
+    savePath: "",
+  };
+}
+
+export function initialAppState(now: Date, seeds: KeyValueSeeds): AppState {
+  return {
+    ...initialStoredState(now, seeds),
+    ...initialPersistenceValues(now),
+    ...initialFrameValues,
+    ...initialForcesValues,
+    ...initialLibraryValues,
+    ...initialMapValues,
+    ...initialCommandValues(now),
+    ...initialJournalValues,
+  };
+}
