@@ -1,10 +1,18 @@
-import { defineConfig } from "vitest/config";
+import { defineConfig, type Plugin } from "vitest/config";
+
+// The host serves the files from its own scheme; a module script marked crossorigin would
+// ask that scheme for CORS headers it has no reason to send.
+const withoutCrossorigin: Plugin = {
+  name: "without-crossorigin",
+  transformIndexHtml: (html) => html.replace(/ crossorigin/g, ""),
+};
 
 // One document, one style sheet and one script bundle with hashed names,
 // addressed relatively so that the host can serve them from its own scheme.
 export default defineConfig({
   root: "interface",
   base: "./",
+  plugins: [withoutCrossorigin],
   build: {
     outDir: "../dist",
     emptyOutDir: true,

@@ -1,8 +1,11 @@
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
+import { App } from "./frame/App";
+import { createApplication } from "./frame/application";
+import "./styles.css";
 
 createRoot(document.getElementById("root")!).render(
   <StrictMode>
-    <div>Brevolan</div>
+    <App application={createApplication()} />
   </StrictMode>,
 );

@@ -1,4 +1,4 @@
-import type { Command } from "../command/records";
+import type { Command, VehicleStatuses } from "../command/records";
 import type { Marker, Placement } from "../map/records";
 
 /** Deep copies of the live situation at the moment of an entry. */
@@ -6,7 +6,7 @@ export interface Snapshot {
   markers: Marker[];
   scenarioPlacements: Placement[];
   commands: Command[];
-  vehicleStatuses: Record<string, number>;
+  vehicleStatuses: VehicleStatuses;
 }
 
 export interface LageEntry {

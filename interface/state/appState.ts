@@ -1,4 +1,6 @@
-import { defaultIncident, defaultSection, firstStartStatuses } from "../command/startValues";
+import { defaultIncident, startActiveIncidentId, startIncidentName } from "../command/defaultIncident";
+import { startSections } from "../command/defaultSection";
+import { startVehicleStatuses } from "../command/firstStartStatuses";
 import { initialCommandValues, type CommandValues } from "../command/values";
 import { builtInEquipmentSets } from "../forces/equipmentSets";
 import { startActiveWatchIds, startWatchPool } from "../forces/sampleStation";
@@ -31,16 +33,16 @@ export function initialStoredState(now: Date, seeds: KeyValueSeeds): StoredState
     activeWatchIds: startActiveWatchIds,
     equipmentSets: builtInEquipmentSets,
     scenarioItems: defaultLibrary,
-    incidents: seeds.incidents ?? [defaultIncident(now)],
-    activeIncidentId: "einsatz-1",
-    incidentName: "Einsatzbezeichnung",
+    incidents: seeds.incidents ?? [defaultIncident(now.toISOString())],
+    activeIncidentId: startActiveIncidentId,
+    incidentName: startIncidentName,
     markers: [],
     scenarioPlacements: [],
     commands: [],
-    sections: [defaultSection],
+    sections: startSections,
     assignments: {},
     incidentAssignments: {},
-    vehicleStatuses: firstStartStatuses,
+    vehicleStatuses: startVehicleStatuses,
     vehicleDistances: {},
     vehicleTimes: {},
     kmzVehicles: [],

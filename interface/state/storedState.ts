@@ -1,4 +1,4 @@
-import type { Command, Incident, Section } from "../command/records";
+import type { Command, Incident, IncidentAssignments, Section, SectionAssignments, VehicleDistances, VehicleStatuses, VehicleTimes } from "../command/records";
 import type { EquipmentSet, Station } from "../forces/records";
 import type { LageEntry } from "../journal/records";
 import type { ScenarioItem } from "../library/records";
@@ -19,11 +19,11 @@ export interface StoredState {
   scenarioPlacements: Placement[];
   commands: Command[];
   sections: Section[];
-  assignments: Record<string, string>;
-  incidentAssignments: Record<string, string>;
-  vehicleStatuses: Record<string, number>;
-  vehicleDistances: Record<string, string>;
-  vehicleTimes: Record<string, string>;
+  assignments: SectionAssignments;
+  incidentAssignments: IncidentAssignments;
+  vehicleStatuses: VehicleStatuses;
+  vehicleDistances: VehicleDistances;
+  vehicleTimes: VehicleTimes;
   kmzVehicles: string[];
   lageEntries: LageEntry[];
   positionText: string;

@@ -11,7 +11,7 @@ export type WorkState = { format: typeof workStateFormat; version: 2; savedAt: s
 export function buildWorkState(state: StoredState, now: Date = new Date()): WorkState {
   const record: Record<string, unknown> = { format: workStateFormat, version: 2, savedAt: now.toISOString() };
   for (const key of storedKeys) record[key] = state[key];
-  return record as WorkState;
+  return record as unknown as WorkState;
 }
 
 type KeyTest = (value: unknown) => boolean;
