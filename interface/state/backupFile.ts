@@ -13,7 +13,7 @@ import {
 } from "./fileRules";
 import { isList, isRecord, isText } from "./guards";
 import { downloadText } from "./hostBridge";
-import { importJsonFile } from "./importFile";
+import { importJsonFile, type JsonImport } from "./importFile";
 import { refused, type ImportOutcome } from "./importOutcome";
 import { toJsonText } from "./jsonText";
 import { statusTexts } from "./statusTexts";
@@ -56,10 +56,12 @@ export function applyBackup(content: unknown): ImportOutcome {
   return { ok: true, patch: patch as Partial<AppState> };
 }
 
+export const backupImport: JsonImport = {
+  apply: applyBackup,
+  unreadable: "Sicherungsdatei konnte nicht gelesen werden.",
+  fallback: "Import fehlgeschlagen",
+};
+
 export function loadBackup(store: AppStore, file: Blob): Promise<void> {
-  return importJsonFile(store, file, {
-    apply: applyBackup,
-    unreadable: "Sicherungsdatei konnte nicht gelesen werden.",
-    fallback: "Import fehlgeschlagen",
-  });
+  return importJsonFile(store, file, backupImport);
 }

@@ -12,6 +12,15 @@ export interface JsonImport {
   fallback: string;
 }
 
+/** The outcome of a file's text: parsed and tested, never throwing. */
+export function importOutcomeOf(text: string, rules: JsonImport): ImportOutcome {
+  try {
+    return rules.apply(JSON.parse(text));
+  } catch (error) {
+    return refused(failureMessage(error, rules.fallback));
+  }
+}
+
 /** Reads a chosen JSON file and applies it in one step, or shows why nothing changed. */
 export async function importJsonFile(store: AppStore, file: Blob, rules: JsonImport): Promise<void> {
   let text: string;
@@ -21,12 +30,7 @@ export async function importJsonFile(store: AppStore, file: Blob, rules: JsonImp
     showMessageBox(rules.unreadable);
     return;
   }
-  let outcome: ImportOutcome;
-  try {
-    outcome = rules.apply(JSON.parse(text));
-  } catch (error) {
-    outcome = refused(failureMessage(error, rules.fallback));
-  }
+  const outcome = importOutcomeOf(text, rules);
   if (outcome.ok) store.set(outcome.patch);
   else showMessageBox(outcome.message);
 }

@@ -13,7 +13,7 @@ import {
 } from "./fileRules";
 import { isFiniteNumber, isList, isRecord } from "./guards";
 import { downloadText } from "./hostBridge";
-import { importJsonFile } from "./importFile";
+import { importJsonFile, type JsonImport } from "./importFile";
 import { refused, type ImportOutcome } from "./importOutcome";
 import { toJsonText } from "./jsonText";
 import { statusTexts } from "./statusTexts";
@@ -98,10 +98,12 @@ export function applyLagebild(content: unknown): ImportOutcome {
   return { ok: true, patch: patch as Partial<AppState> };
 }
 
+export const lagebildImport: JsonImport = {
+  apply: applyLagebild,
+  unreadable: "Lagebild-Datei konnte nicht gelesen werden.",
+  fallback: "Lagebild konnte nicht importiert werden.",
+};
+
 export function readLagebild(store: AppStore, file: Blob): Promise<void> {
-  return importJsonFile(store, file, {
-    apply: applyLagebild,
-    unreadable: "Lagebild-Datei konnte nicht gelesen werden.",
-    fallback: "Lagebild konnte nicht importiert werden.",
-  });
+  return importJsonFile(store, file, lagebildImport);
 }
