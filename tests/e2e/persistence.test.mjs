@@ -127,6 +127,21 @@ describe("backup file", () => {
     await context.close();
   });
 
+  test("a large map image survives the local database and a restart", async () => {
+    const { context, page } = await openPage(session);
+    const record = await waitForRecord(page);
+    await enterWorkspace(page);
+    const image = "data:image/svg+xml;base64," + "QUJD".repeat(600_000);
+    await chooseFile(page, () => page.getByRole("button", { name: "Laden" }).click(), "bild.brevlo.json", Buffer.from(JSON.stringify({ ...record, mapImage: image })));
+    await waitForRecord(page, (r) => r.mapImage === image);
+    await page.reload();
+    await enterWorkspace(page);
+    await page.waitForFunction(() => document.querySelector(".save-indicator")?.textContent?.startsWith("Automatisch"));
+    const backup = await captureDownload(page, () => page.getByRole("button", { name: "Sicherung" }).click());
+    assert.equal(JSON.parse(backup.bytes.subarray(3).toString("utf8")).mapImage, image);
+    await context.close();
+  });
+
   const refusedFiles = [
     ["not JSON", Buffer.from("{ kein json"), /JSON/],
     ["an empty file", Buffer.alloc(0), /JSON/],
