@@ -56,32 +56,48 @@ export function prepareMapImage(mapImage: string | null): void {
   if (typeof mapImage === "string") void storedImage(mapImage);
 }
 
+// A save started while the page goes away must reach the database within that moment,
+// so the connection is opened once and kept; a database deleted or upgraded elsewhere
+// closes it, and the next operation opens a new one.
+let connection: Promise<IDBDatabase> | undefined;
+
+function sharedConnection(): Promise<IDBDatabase> {
+  connection ??= openDatabase().then(
+    (db) => {
+      const forget = () => {
+        db.close();
+        connection = undefined;
+      };
+      db.onversionchange = forget;
+      db.onclose = forget;
+      return db;
+    },
+    (error: unknown) => {
+      connection = undefined;
+      throw error;
+    },
+  );
+  return connection;
+}
+
 /** Puts the work state under its one key; fulfils when the transaction has completed. */
 export async function saveWorkState(record: WorkState): Promise<void> {
   const stored = typeof record.mapImage === "string" ? { ...record, mapImage: await storedImage(record.mapImage) } : record;
-  const db = await openDatabase();
-  try {
-    await new Promise<void>((resolve, reject) => {
-      const transaction = db.transaction(storeName, "readwrite");
-      transaction.oncomplete = () => resolve();
-      transaction.onerror = () => reject(transaction.error);
-      transaction.onabort = () => reject(transaction.error ?? new Error("Speichern abgebrochen"));
-      transaction.objectStore(storeName).put(stored, recordKey);
-    });
-  } finally {
-    db.close();
-  }
+  const db = await sharedConnection();
+  await new Promise<void>((resolve, reject) => {
+    const transaction = db.transaction(storeName, "readwrite");
+    transaction.oncomplete = () => resolve();
+    transaction.onerror = () => reject(transaction.error);
+    transaction.onabort = () => reject(transaction.error ?? new Error("Speichern abgebrochen"));
+    transaction.objectStore(storeName).put(stored, recordKey);
+    // Sent at once rather than at the end of the task, which may be the page's last.
+    transaction.commit?.();
+  });
 }
 
 export async function loadWorkState(): Promise<unknown> {
-  const db = await openDatabase();
-  let record: unknown;
-  try {
-    const transaction = db.transaction(storeName, "readonly");
-    record = await requestResult(transaction.objectStore(storeName).get(recordKey));
-  } finally {
-    db.close();
-  }
+  const db = await sharedConnection();
+  const record = await requestResult(db.transaction(storeName, "readonly").objectStore(storeName).get(recordKey));
   if (isRecord(record) && record.mapImage instanceof Blob) return { ...record, mapImage: await record.mapImage.text() };
   return record;
 }

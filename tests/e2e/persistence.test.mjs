@@ -85,6 +85,17 @@ describe("work state in the local database", () => {
     await context.close();
   });
 
+  test("a change made right before leaving the page is stored", async () => {
+    const { context, page } = await openPage(session);
+    await enterWorkspace(page);
+    await page.waitForFunction(() => document.querySelector(".save-indicator")?.textContent?.startsWith("Automatisch"));
+    await page.getByRole("button", { name: "Zusatzinfos AN" }).click();
+    await page.goto("about:blank");
+    await page.goto(session.url);
+    assert.equal((await readStoredRecord(page)).showMapDetails, false);
+    await context.close();
+  });
+
   test("a failed database write shows its text and keeps the change in memory", async () => {
     const { context, page } = await openPage(session);
     await waitForRecord(page);
