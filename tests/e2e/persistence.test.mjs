@@ -114,6 +114,34 @@ describe("work state in the local database", () => {
   });
 });
 
+describe("save location and manual save without a host", () => {
+  test("choosing a location fails with its text; saving all stores into the database", async () => {
+    const { context, page } = await openPage(session);
+    await waitForRecord(page);
+    await enterWorkspace(page);
+    const location = page.getByRole("button", { name: "Speicherort" });
+    await location.click();
+    await page.getByText("Speicherort konnte nicht gewählt werden").waitFor();
+    assert.equal(await location.getAttribute("title"), "Speicherort auswählen");
+    const before = (await readStoredRecord(page)).savedAt;
+    await page.getByRole("button", { name: "Alles speichern" }).click();
+    await page.getByText(/^Manuell gespeichert · \d\d:\d\d:\d\d$/).waitFor();
+    assert.notEqual((await readStoredRecord(page)).savedAt, before);
+    assert.match(await page.getByRole("button", { name: "Alles speichern" }).getAttribute("title"), /^Manuell gespeichert/);
+    await context.close();
+  });
+
+  test("a backup loaded from the start screen keeps the start screen", async () => {
+    const { context, page } = await openPage(session);
+    const record = await waitForRecord(page);
+    const file = Buffer.from(JSON.stringify({ ...record, incidentName: "Übung Nord" }));
+    await chooseFile(page, () => page.getByRole("button", { name: "Gesicherten Arbeitsstand laden" }).click(), "a.brevlo.json", file);
+    await waitForRecord(page, (r) => r.incidentName === "Übung Nord");
+    assert.equal(await page.locator(".start-screen").count(), 1);
+    await context.close();
+  });
+});
+
 describe("backup file", () => {
   test("downloads with a byte order mark in the fixed key order and loads back", async () => {
     const { context, page } = await openPage(session);
