@@ -69,7 +69,7 @@ describe("work state in the local database", () => {
             set: (fn) => (handler = fn),
             get: () => handler,
           });
-          request.addEventListener("success", (event) => setTimeout(() => handler?.call(request, event), 400));
+          request.addEventListener("success", (event) => setTimeout(() => handler?.call(request, event), 2000));
         }
         return request;
       };
