@@ -1,11 +1,11 @@
 import { useRef, type ReactNode } from "react";
 import { FileChooser } from "../frame/FileChooser";
-import { findScenarioItem, textOf } from "./scenarioLookup";
+import { useAppState, useStore } from "../state/useAppState";
 import { deleteScenarioItem, updateScenarioItem } from "./libraryOperations";
 import type { ScenarioItem } from "./records";
 import { ScenarioSymbol } from "./ScenarioSymbol";
+import { findScenarioItem, textOf } from "./scenarioLookup";
 import { setScenarioItemImage, symbolPictureAccept } from "./symbolPicture";
-import { useAppState, useStore } from "../state/useAppState";
 
 function Field({ label, wide, children }: { label: string; wide?: boolean; children: ReactNode }) {
   return (

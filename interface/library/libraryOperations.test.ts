@@ -75,9 +75,8 @@ describe("deleteScenarioItem", () => {
 
 describe("opening and closing the manager", () => {
   it("from the start screen, closing leads back to it", () => {
-    const opened = { ...openLibraryManagerFromStart() } as { libraryManagerFromStart: boolean };
-    expect(opened).toEqual({ libraryManagerFromStart: true, started: true, libraryManagerOpen: true });
-    expect(closeLibraryManager(opened)).toEqual({ libraryManagerOpen: false, libraryManagerFromStart: false, started: false });
+    expect(openLibraryManagerFromStart()).toEqual({ libraryManagerFromStart: true, started: true, libraryManagerOpen: true });
+    expect(closeLibraryManager({ libraryManagerFromStart: true })).toEqual({ libraryManagerOpen: false, libraryManagerFromStart: false, started: false });
   });
 
   it("from the workspace, closing keeps the workspace", () => {
