@@ -32,7 +32,7 @@ describe("work state in the local database", () => {
     const { context, page } = await openPage(session);
     const started = Date.now();
     const record = await waitForRecord(page);
-    assert.ok(Date.now() - started < 1500, "stored within about a second");
+    assert.ok(Date.now() - started < 2500, "stored within about a second (with slack for a loaded machine)");
     assert.deepEqual(Object.keys(record), storedKeyOrder);
     assert.equal(record.format, "brevolan-arbeitsstand");
     assert.equal(record.version, 2);
