@@ -1,3 +1,4 @@
+import { StructureManager } from "../forces/StructureManager";
 import { LibraryManager } from "../library/LibraryManager";
 import { Header } from "./Header";
 import { Toast } from "./Toast";
@@ -20,7 +21,7 @@ export function Workspace() {
       {/* KMZ dialog */}
       {/* sections drawer */}
       <LibraryManager />
-      {/* structure manager */}
+      <StructureManager />
       {/* symbol size dialog */}
       {/* map settings dialog */}
       {/* Lagefilm dialog */}
