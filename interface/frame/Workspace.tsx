@@ -1,3 +1,4 @@
+import { LagefilmDialog } from "../journal/LagefilmDialog";
 import { Header } from "./Header";
 
 export function Workspace() {
@@ -5,6 +6,7 @@ export function Workspace() {
     <main className="app-shell">
       <Header />
       <div className="workspace" />
+      <LagefilmDialog />
     </main>
   );
 }

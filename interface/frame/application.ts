@@ -1,3 +1,5 @@
+import { createRecordChanges } from "../journal/recordChanges";
+import { playbackTick } from "../journal/playback";
 import { initialAppState, type AppState } from "../state/appState";
 import { createAutosave } from "../state/autosave";
 import { readKeyValueSeeds } from "../state/keyValueEntries";
@@ -17,7 +19,7 @@ export interface Application {
 export function createApplication(ports: PersistencePorts = browserPorts, now: Date = new Date()): Application {
   const store = createStore<AppState>(initialAppState(now, readKeyValueSeeds()));
   const autosave = createAutosave(ports);
-  const reactions: Reaction<AppState>[] = [loadOnStart(ports), autosave.reaction, mirrorIncidents];
+  const reactions: Reaction<AppState>[] = [loadOnStart(ports), autosave.reaction, createRecordChanges(), mirrorIncidents, playbackTick];
   return {
     store,
     start() {
