@@ -52,9 +52,7 @@ function LagefilmTools() {
   );
 }
 
-// Rows are drawn again only when their entry or their mark changes, so that a journal of
-// thousands of entries stays quick while it grows.
-const EntryRow = memo(function EntryRow({ entry, active }: { entry: unknown; active: boolean }) {
+function EntryRow({ entry, active }: { entry: unknown; active: boolean }) {
   const store = useStore();
   const record = isRecord(entry) ? entry : {};
   const counts = snapshotCounts(entry);
@@ -67,18 +65,42 @@ const EntryRow = memo(function EntryRow({ entry, active }: { entry: unknown; act
       </span>
     </button>
   );
-});
+}
+
+// The list is drawn in blocks that are drawn again only when one of their entries or
+// their marked entry changes, so that a journal of thousands of entries stays quick as
+// it grows and as a playback moves on.
+const blockSize = 100;
+
+interface BlockProps {
+  entries: readonly unknown[];
+  start: number;
+  /** The marked position inside this block, or -1. */
+  active: number;
+}
+
+function sameBlock(before: BlockProps, after: BlockProps): boolean {
+  if (before.start !== after.start || before.active !== after.active) return false;
+  for (let i = after.start; i < after.start + blockSize; i++) if (before.entries[i] !== after.entries[i]) return false;
+  return true;
+}
+
+const EntryBlock = memo(function EntryBlock({ entries, start, active }: BlockProps) {
+  return entries.slice(start, start + blockSize).map((entry, offset) => <EntryRow key={start + offset} entry={entry} active={start + offset === active} />);
+}, sameBlock);
 
 function LagefilmList() {
   const entries = useAppState((s) => s.lageEntries);
   const index = useAppState((s) => s.playbackIndex);
+  const starts = [];
+  for (let start = 0; start < entries.length; start += blockSize) starts.push(start);
   return (
     <div className="lagefilm-list">
       {entries.length === 0 ? (
         <p>Noch kein Lageeintrag vorhanden.</p>
       ) : (
         // Journals only grow or are replaced whole, so positions are stable keys.
-        entries.map((entry, position) => <EntryRow key={position} entry={entry} active={position === index} />)
+        starts.map((start) => <EntryBlock key={start} entries={entries} start={start} active={index >= start && index < start + blockSize ? index : -1} />)
       )}
     </div>
   );
