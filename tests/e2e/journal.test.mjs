@@ -40,7 +40,7 @@ describe("recording", () => {
     await waitForRecord(page);
     await enterWorkspace(page);
     const dialog = await openLagefilm(page);
-    await assert.doesNotReject(dialog.getByRole("heading", { name: "Lagefilm · Einsatzbezeichnung" }).waitFor());
+    await dialog.getByRole("heading", { name: "Lagefilm · Einsatzbezeichnung" }).waitFor();
     assert.match(await page.getByRole("button", { name: "◷ Lagefilm", exact: true }).getAttribute("class"), /active/);
     await dialog.getByText("Noch kein Lageeintrag vorhanden.").waitFor();
     for (const name of ["▶ Lagefilm abspielen", "Dokument speichern", "TXT exportieren", "Schritt ▶", "◀ Schritt", "■ Aufnahme beenden", "■ Wiedergabe stoppen"]) {
@@ -110,9 +110,11 @@ describe("showing and playback", () => {
     await page.clock.install({ time: new Date("2026-03-01T08:00:00Z") });
     await page.clock.pauseAt(new Date("2026-03-01T09:00:00Z"));
     await page.reload();
+    await enterWorkspace(page);
+    // The autosave is armed once the start-up read has ended; only then can its timer be run.
+    await statusLine(page).getByText("Änderungen werden gespeichert …").waitFor();
     await page.clock.runFor(700);
     const record = await waitForRecord(page);
-    await enterWorkspace(page);
     await loadBackup(page, { ...record, lageEntries: journal, sections: [{ id: "ea-9", name: "Abschnitt Nord", color: "#aa0000" }] });
     const dialog = await openLagefilm(page);
     await rows(dialog).nth(2).waitFor();
@@ -134,8 +136,8 @@ describe("showing and playback", () => {
       assert.equal(await button(dialog, "■ Wiedergabe stoppen").isEnabled(), true);
     }
     await page.clock.runFor(1400);
-    await button(dialog, "■ Wiedergabe stoppen").isDisabled();
-    assert.equal(await button(dialog, "■ Wiedergabe stoppen").isDisabled(), true, "the playback ended after the last entry");
+    // The playback ends one period after the last entry, which stays shown.
+    await dialog.locator("button:disabled", { hasText: "■ Wiedergabe stoppen" }).waitFor();
     await active.getByText("Stand 3").waitFor();
     await page.clock.runFor(700);
     assert.deepEqual(liveSituation(await waitForRecord(page, (r) => r.markers.length === 3)), situation(3));
