@@ -1,4 +1,5 @@
 import { StructureManager } from "../forces/StructureManager";
+import { LagefilmDialog } from "../journal/LagefilmDialog";
 import { LibraryManager } from "../library/LibraryManager";
 import { Header } from "./Header";
 import { Toast } from "./Toast";
@@ -24,7 +25,7 @@ export function Workspace() {
       <StructureManager />
       {/* symbol size dialog */}
       {/* map settings dialog */}
-      {/* Lagefilm dialog */}
+      <LagefilmDialog />
       {/* reassign dialog */}
       {/* equipment picker, template picker, tactical sign dialog */}
     </main>
