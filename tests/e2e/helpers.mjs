@@ -59,7 +59,6 @@ export function readStoredRecord(page) {
         };
       });
     if (record && record.mapImage instanceof Blob) record.mapImage = await record.mapImage.text();
-    if (record && record.lageEntries instanceof Blob) record.lageEntries = JSON.parse(await record.lageEntries.text());
     return record;
   });
 }
