@@ -1,0 +1,51 @@
+import { useRef } from "react";
+import { backupAccept, loadBackup } from "../state/backupFile";
+import { useStore } from "../state/useAppState";
+import { FileChooser } from "./FileChooser";
+import { mapImageAccept } from "./accepts";
+
+interface StartButtonProps {
+  icon: string;
+  text: string;
+  primary?: boolean;
+  disabled?: boolean;
+  onClick: () => void;
+}
+
+function StartButton({ icon, text, primary, disabled, onClick }: StartButtonProps) {
+  return (
+    <button type="button" className={primary ? "start-button" : "start-button secondary"} disabled={disabled} onClick={onClick}>
+      <span className="button-icon">{icon}</span>
+      {text}
+    </button>
+  );
+}
+
+export function StartScreen() {
+  const store = useStore();
+  const mapChooser = useRef<HTMLInputElement>(null);
+  const backupChooser = useRef<HTMLInputElement>(null);
+
+  return (
+    <main className="start-screen">
+      <section className="start-card">
+        <div className="start-emblem">
+          <span>BV</span>
+        </div>
+        <div className="eyebrow">Tessavor</div>
+        <h1>Brevolan</h1>
+        <p className="start-copy">Digitales Lagebild für Ausbildung, Übung und Einsatzvorbereitung.</p>
+        <FileChooser ref={mapChooser} accept={mapImageAccept} label="Karte wählen" onFile={() => undefined} />
+        <FileChooser ref={backupChooser} accept={backupAccept} label="Sicherungsdatei wählen" onFile={(file) => void loadBackup(store, file)} />
+        <div className="start-actions">
+          <StartButton icon="›" text="Brevolan" primary onClick={() => store.set({ started: true })} />
+          <StartButton icon="▧" text="Karte einfügen" disabled onClick={() => mapChooser.current?.click()} />
+          <StartButton icon="⇧" text="Gesicherten Arbeitsstand laden" onClick={() => backupChooser.current?.click()} />
+          <StartButton icon="☷" text="Strukturverwaltung" disabled onClick={() => undefined} />
+          <StartButton icon="⚠" text="Schaddarstellung & Maßnahmen" disabled onClick={() => undefined} />
+        </div>
+        <div className="version">Grundversion · Arbeitsstand 0.1</div>
+      </section>
+    </main>
+  );
+}

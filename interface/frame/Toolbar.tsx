@@ -1,0 +1,71 @@
+import { useRef } from "react";
+import { backupAccept, exportBackup, loadBackup } from "../state/backupFile";
+import { downloadLagebild, lagebildAccept, readLagebild } from "../state/lagebildFile";
+import { chooseSaveLocation, saveAllNow } from "../state/saveLocation";
+import { useAppState, useStore } from "../state/useAppState";
+import { FileChooser } from "./FileChooser";
+
+interface ToolButtonProps {
+  icon: string;
+  text: string;
+  active?: boolean;
+  title?: string;
+  disabled?: boolean;
+  onClick: () => void;
+}
+
+function ToolButton({ icon, text, active, title, disabled, onClick }: ToolButtonProps) {
+  return (
+    <button type="button" className={active ? "active" : undefined} title={title} disabled={disabled} onClick={onClick}>
+      <span>{icon}</span>
+      {` ${text}`}
+    </button>
+  );
+}
+
+const onOff = (value: boolean) => (value ? "AN" : "AUS");
+
+export function Toolbar() {
+  const store = useStore();
+  const treePanelShown = useAppState((s) => s.treePanelShown);
+  const vehicleCardsShown = useAppState((s) => s.vehicleCardsShown);
+  const showMapDetails = useAppState((s) => s.showMapDetails);
+  const lagefilmOpen = useAppState((s) => s.lagefilmOpen);
+  const symbolSizeDialogOpen = useAppState((s) => s.symbolSizeDialogOpen);
+  const sectionsDrawerOpen = useAppState((s) => s.sectionsDrawerOpen);
+  const elementPaletteOpen = useAppState((s) => s.elementPaletteOpen);
+  const savePath = useAppState((s) => s.savePath);
+  const statusText = useAppState((s) => s.statusText);
+  const backupChooser = useRef<HTMLInputElement>(null);
+  const lagebildChooser = useRef<HTMLInputElement>(null);
+  const notYet = () => undefined;
+
+  return (
+    <nav className="toolbar" aria-label="Werkzeugleiste">
+      <ToolButton icon="☷" text={`Struktur ${onOff(treePanelShown)}`} active={treePanelShown} onClick={() => store.set((s) => ({ treePanelShown: !s.treePanelShown }))} />
+      <ToolButton icon="▤" text={`Fahrzeugkarten ${onOff(vehicleCardsShown)}`} active={vehicleCardsShown} onClick={() => store.set((s) => ({ vehicleCardsShown: !s.vehicleCardsShown }))} />
+      <ToolButton
+        icon="ℹ"
+        text={`Zusatzinfos ${onOff(showMapDetails)}`}
+        title="Funkrufnamen und Zusatzinformationen auf der Karte ein- oder ausblenden"
+        active={showMapDetails}
+        onClick={() => store.set((s) => ({ showMapDetails: !s.showMapDetails }))}
+      />
+      <ToolButton icon="▦" text="Kräfte · Mittel · Zeit" disabled onClick={notYet} />
+      <ToolButton icon="▧" text="Karte & Raster" disabled onClick={notYet} />
+      <ToolButton icon="◷" text="Lagefilm" active={lagefilmOpen} disabled onClick={notYet} />
+      <ToolButton icon="↔" text="Symbolgrößen" active={symbolSizeDialogOpen} disabled onClick={notYet} />
+      <FileChooser ref={backupChooser} accept={backupAccept} label="Sicherungsdatei wählen" onFile={(file) => void loadBackup(store, file)} />
+      <FileChooser ref={lagebildChooser} accept={lagebildAccept} label="Lagebild-Datei wählen" onFile={(file) => void readLagebild(store, file)} />
+      <ToolButton icon="▤" text="Befehl" disabled onClick={notYet} />
+      <ToolButton icon="⇩" text="Lagebild" onClick={() => downloadLagebild(store)} />
+      <ToolButton icon="⇧" text="Lagebild" onClick={() => lagebildChooser.current?.click()} />
+      <ToolButton icon="⌕" text="Speicherort" title={savePath || "Speicherort auswählen"} onClick={() => void chooseSaveLocation(store)} />
+      <ToolButton icon="✓" text="Alles speichern" title={statusText} onClick={() => void saveAllNow(store)} />
+      <ToolButton icon="⇩" text="Sicherung" onClick={() => exportBackup(store)} />
+      <ToolButton icon="⇧" text="Laden" onClick={() => backupChooser.current?.click()} />
+      <ToolButton icon="◫" text="Einsatzabschnitte" active={sectionsDrawerOpen} disabled onClick={notYet} />
+      <ToolButton icon="⚠" text="Schaden & Maßnahmen" active={elementPaletteOpen} disabled onClick={notYet} />
+    </nav>
+  );
+}

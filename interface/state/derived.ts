@@ -1,0 +1,24 @@
+import type { AppState } from "./appState";
+import { activeStations, buildTree, findNode, type FindResult, type TreeNode } from "./tree";
+
+// The tree is rebuilt only when one of its two inputs is replaced, the selection lookup
+// only when the tree or the selected id changes; both give the same object otherwise.
+let treeCache: { pool: unknown; active: unknown; tree: TreeNode[] } | undefined;
+let selectionCache: { tree: TreeNode[]; id: string; info: FindResult | undefined } | undefined;
+
+export function selectStructureTree(state: Pick<AppState, "watchPool" | "activeWatchIds">): TreeNode[] {
+  if (treeCache?.pool !== state.watchPool || treeCache.active !== state.activeWatchIds) {
+    const pool = Array.isArray(state.watchPool) ? state.watchPool : [];
+    const active = Array.isArray(state.activeWatchIds) ? state.activeWatchIds : [];
+    treeCache = { pool: state.watchPool, active: state.activeWatchIds, tree: buildTree(activeStations(pool, active)) };
+  }
+  return treeCache.tree;
+}
+
+export function selectSelectedNodeInfo(state: AppState): FindResult | undefined {
+  const tree = selectStructureTree(state);
+  if (selectionCache?.tree !== tree || selectionCache.id !== state.selectedNodeId) {
+    selectionCache = { tree, id: state.selectedNodeId, info: findNode(tree, state.selectedNodeId) };
+  }
+  return selectionCache.info;
+}

@@ -1,0 +1,158 @@
+import { describe, expect, test } from "vitest";
+import { initialAppState } from "./appState";
+import { applyBackup, backupImport } from "./backupFile";
+import { importOutcomeOf, type JsonImport } from "./importFile";
+import { applyLagebild, buildLagebild, lagebildImport } from "./lagebildFile";
+import { toJsonText } from "./jsonText";
+import { buildWorkState } from "./workState";
+
+const state = initialAppState(new Date("2026-03-01T10:00:00.000Z"), { mapImage: null, mapConfiguration: undefined, incidents: undefined });
+const backupText = toJsonText(buildWorkState(state));
+const lagebildText = toJsonText(buildLagebild({ ...state, zoom: 140, offset: { x: -20, y: 35.5 } }));
+
+function patchOf(text: string, rules: JsonImport) {
+  const outcome = importOutcomeOf(text, rules);
+  if (!outcome.ok) throw new Error(outcome.message);
+  return outcome.patch;
+}
+
+function messageOf(text: string, rules: JsonImport) {
+  const outcome = importOutcomeOf(text, rules);
+  return outcome.ok ? undefined : outcome.message;
+}
+
+const withKey = (text: string, key: string, value: unknown) => JSON.stringify({ ...JSON.parse(text), [key]: value });
+const withoutKey = (text: string, key: string) => {
+  const record = JSON.parse(text);
+  delete record[key];
+  return JSON.stringify(record);
+};
+
+// Bytes no file chooser should ever make the interface choke on.
+const noise = Array.from({ length: 200_000 }, (_, i) => String.fromCharCode((i * 7919 + 13) % 65_536)).join("");
+const nested = "[".repeat(100_000) + "]".repeat(100_000);
+
+describe.each([
+  ["backup file", backupImport, backupText, "Keine gültige Brevlo-Sicherungsdatei"],
+  ["Lagebild file", lagebildImport, lagebildText, "Keine gültige Lagebild-Datei"],
+] as const)("%s: malformed content is refused with a message and never throws", (_name, rules, valid, refusal) => {
+  test.each([
+    ["truncated JSON", valid.slice(0, valid.length / 2)],
+    ["an empty text", ""],
+    ["noise", noise],
+    ["null", "null"],
+  ])("%s gives the parser's own message", (_case, text) => {
+    const message = messageOf(text, rules);
+    expect(message).toBeTruthy();
+    expect(message).not.toBe(refusal);
+  });
+
+  test.each([
+    ["a number", "5"],
+    ["a text", '"brevolan"'],
+    ["a list", "[1,2]"],
+    ["true", "true"],
+    ["a deeply nested list", nested],
+    ["nested junk under the tag", JSON.stringify({ format: { format: [null, { watchPool: [] }] }, watchPool: [], markers: [], scenarioPlacements: [] })],
+    ["a wrong tag", withKey(valid, "format", "tessavor-struktur")],
+    ["a tag of another case", withKey(valid, "format", "BREVOLAN")],
+  ])("%s is refused with the file's text", (_case, text) => {
+    expect(messageOf(text, rules)).toBe(refusal);
+  });
+
+  test("a huge text in a field is taken whole", () => {
+    const huge = "x".repeat(5_000_000);
+    expect(patchOf(withKey(valid, "incidentName", huge), rules).incidentName).toHaveLength(5_000_000);
+  });
+});
+
+describe("backup file rules", () => {
+  test.each(["watchPool"])("a missing or wrong %s refuses the file", (key) => {
+    expect(messageOf(withoutKey(backupText, key), backupImport)).toBe("Keine gültige Brevlo-Sicherungsdatei");
+    expect(messageOf(withKey(backupText, key, { a: 1 }), backupImport)).toBe("Keine gültige Brevlo-Sicherungsdatei");
+  });
+
+  test("keys of wrong types are skipped or emptied by their rule, never taken", () => {
+    const file = {
+      format: "brevolan-arbeitsstand",
+      watchPool: [{ id: "w-a", name: "A" }, { id: "w-b" }, "junk"],
+      mapImage: 5,
+      equipmentSets: "keine",
+      scenarioItems: {},
+      incidents: null,
+      activeIncidentId: 7,
+      markers: "x",
+      commands: { a: 1 },
+      assignments: null,
+      positionText: null,
+      showMapDetails: "true",
+      symbolScales: { units: 0, damage: "700", measures: 20 },
+      savePath: "/fremd/pfad.json",
+      lageEntries: 3,
+    };
+    const outcome = applyBackup(file);
+    expect(outcome.ok).toBe(true);
+    if (!outcome.ok) return;
+    expect(outcome.patch).toMatchObject({
+      activeWatchIds: ["w-a", "w-b"],
+      markers: [],
+      commands: [],
+      assignments: {},
+      lageEntries: [],
+      positionText: "Noch keine Position übernommen",
+      symbolScales: { units: 100, damage: 500, measures: 50 },
+      statusText: "Sicherungsdatei vollständig geladen",
+    });
+    for (const key of ["mapImage", "equipmentSets", "scenarioItems", "incidents", "activeIncidentId", "showMapDetails", "savePath"]) {
+      expect(outcome.patch).not.toHaveProperty(key);
+    }
+  });
+
+  test("a file without a byte order mark reads like one with it, and the round trip keeps every key but savePath", () => {
+    const patch = patchOf(backupText, backupImport);
+    const { format, version, savedAt, savePath, ...stored } = JSON.parse(backupText);
+    void format, void version, void savedAt, void savePath;
+    expect(patch).toMatchObject(stored);
+    expect(patch).not.toHaveProperty("savePath");
+  });
+});
+
+describe("Lagebild file rules", () => {
+  test.each(["markers", "scenarioPlacements"])("a missing %s refuses the file", (key) => {
+    expect(messageOf(withoutKey(lagebildText, key), lagebildImport)).toBe("Keine gültige Lagebild-Datei");
+  });
+
+  test.each([
+    [400, 180],
+    [10, 50],
+    [0, 50],
+    [123.4, 123.4],
+  ])("zoom %s is taken as %s", (zoom, taken) => {
+    expect(patchOf(withKey(lagebildText, "zoom", zoom), lagebildImport).zoom).toBe(taken);
+  });
+
+  test("zoom and offset of wrong types leave the view; the selection is cleared and the workspace shown", () => {
+    const patch = patchOf(JSON.stringify({ ...JSON.parse(lagebildText), zoom: "140", offset: { x: 3 } }), lagebildImport);
+    expect(patch).not.toHaveProperty("zoom");
+    expect(patch).not.toHaveProperty("offset");
+    expect(patch).toMatchObject({ selectedNodeId: "", armedNodeId: null, popup: { type: "none" }, started: true });
+  });
+
+  test("carries zoom and offset, and leaves equipment sets, journal and save path alone", () => {
+    const patch = patchOf(lagebildText, lagebildImport);
+    expect(patch.zoom).toBe(140);
+    expect(patch.offset).toEqual({ x: -20, y: 35.5 });
+    for (const key of ["equipmentSets", "lageEntries", "savePath"]) expect(patch).not.toHaveProperty(key);
+  });
+
+  test("without watch pool the stations stay; without commands the orders are emptied", () => {
+    const patch = patchOf(withoutKey(withoutKey(lagebildText, "watchPool"), "commands"), lagebildImport);
+    expect(patch).not.toHaveProperty("watchPool");
+    expect(patch.commands).toEqual([]);
+  });
+
+  test("a backup file is refused by the Lagebild import and the other way round", () => {
+    expect(applyLagebild(JSON.parse(backupText))).toEqual({ ok: false, message: "Keine gültige Lagebild-Datei" });
+    expect(applyBackup(JSON.parse(lagebildText))).toEqual({ ok: false, message: "Keine gültige Brevlo-Sicherungsdatei" });
+  });
+});

@@ -1,0 +1,17 @@
+import { saveWorkState, loadWorkState } from "./database";
+import { writeTextFile } from "./hostBridge";
+
+/** The outside world of saving and loading, replaceable in tests. */
+export interface PersistencePorts {
+  saveWorkState: typeof saveWorkState;
+  loadWorkState: typeof loadWorkState;
+  writeTextFile: typeof writeTextFile;
+  now: () => Date;
+}
+
+export const browserPorts: PersistencePorts = {
+  saveWorkState,
+  loadWorkState,
+  writeTextFile,
+  now: () => new Date(),
+};

@@ -1,0 +1,37 @@
+import type { AppStore } from "./useAppState";
+import { formatTime } from "./germanTime";
+import { workStateFileName } from "./fileNames";
+import { choosePath } from "./hostBridge";
+import { toJsonText } from "./jsonText";
+import { browserPorts, type PersistencePorts } from "./persistence";
+import { statusTexts } from "./statusTexts";
+import { buildWorkState } from "./workState";
+
+/** Asks the host for the external work-state file's place and writes the state there at once. */
+export async function chooseSaveLocation(store: AppStore, ports: PersistencePorts = browserPorts): Promise<void> {
+  const state = store.get();
+  try {
+    const path = await choosePath(workStateFileName(state.incidentName), "json");
+    if (path === null) return;
+    store.set({ savePath: path });
+    const record = buildWorkState({ ...state, savePath: path }, ports.now());
+    await ports.writeTextFile(path, toJsonText(record));
+    store.set({ statusText: statusTexts.locationChosen + path });
+  } catch {
+    store.set({ statusText: statusTexts.locationFailed });
+  }
+}
+
+/** "Alles speichern": the database now, then the external file when one is chosen. */
+export async function saveAllNow(store: AppStore, ports: PersistencePorts = browserPorts): Promise<void> {
+  store.set({ statusText: statusTexts.manualSaving });
+  const state = store.get();
+  const record = buildWorkState(state, ports.now());
+  try {
+    await ports.saveWorkState(record);
+    if (state.savePath !== "") await ports.writeTextFile(state.savePath, toJsonText(record));
+    store.set({ statusText: statusTexts.manualSaved + formatTime(ports.now()) });
+  } catch {
+    store.set({ statusText: statusTexts.manualFailed });
+  }
+}

@@ -1,0 +1,64 @@
+import type { AppState } from "./appState";
+import { isList, isPresent, isRecord, isText } from "./guards";
+import { normalizeSymbolScales } from "./numberField";
+import { storedKeys, type StoredState } from "./storedState";
+
+export const workStateFormat = "brevolan-arbeitsstand";
+
+export type WorkState = { format: typeof workStateFormat; version: 2; savedAt: string } & StoredState;
+
+/** The whole stored situation as one record, fields in their fixed order. */
+export function buildWorkState(state: StoredState, now: Date = new Date()): WorkState {
+  const record: Record<string, unknown> = { format: workStateFormat, version: 2, savedAt: now.toISOString() };
+  for (const key of storedKeys) record[key] = state[key];
+  return record as unknown as WorkState;
+}
+
+type KeyTest = (value: unknown) => boolean;
+
+/** How the start-up read tests each stored key before it replaces the start value. */
+const startupTests: Record<keyof StoredState, KeyTest> = {
+  mapImage: isText,
+  mapConfiguration: isPresent,
+  watchPool: isList,
+  activeWatchIds: isList,
+  equipmentSets: isList,
+  scenarioItems: isList,
+  incidents: isList,
+  activeIncidentId: isText,
+  incidentName: isText,
+  markers: isList,
+  scenarioPlacements: isList,
+  commands: isList,
+  sections: isList,
+  assignments: isPresent,
+  incidentAssignments: isPresent,
+  vehicleStatuses: isPresent,
+  vehicleDistances: isPresent,
+  vehicleTimes: isPresent,
+  kmzVehicles: isList,
+  lageEntries: isList,
+  positionText: isText,
+  showMapDetails: (value) => typeof value === "boolean",
+  symbolScales: isPresent,
+  savePath: isText,
+};
+
+/** The id the library manager shows after the library was replaced. */
+export function firstItemId(items: unknown[]): string {
+  const first = items[0];
+  return isRecord(first) && isText(first.id) ? first.id : "";
+}
+
+/** The changes a record read from the local database makes at start; keys failing their test are skipped. */
+export function applyStartupRecord(record: unknown): Partial<AppState> {
+  if (!isRecord(record)) return {};
+  const patch: Record<string, unknown> = {};
+  for (const key of storedKeys) {
+    const value = record[key];
+    if (!startupTests[key](value)) continue;
+    patch[key] = key === "symbolScales" ? normalizeSymbolScales(value) : value;
+  }
+  if (isList(patch.scenarioItems)) patch.libraryChosenItemId = firstItemId(patch.scenarioItems);
+  return patch as Partial<AppState>;
+}

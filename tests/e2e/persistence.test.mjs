@@ -1,0 +1,190 @@
+import { after, before, describe, test } from "node:test";
+import assert from "node:assert/strict";
+import {
+  captureDownload,
+  chooseFile,
+  collectDialogs,
+  enterWorkspace,
+  openPage,
+  readStoredRecord,
+  startSession,
+  statusLine,
+  waitForRecord,
+} from "./helpers.mjs";
+
+const storedKeyOrder = [
+  "format", "version", "savedAt", "mapImage", "mapConfiguration", "watchPool", "activeWatchIds", "equipmentSets",
+  "scenarioItems", "incidents", "activeIncidentId", "incidentName", "markers", "scenarioPlacements", "commands",
+  "sections", "assignments", "incidentAssignments", "vehicleStatuses", "vehicleDistances", "vehicleTimes",
+  "kmzVehicles", "lageEntries", "positionText", "showMapDetails", "symbolScales", "savePath",
+];
+
+let session;
+before(async () => {
+  session = await startSession();
+});
+after(async () => {
+  await session?.close();
+});
+
+describe("work state in the local database", () => {
+  test("a first start stores one record within a second, and a change survives a reload", async () => {
+    const { context, page } = await openPage(session);
+    const started = Date.now();
+    const record = await waitForRecord(page);
+    assert.ok(Date.now() - started < 1500, "stored within about a second");
+    assert.deepEqual(Object.keys(record), storedKeyOrder);
+    assert.equal(record.format, "brevolan-arbeitsstand");
+    assert.equal(record.version, 2);
+
+    await enterWorkspace(page);
+    await page.getByRole("button", { name: "Zusatzinfos AN" }).click();
+    await waitForRecord(page, (r) => r.showMapDetails === false);
+    await page.reload();
+    await enterWorkspace(page);
+    await page.getByRole("button", { name: "Zusatzinfos AUS" }).waitFor();
+    await context.close();
+  });
+
+  test("the status line goes from loading through pending to saved", async () => {
+    const { context, page } = await openPage(session);
+    await page.addInitScript(() => {
+      // Record every status text the header shows, from the first drawing on.
+      window.__statusTexts = [];
+      new MutationObserver(() => {
+        const text = document.querySelector(".save-indicator")?.textContent;
+        if (text && window.__statusTexts.at(-1) !== text) window.__statusTexts.push(text);
+      }).observe(document, { subtree: true, childList: true, characterData: true });
+    });
+    // Hold the database read back so the workspace is open while it is still loading.
+    await page.addInitScript(() => {
+      const open = indexedDB.open.bind(indexedDB);
+      let first = true;
+      indexedDB.open = (...args) => {
+        const request = open(...args);
+        if (first) {
+          first = false;
+          let handler;
+          Object.defineProperty(request, "onsuccess", {
+            set: (fn) => (handler = fn),
+            get: () => handler,
+          });
+          request.addEventListener("success", (event) => setTimeout(() => handler?.call(request, event), 400));
+        }
+        return request;
+      };
+    });
+    await page.reload();
+    await enterWorkspace(page);
+    await page.waitForFunction(() => document.querySelector(".save-indicator")?.textContent?.startsWith("Automatisch gespeichert · "));
+    // The load's own text stands only until the autosave, armed in the same step, replaces it.
+    const texts = (await page.evaluate(() => window.__statusTexts)).filter((t) => t !== "Neuer Arbeitsstand" && t !== "Arbeitsstand geladen");
+    assert.equal(texts[0], "Wird geladen …");
+    assert.equal(texts[1], "Änderungen werden gespeichert …");
+    assert.match(texts[2], /^Automatisch gespeichert · \d\d:\d\d:\d\d$/);
+    await context.close();
+  });
+
+  test("a failed database write shows its text and keeps the change in memory", async () => {
+    const { context, page } = await openPage(session);
+    await waitForRecord(page);
+    await enterWorkspace(page);
+    await page.evaluate(() => {
+      IDBObjectStore.prototype.put = function () {
+        throw new DOMException("voll", "QuotaExceededError");
+      };
+    });
+    await page.getByRole("button", { name: "Zusatzinfos AN" }).click();
+    await page.getByText("Speichern fehlgeschlagen – Sicherungsdatei exportieren").waitFor();
+    await page.getByRole("button", { name: "Zusatzinfos AUS" }).waitFor();
+    const record = await readStoredRecord(page);
+    assert.equal(record.showMapDetails, true, "the database keeps the last good state");
+    await context.close();
+  });
+});
+
+describe("backup file", () => {
+  test("downloads with a byte order mark in the fixed key order and loads back", async () => {
+    const { context, page } = await openPage(session);
+    await waitForRecord(page);
+    await enterWorkspace(page);
+    const backup = await captureDownload(page, () => page.getByRole("button", { name: "Sicherung" }).click());
+    assert.equal(backup.name, "Lageprojekt-Einsatzbezeichnung.brevlo.json");
+    assert.deepEqual([...backup.bytes.subarray(0, 3)], [0xef, 0xbb, 0xbf]);
+    const text = backup.bytes.subarray(3).toString("utf8");
+    assert.ok(text.startsWith('{\n  "format": "brevolan-arbeitsstand",'));
+    assert.ok(text.endsWith("}"));
+    const original = JSON.parse(text);
+    assert.deepEqual(Object.keys(original), storedKeyOrder);
+    await page.getByText("Vollständige Sicherungsdatei exportiert").waitFor();
+
+    await page.getByRole("button", { name: "Zusatzinfos AN" }).click();
+    await waitForRecord(page, (r) => r.showMapDetails === false);
+    await chooseFile(page, () => page.getByRole("button", { name: "Laden" }).click(), backup.name, backup.bytes);
+    const loaded = await waitForRecord(page, (r) => r.showMapDetails === true);
+    const strip = ({ savedAt, savePath, ...rest }) => rest;
+    assert.deepEqual(strip(loaded), strip(original));
+    await context.close();
+  });
+
+  const refusedFiles = [
+    ["not JSON", Buffer.from("{ kein json"), /JSON/],
+    ["an empty file", Buffer.alloc(0), /JSON/],
+    ["a wrong format tag", Buffer.from(JSON.stringify({ format: "brevolan-lagebild", watchPool: [] })), /^Keine gültige Brevlo-Sicherungsdatei$/],
+    ["no watch pool", Buffer.from(JSON.stringify({ format: "brevolan-arbeitsstand" })), /^Keine gültige Brevlo-Sicherungsdatei$/],
+    ["5 MB of random bytes", Buffer.from(Array.from({ length: 5_000_000 }, (_, i) => (i * 7919 + 13) % 256)), /./],
+  ];
+
+  test("each refused file shows its message and changes nothing", async () => {
+    const { context, page } = await openPage(session);
+    const before = await waitForRecord(page);
+    await enterWorkspace(page);
+    const messages = collectDialogs(page);
+    for (const [, buffer, expected] of refusedFiles) {
+      const count = messages.length;
+      await chooseFile(page, () => page.getByRole("button", { name: "Laden" }).click(), "datei.json", buffer);
+      await waitUntil(() => messages.length > count);
+      assert.match(messages.at(-1), expected);
+    }
+    await page.waitForTimeout(800);
+    const afterRecord = await readStoredRecord(page);
+    assert.equal(afterRecord.savedAt, before.savedAt, "no save followed: nothing changed");
+    await context.close();
+  });
+});
+
+describe("Lagebild file", () => {
+  test("round-trips the situation and refuses a backup file", async () => {
+    const { context, page } = await openPage(session);
+    await waitForRecord(page);
+    await enterWorkspace(page);
+    const lagebild = await captureDownload(page, () => page.getByRole("button", { name: "Lagebild" }).first().click());
+    assert.equal(lagebild.name, "Lagebild-Einsatzbezeichnung.lagebild.json");
+    assert.deepEqual([...lagebild.bytes.subarray(0, 3)], [0xef, 0xbb, 0xbf]);
+    const file = JSON.parse(lagebild.bytes.subarray(3).toString("utf8"));
+    assert.equal(file.format, "brevolan-lagebild");
+    assert.equal(file.zoom, 100);
+    assert.deepEqual(file.offset, { x: 0, y: 0 });
+
+    const messages = collectDialogs(page);
+    const backup = await captureDownload(page, () => page.getByRole("button", { name: "Sicherung" }).click());
+    await chooseFile(page, () => page.getByRole("button", { name: "Lagebild" }).nth(1).click(), backup.name, backup.bytes);
+    await waitUntil(() => messages.length === 1);
+    assert.equal(messages[0], "Keine gültige Lagebild-Datei");
+
+    await page.getByRole("button", { name: "Zusatzinfos AN" }).click();
+    await waitForRecord(page, (r) => r.showMapDetails === false);
+    await chooseFile(page, () => page.getByRole("button", { name: "Lagebild" }).nth(1).click(), lagebild.name, lagebild.bytes);
+    await waitForRecord(page, (r) => r.showMapDetails === true);
+    await page.getByRole("button", { name: "Zusatzinfos AN" }).waitFor();
+    await context.close();
+  });
+});
+
+async function waitUntil(check, timeout = 5000) {
+  const end = Date.now() + timeout;
+  while (!check()) {
+    if (Date.now() > end) throw new Error("condition not met in time");
+    await new Promise((resolve) => setTimeout(resolve, 25));
+  }
+}
