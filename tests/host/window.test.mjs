@@ -2,7 +2,7 @@
 // (the same shell with a probe that runs a script in every top-level page and prints what
 // the script reports), acts on the window from outside as a window manager would, and
 // looks at files, storage and the process's end.
-import { test } from "node:test";
+import { afterEach, test } from "node:test";
 import assert from "node:assert/strict";
 import { spawn, execFileSync } from "node:child_process";
 import fs from "node:fs";
@@ -14,6 +14,13 @@ const PROBE = process.env.BREVOLAN_PROBE;
 const PROBE_APP = process.env.BREVOLAN_PROBE_APP;
 const XWIN = process.env.BREVOLAN_XWIN;
 const TITLE = "Brevolan";
+
+// Every host a test started; whatever a failed test leaves running is ended after it.
+const running = new Set();
+afterEach(() => {
+  for (const child of running) child.kill("SIGKILL");
+  running.clear();
+});
 
 function makeHome() {
   const home = fs.mkdtempSync(path.join(os.tmpdir(), "brevolan-window-"));
@@ -50,6 +57,7 @@ function startHost(home, { exe = PROBE, body = "", cfg = {}, env = {} } = {}) {
     },
     stdio: ["ignore", "pipe", "pipe"],
   });
+  running.add(child);
   const messages = [];
   const waiters = [];
   let stderr = "";
@@ -72,7 +80,10 @@ function startHost(home, { exe = PROBE, body = "", cfg = {}, env = {} } = {}) {
   });
   child.stderr.on("data", (chunk) => (stderr += chunk));
   const exited = new Promise((resolve) =>
-    child.on("exit", (code, signal) => resolve({ code, signal, at: performance.now() })),
+    child.on("exit", (code, signal) => {
+      running.delete(child);
+      resolve({ code, signal, at: performance.now() });
+    }),
   );
   return {
     child,
@@ -106,7 +117,10 @@ function waitForWindow() {
 async function closeAndMeasure(host, close = requestClose) {
   const start = performance.now();
   close();
-  const end = await host.exited;
+  const end = await Promise.race([
+    host.exited,
+    new Promise((_, reject) => setTimeout(() => reject(new Error("the host did not end within 10 s")), 10000)),
+  ]);
   return { ...end, ms: end.at - start };
 }
 
@@ -323,7 +337,10 @@ test("the real interface opens in the window and its work state survives a resta
   const readState = `
     const deadline = Date.now() + 15000;
     let record;
+    // Opened only once the interface has created it, so the probe never creates it empty.
     while (Date.now() < deadline) {
+      const names = (await indexedDB.databases()).map((d) => d.name);
+      if (!names.includes("brevolan-daten")) { await new Promise((r) => setTimeout(r, 100)); continue; }
       record = await new Promise((resolve) => {
         const open = indexedDB.open("brevolan-daten");
         open.onsuccess = () => {
