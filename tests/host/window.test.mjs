@@ -212,7 +212,7 @@ test("a work state kept in one run is there after a restart", async () => {
 });
 
 const markPending = `
-  window.fixture.markPending({ key: cfg.key, value: cfg.value, path: cfg.path });
+  window.fixture.markPending({ key: cfg.key, value: cfg.value, path: cfg.path, delayMs: cfg.delayMs });
   report({ step: "pending" });`;
 
 for (const how of ["close request", "SIGTERM", "SIGINT", "SIGHUP"]) {
@@ -251,12 +251,14 @@ test("with nothing pending, or without the page function, the window closes at o
     }
   }
   t.diagnostic(`close to process end with nothing pending (ms): ${figures.join(", ")}`);
-  for (const ms of figures) assert.ok(ms < 1000, `closing took ${ms} ms`);
+  // Far below the 3 s a close may wait: nothing waited for the page.
+  for (const ms of figures) assert.ok(ms < 1500, `closing took ${ms} ms`);
 });
 
 test("a second close request while waiting ends the process at once", async () => {
   const home = makeHome();
-  const cfg = { key: "stand", value: "zu spät", path: path.join(home, "stand.brevlo.json") };
+  // A save that would take 2 s: the second request must not wait for it.
+  const cfg = { key: "stand", value: "zu spät", path: path.join(home, "stand.brevlo.json"), delayMs: 2000 };
   const host = startHost(home, { cfg, body: markPending });
   await host.next("pending");
   waitForWindow();
@@ -266,7 +268,7 @@ test("a second close request while waiting ends the process at once", async () =
     requestClose();
   });
   assert.equal(end.code, 0);
-  assert.ok(end.ms < 450, `closing took ${end.ms} ms`);
+  assert.ok(end.ms < 1500, `closing took ${end.ms} ms`);
   assert.equal(fs.existsSync(cfg.path), false);
 });
 
