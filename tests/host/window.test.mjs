@@ -374,3 +374,50 @@ test("the real interface opens in the window and its work state survives a resta
   second.child.kill("SIGKILL");
   await second.exited;
 });
+
+function xwin(...args) {
+  execFileSync(XWIN, args);
+}
+
+test("a file input opens the file chooser and the page reads the chosen file", async () => {
+  const home = makeHome();
+  const file = path.join(home, "Sicherung.brevlo.json");
+  fs.writeFileSync(file, '{"format":"brevolan-arbeitsstand"}');
+  const host = startHost(home, {
+    body: `
+      const input = document.createElement("input");
+      input.type = "file";
+      input.accept = ".json,.brevlo.json,application/json";
+      input.style = "position:fixed;left:0;top:0;width:300px;height:100px";
+      document.body.append(input);
+      input.onchange = async () => report({ step: "chosen", name: input.files[0].name, text: await input.files[0].text() });
+      report({ step: "ready" });`,
+  });
+  await host.next("ready");
+  waitForWindow();
+  xwin("click", TITLE, "50", "50");
+  await host.next("file-chooser");
+  xwin("wait", "Select File", "10000");
+  xwin("type", "Select File", file);
+  const chosen = await host.next("chosen");
+  assert.equal(chosen.name, "Sicherung.brevlo.json");
+  assert.equal(chosen.text, '{"format":"brevolan-arbeitsstand"}');
+});
+
+test("choose_save_path shows the save dialog and answers the chosen path, or null when cancelled", async () => {
+  const home = makeHome();
+  const host = startHost(home, {
+    body: `
+      const ask = () => settle(window.brevolanHost.invoke("choose_save_path", { defaultName: "Lageprojekt-Einsatz.brevlo.json", extension: "json" }));
+      report({ step: "chosen", answer: await ask() });
+      report({ step: "cancelled", answer: await ask() });`,
+  });
+  waitForWindow();
+  xwin("wait", "Speichern unter", "10000");
+  // A typed name without an ending gets the default extension.
+  xwin("type", "Speichern unter", path.join(home, "ziel"));
+  assert.deepEqual((await host.next("chosen")).answer, { ok: true, value: path.join(home, "ziel.json") });
+  xwin("wait", "Speichern unter", "10000");
+  xwin("close", "Speichern unter");
+  assert.deepEqual((await host.next("cancelled")).answer, { ok: true, value: null });
+});

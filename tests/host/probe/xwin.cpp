@@ -1,11 +1,17 @@
-// Test helper that acts as the window manager would: finds a top-level window by its
-// title and asks it to close (WM_DELETE_WINDOW), as the close button or Alt+F4 do.
+// Test helper that acts as the window manager and the user would: finds a top-level
+// window by its title, asks it to close (WM_DELETE_WINDOW) as the close button or
+// Alt+F4 do, or clicks into it with the mouse.
 //
 //   xwin wait <title> <timeout ms>   exits 0 once a mapped window has the title
 //   xwin close <title>               sends the close request to every such window
+//   xwin click <title> <x> <y>       a left click at x, y inside the window
+//   xwin type <title> <text>         focuses the window, types the text and Return
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/XKBlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
+#include <X11/extensions/XTest.h>
 
 #include <chrono>
 #include <cstring>
@@ -54,6 +60,19 @@ std::vector<Window> windows_titled(Display* d, const std::string& title) {
     return found;
 }
 
+void press(Display* d, KeySym sym) {
+    const KeyCode code = XKeysymToKeycode(d, sym);
+    if (code == 0) return;
+    const bool shifted = XkbKeycodeToKeysym(d, code, 0, 0) != sym;
+    const KeyCode shift = XKeysymToKeycode(d, XK_Shift_L);
+    if (shifted) XTestFakeKeyEvent(d, shift, True, CurrentTime);
+    XTestFakeKeyEvent(d, code, True, CurrentTime);
+    XTestFakeKeyEvent(d, code, False, CurrentTime);
+    if (shifted) XTestFakeKeyEvent(d, shift, False, CurrentTime);
+    XSync(d, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(15));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -90,6 +109,34 @@ int main(int argc, char** argv) {
         }
         XFlush(d);
         return found.empty() ? 1 : 0;
+    }
+    if (command == "click" && argc == 5) {
+        const auto found = windows_titled(d, title);
+        if (found.empty()) return 1;
+        int x = 0, y = 0;
+        Window child;
+        XTranslateCoordinates(d, found.front(), DefaultRootWindow(d), std::stoi(argv[3]), std::stoi(argv[4]), &x, &y, &child);
+        XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
+        XTestFakeButtonEvent(d, 1, True, CurrentTime);
+        XTestFakeButtonEvent(d, 1, False, 10);
+        XFlush(d);
+        return 0;
+    }
+    if (command == "type" && argc == 4) {
+        const auto found = windows_titled(d, title);
+        if (found.empty()) return 1;
+        XSetInputFocus(d, found.front(), RevertToParent, CurrentTime);
+        XSync(d, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const std::string text = argv[3];
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            press(d, static_cast<KeySym>(static_cast<unsigned char>(text[i])));
+            // A leading "/" opens a file chooser's location field; it takes a moment.
+            if (i == 0) std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        press(d, XK_Return);
+        return 0;
     }
     std::cerr << "xwin: unknown command " << command << '\n';
     return 2;
