@@ -18,9 +18,18 @@ const TITLE = "Brevolan";
 // Every host a test started; whatever a failed test leaves running is ended after it.
 const running = new Set();
 afterEach(() => {
-  for (const child of running) child.kill("SIGKILL");
+  for (const child of running) killGroup(child, "SIGKILL");
   running.clear();
 });
+
+// Each host leads a process group of its own with the web view's processes, as a
+// program started from a terminal does; a terminal's Ctrl+C or hang-up and a logout
+// signal the whole group.
+function killGroup(child, signal) {
+  try {
+    process.kill(-child.pid, signal);
+  } catch {}
+}
 
 function makeHome() {
   const home = fs.mkdtempSync(path.join(os.tmpdir(), "brevolan-window-"));
@@ -56,6 +65,7 @@ function startHost(home, { exe = PROBE, body = "", cfg = {}, env = {} } = {}) {
       ...env,
     },
     stdio: ["ignore", "pipe", "pipe"],
+    detached: true,
   });
   running.add(child);
   const messages = [];
@@ -88,6 +98,9 @@ function startHost(home, { exe = PROBE, body = "", cfg = {}, env = {} } = {}) {
   return {
     child,
     exited,
+    count(step) {
+      return messages.filter((m) => m.step === step).length;
+    },
     get stderr() {
       return stderr;
     },
@@ -163,6 +176,9 @@ test("the own page writes through write_text_file; a page of another origin is r
                      unknown: await invoke("open_file", {}),
                      direct: await window.webkit.messageHandlers.brevolanHost.postMessage(
                        { cmd: "write_text_file", args: JSON.stringify({ path: cfg.foreign, content: "x" }) }) });
+            // A foreign page may not lead the view back into the program's own pages.
+            location.href = "brevolan://localhost/index.html";
+            setTimeout(() => report({ step: "still-foreign", url: location.href }), 1000);
           }`,
       });
       const ownPage = await host.next("own");
@@ -185,7 +201,9 @@ test("the own page writes through write_text_file; a page of another origin is r
       assert.deepEqual(foreignPage.unknown, { ok: false, error: "Command open_file not allowed by ACL" });
       assert.deepEqual(JSON.parse(foreignPage.direct), { ok: false, value: "Command write_text_file not allowed by ACL" });
       assert.equal(fs.existsSync(foreign), false);
-      host.child.kill("SIGKILL");
+      assert.ok((await host.next("still-foreign")).url.startsWith(remoteUrl));
+      assert.equal(host.count("own"), 1);
+      killGroup(host.child, "SIGKILL");
       await host.exited;
     },
   );
@@ -207,7 +225,7 @@ test("a work state kept in one run is there after a restart", async () => {
   const read = await second.next("read");
   assert.equal(read.value, "Stand 1");
   assert.equal(read.kept, "Eintrag 1");
-  second.child.kill("SIGKILL");
+  killGroup(second.child, "SIGKILL");
   await second.exited;
 });
 
@@ -215,6 +233,7 @@ const markPending = `
   window.fixture.markPending({ key: cfg.key, value: cfg.value, path: cfg.path, delayMs: cfg.delayMs });
   report({ step: "pending" });`;
 
+// The signals go to the whole process group, the web view's processes included.
 for (const how of ["close request", "SIGTERM", "SIGINT", "SIGHUP"]) {
   test(`a ${how} waits for the pending save and then ends the process`, async () => {
     const home = makeHome();
@@ -222,7 +241,7 @@ for (const how of ["close request", "SIGTERM", "SIGINT", "SIGHUP"]) {
     const host = startHost(home, { cfg, body: markPending });
     await host.next("pending");
     waitForWindow();
-    const end = await closeAndMeasure(host, how === "close request" ? requestClose : () => host.child.kill(how));
+    const end = await closeAndMeasure(host, how === "close request" ? requestClose : () => killGroup(host.child, how));
     assert.equal(end.code, 0);
     // The fixture's save takes 500 ms; the host waits for it but not for the full 3 s.
     assert.ok(end.ms >= 450 && end.ms < 2900, `closing took ${end.ms} ms`);
@@ -231,7 +250,7 @@ for (const how of ["close request", "SIGTERM", "SIGINT", "SIGHUP"]) {
     if (how === "close request" || how === "SIGTERM") {
       const again = startHost(home, { cfg, body: readValue });
       assert.equal((await again.next("read")).value, cfg.value);
-      again.child.kill("SIGKILL");
+      killGroup(again.child, "SIGKILL");
       await again.exited;
     }
   });
@@ -312,7 +331,7 @@ test("downloads land in the download folder and never replace a file", async () 
   assert.equal(fs.readFileSync(path.join(folder, name), "utf8"), "alt");
   const texts = expected.map((f) => fs.readFileSync(path.join(folder, f), "utf8")).sort();
   assert.deepEqual(texts, ["\ufefferste", "\ufeffzweite"]);
-  host.child.kill("SIGKILL");
+  killGroup(host.child, "SIGKILL");
   await host.exited;
 });
 
@@ -322,7 +341,7 @@ test("alert() shows a message box and the page goes on once it is closed", async
   const dialog = await host.next("script-dialog");
   assert.equal(dialog.message, "Datei konnte nicht gelesen werden.");
   await host.next("after-alert");
-  host.child.kill("SIGKILL");
+  killGroup(host.child, "SIGKILL");
   await host.exited;
 });
 
@@ -371,7 +390,7 @@ test("the real interface opens in the window and its work state survives a resta
   const second = startHost(home, { exe: PROBE_APP, body: readState });
   const again = await second.next("state");
   assert.ok(again.savedAt, "the work state is there after the restart");
-  second.child.kill("SIGKILL");
+  killGroup(second.child, "SIGKILL");
   await second.exited;
 });
 
