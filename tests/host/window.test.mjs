@@ -440,3 +440,17 @@ test("choose_save_path shows the save dialog and answers the chosen path, or nul
   xwin("close", "Speichern unter");
   assert.deepEqual((await host.next("cancelled")).answer, { ok: true, value: null });
 });
+
+test("the shipped executable opens its window and closes on request", { skip: !process.env.BREVOLAN_APP && "no interface build" }, async () => {
+  const home = makeHome();
+  const host = startHost(home, { exe: process.env.BREVOLAN_APP });
+  waitForWindow();
+  // The start's save lands in the per-user data folder.
+  const store = path.join(home, "data", "brevolan");
+  const deadline = Date.now() + 15000;
+  while (Date.now() < deadline && !fs.existsSync(path.join(store, "storage"))) await new Promise((r) => setTimeout(r, 100));
+  assert.ok(fs.existsSync(path.join(store, "storage")), "the web view keeps its storage under $XDG_DATA_HOME/brevolan");
+  await new Promise((r) => setTimeout(r, 1000));
+  const end = await closeAndMeasure(host);
+  assert.equal(end.code, 0);
+});
