@@ -454,3 +454,22 @@ test("the shipped executable opens its window and closes on request", { skip: !p
   const end = await closeAndMeasure(host);
   assert.equal(end.code, 0);
 });
+
+test("the zoom keys and Ctrl with the wheel leave the page at 100 %", async () => {
+  const home = makeHome();
+  const host = startHost(home, {
+    body: `
+      let wheels = 0;
+      window.addEventListener("wheel", () => wheels++, { passive: true });
+      report({ step: "ready" });
+      await new Promise((r) => setTimeout(r, 2500));
+      report({ step: "measure", width: window.innerWidth, ratio: window.devicePixelRatio, wheels });`,
+  });
+  await host.next("ready");
+  waitForWindow();
+  for (const key of ["plus", "equal", "KP_Add", "wheelup", "wheelup"]) xwin("chord", TITLE, "Control_L", key);
+  const measure = await host.next("measure");
+  assert.equal(measure.width, 1440);
+  assert.equal(measure.ratio, 1);
+  assert.ok(measure.wheels > 0, "the page itself still receives the wheel");
+});

@@ -6,6 +6,8 @@
 //   xwin close <title>               sends the close request to every such window
 //   xwin click <title> <x> <y>       a left click at x, y inside the window
 //   xwin type <title> <text>         focuses the window, types the text and Return
+//   xwin chord <title> <held> <key>  holds a key (e.g. Control_L) while pressing another
+//                                    key (e.g. plus) or turning the wheel (wheelup)
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/XKBlib.h>
@@ -136,6 +138,30 @@ int main(int argc, char** argv) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         press(d, XK_Return);
+        return 0;
+    }
+    if (command == "chord" && argc == 5) {
+        const auto found = windows_titled(d, title);
+        if (found.empty()) return 1;
+        XSetInputFocus(d, found.front(), RevertToParent, CurrentTime);
+        int x = 0, y = 0;
+        Window child;
+        XTranslateCoordinates(d, found.front(), DefaultRootWindow(d), 200, 200, &x, &y, &child);
+        XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
+        XSync(d, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const KeyCode held = XKeysymToKeycode(d, XStringToKeysym(argv[3]));
+        const std::string key = argv[4];
+        XTestFakeKeyEvent(d, held, True, CurrentTime);
+        if (key == "wheelup" || key == "wheeldown") {
+            const unsigned button = key == "wheelup" ? 4 : 5;
+            XTestFakeButtonEvent(d, button, True, CurrentTime);
+            XTestFakeButtonEvent(d, button, False, CurrentTime);
+        } else {
+            press(d, XStringToKeysym(key.c_str()));
+        }
+        XTestFakeKeyEvent(d, held, False, CurrentTime);
+        XSync(d, False);
         return 0;
     }
     std::cerr << "xwin: unknown command " << command << '\n';
