@@ -473,3 +473,20 @@ test("the zoom keys and Ctrl with the wheel leave the page at 100 %", async () =
   assert.equal(measure.ratio, 1);
   assert.ok(measure.wheels > 0, "the page itself still receives the wheel");
 });
+
+test("the window asks to open maximised, restores to 1440 × 900, keeps 1100 × 700 at least and carries the icon", async () => {
+  const home = makeHome();
+  const host = startHost(home);
+  waitForWindow();
+  const props = JSON.parse(execFileSync(XWIN, ["props", TITLE], { encoding: "utf8" }));
+  // Without a window manager under Xvfb the window keeps its restored size; the state
+  // and the minimum are what a window manager enforces.
+  assert.equal(props.width, 1440);
+  assert.equal(props.height, 900);
+  assert.equal(props.minWidth, 1100);
+  assert.equal(props.minHeight, 700);
+  assert.ok(props.states.includes("_NET_WM_STATE_MAXIMIZED_VERT") && props.states.includes("_NET_WM_STATE_MAXIMIZED_HORZ"));
+  assert.deepEqual(props.icon, { width: 64, height: 64, firstPixel: 0xff123a2a });
+  killGroup(host.child, "SIGKILL");
+  await host.exited;
+});

@@ -8,6 +8,8 @@
 //   xwin type <title> <text>         focuses the window, types the text and Return
 //   xwin chord <title> <held> <key>  holds a key (e.g. Control_L) while pressing another
 //                                    key (e.g. plus) or turning the wheel (wheelup)
+//   xwin props <title>               prints the window's size, minimum size, state and
+//                                    icon as a window manager reads them, as JSON
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/XKBlib.h>
@@ -162,6 +164,45 @@ int main(int argc, char** argv) {
         }
         XTestFakeKeyEvent(d, held, False, CurrentTime);
         XSync(d, False);
+        return 0;
+    }
+    if (command == "props") {
+        const auto found = windows_titled(d, title);
+        if (found.empty()) return 1;
+        const Window w = found.front();
+        XWindowAttributes attrs;
+        XGetWindowAttributes(d, w, &attrs);
+        XSizeHints hints{};
+        long supplied = 0;
+        XGetWMNormalHints(d, w, &hints, &supplied);
+        std::string states;
+        Atom type;
+        int format;
+        unsigned long count, after;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_STATE", False), 0, 64, False, XA_ATOM, &type, &format,
+                               &count, &after, &data) == Success && data) {
+            const Atom* atoms = reinterpret_cast<Atom*>(data);
+            for (unsigned long i = 0; i < count; ++i) {
+                char* name = XGetAtomName(d, atoms[i]);
+                states += std::string(states.empty() ? "" : ",") + "\"" + name + "\"";
+                XFree(name);
+            }
+            XFree(data);
+        }
+        std::string icon = "null";
+        if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_ICON", False), 0, 1 << 20, False, XA_CARDINAL, &type,
+                               &format, &count, &after, &data) == Success && data) {
+            const unsigned long* v = reinterpret_cast<unsigned long*>(data);
+            if (count > 2)
+                icon = "{\"width\":" + std::to_string(v[0]) + ",\"height\":" + std::to_string(v[1]) +
+                       ",\"firstPixel\":" + std::to_string(v[2] & 0xffffffffUL) + "}";
+            XFree(data);
+        }
+        std::cout << "{\"width\":" << attrs.width << ",\"height\":" << attrs.height
+                  << ",\"minWidth\":" << ((supplied & PMinSize) ? hints.min_width : 0)
+                  << ",\"minHeight\":" << ((supplied & PMinSize) ? hints.min_height : 0) << ",\"states\":[" << states
+                  << "],\"icon\":" << icon << "}\n";
         return 0;
     }
     std::cerr << "xwin: unknown command " << command << '\n';
