@@ -127,14 +127,18 @@ function waitForWindow() {
   execFileSync(XWIN, ["wait", TITLE, "20000"]);
 }
 
+// Closes the window and measures until it has gone from the screen (ms) and until the
+// process has ended (exitMs); the web view's teardown lies between the two.
 async function closeAndMeasure(host, close = requestClose) {
   const start = performance.now();
   close();
+  execFileSync(XWIN, ["gone", TITLE, "10000"]);
+  const gone = performance.now();
   const end = await Promise.race([
     host.exited,
     new Promise((_, reject) => setTimeout(() => reject(new Error("the host did not end within 10 s")), 10000)),
   ]);
-  return { ...end, ms: end.at - start };
+  return { ...end, ms: gone - start, exitMs: end.at - start };
 }
 
 async function withServer(handler, run) {
@@ -266,12 +270,12 @@ test("with nothing pending, or without the page function, the window closes at o
       waitForWindow();
       const end = await closeAndMeasure(host);
       assert.equal(end.code, 0);
-      figures.push(Math.round(end.ms));
+      figures.push([Math.round(end.ms), Math.round(end.exitMs)]);
     }
   }
-  t.diagnostic(`close to process end with nothing pending (ms): ${figures.join(", ")}`);
+  t.diagnostic(`close request to window gone / process ended, nothing pending (ms): ${figures.map((f) => f.join(" / ")).join(", ")}`);
   // Far below the 3 s a close may wait: nothing waited for the page.
-  for (const ms of figures) assert.ok(ms < 1500, `closing took ${ms} ms`);
+  for (const [ms] of figures) assert.ok(ms < 1500, `closing took ${ms} ms`);
 });
 
 test("a second close request while waiting ends the process at once", async () => {

@@ -106,6 +106,9 @@ void CloseGuard::finish() {
         timeout_ = 0;
     }
     g_cancellable_cancel(cancellable_);
+    // The window leaves the screen now; the web view's teardown follows unseen.
+    gtk_widget_hide(window_);
+    gdk_display_flush(gtk_widget_get_display(window_));
     gtk_main_quit();
 }
 

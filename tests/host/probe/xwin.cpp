@@ -3,6 +3,7 @@
 // Alt+F4 do, or clicks into it with the mouse.
 //
 //   xwin wait <title> <timeout ms>   exits 0 once a mapped window has the title
+//   xwin gone <title> <timeout ms>   exits 0 once no mapped window has the title
 //   xwin close <title>               sends the close request to every such window
 //   xwin click <title> <x> <y>       a left click at x, y inside the window
 //   xwin type <title> <text>         focuses the window, types the text and Return
@@ -90,12 +91,15 @@ int main(int argc, char** argv) {
         return 2;
     }
     Display* d = display.get();
+    // Windows come and go while the tree is walked; a vanished one is no error.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     const std::string command = argv[1], title = argv[2];
-    if (command == "wait") {
+    if (command == "wait" || command == "gone") {
+        const bool want_mapped = command == "wait";
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(argc > 3 ? std::stoi(argv[3]) : 20000);
         while (std::chrono::steady_clock::now() < deadline) {
-            if (!windows_titled(d, title).empty()) return 0;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (windows_titled(d, title).empty() != want_mapped) return 0;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         return 1;
     }
