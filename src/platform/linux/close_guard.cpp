@@ -18,7 +18,7 @@ constexpr const char* kFlushCall =
 
 gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer self) {
     static_cast<CloseGuard*>(self)->request_close();
-    return TRUE;  // the guard destroys the window when it is time
+    return TRUE;  // the window stays until the guard ends the event loop
 }
 
 sigset_t termination_signals() {
@@ -53,8 +53,7 @@ CloseGuard::~CloseGuard() {
         if (source) g_source_remove(source);
     if (signal_fd_ >= 0) close(signal_fd_);
     if (timeout_) g_source_remove(timeout_);
-    g_cancellable_cancel(cancellable_);
-    g_object_unref(cancellable_);
+    g_cancellable_cancel(cancellable_.get());
 }
 
 void CloseGuard::request_close() {
@@ -63,7 +62,7 @@ void CloseGuard::request_close() {
             state_ = State::Waiting;
             timeout_ = g_timeout_add(static_cast<guint>(grace_ms_), on_grace_over, this);
             webkit_web_view_call_async_javascript_function(view_, kFlushCall, -1, nullptr, nullptr, nullptr,
-                                                           cancellable_, on_page_answer, this);
+                                                           cancellable_.get(), on_page_answer, this);
             break;
         case State::Waiting: finish(); break;
         case State::Closed: break;
@@ -71,11 +70,11 @@ void CloseGuard::request_close() {
 }
 
 void CloseGuard::on_page_answer(GObject* view, GAsyncResult* result, gpointer self) {
-    GError* error = nullptr;
-    JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
-    if (value) g_object_unref(value);
-    const bool cancelled = error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
-    if (error) g_error_free(error);
+    GError* raw_error = nullptr;
+    const GObjectPtr<JSCValue> value(
+        webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &raw_error));
+    const GErrorPtr error(raw_error);
+    const bool cancelled = error && g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED);
     // After a cancel the guard may be gone already.
     if (!cancelled) static_cast<CloseGuard*>(self)->finish();
 }
@@ -105,7 +104,7 @@ void CloseGuard::finish() {
         g_source_remove(timeout_);
         timeout_ = 0;
     }
-    g_cancellable_cancel(cancellable_);
+    g_cancellable_cancel(cancellable_.get());
     // The window leaves the screen now; the web view's teardown follows unseen.
     gtk_widget_hide(window_);
     gdk_display_flush(gtk_widget_get_display(window_));

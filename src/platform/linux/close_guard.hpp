@@ -12,6 +12,8 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include "gobject_handles.hpp"
+
 namespace brevolan::linux_platform {
 
 // Blocks SIGTERM, SIGINT and SIGHUP for the calling thread and every thread and process
@@ -39,7 +41,7 @@ private:
     WebKitWebView* view_;
     int grace_ms_;
     State state_ = State::Open;
-    GCancellable* cancellable_;
+    GObjectPtr<GCancellable> cancellable_;
     guint timeout_ = 0;
     int signal_fd_ = -1;
     guint signal_fd_source_ = 0;

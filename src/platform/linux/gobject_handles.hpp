@@ -1,6 +1,7 @@
 #pragma once
-// Owning handles for the GLib objects, errors and strings the shell holds.
+// Owning handles for the GLib objects, errors, strings and GTK toplevels the shell holds.
 #include <glib-object.h>
+#include <gtk/gtk.h>
 
 #include <memory>
 
@@ -21,5 +22,11 @@ struct GFree {
     void operator()(gpointer p) const { g_free(p); }
 };
 using GCharPtr = std::unique_ptr<gchar, GFree>;
+
+// A toplevel widget belongs to GTK; destroying it releases it and its children.
+struct WidgetDestroy {
+    void operator()(GtkWidget* w) const { gtk_widget_destroy(w); }
+};
+using ToplevelPtr = std::unique_ptr<GtkWidget, WidgetDestroy>;
 
 }  // namespace brevolan::linux_platform

@@ -75,7 +75,8 @@ std::variant<int, ShellError> GtkShell::run(AppContext context) {
     const GObjectPtr<WebKitUserContentManager> content = GObjectPtr<WebKitUserContentManager>(webkit_user_content_manager_new());
     const GObjectPtr<WebKitSettings> settings = make_settings();
 
-    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    const ToplevelPtr toplevel(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+    GtkWidget* window = toplevel.get();
     const config::WindowConfig& wc = context.window;
     gtk_window_set_title(GTK_WINDOW(window), std::string(wc.title).c_str());
     gtk_window_set_default_size(GTK_WINDOW(window), wc.width, wc.height);
@@ -103,7 +104,6 @@ std::variant<int, ShellError> GtkShell::run(AppContext context) {
         gtk_widget_grab_focus(view_widget);
         gtk_main();
     }
-    gtk_widget_destroy(window);
     return 0;
 }
 

@@ -13,10 +13,6 @@ namespace {
 // The dialog reads each text up to its first NUL, as C strings end there.
 std::string up_to_nul(std::string_view s) { return std::string(s.substr(0, s.find('\0'))); }
 
-struct WidgetDestroy {
-    void operator()(GtkWidget* w) const { gtk_widget_destroy(w); }
-};
-
 }  // namespace
 
 std::string with_default_extension(std::string path, std::string_view extension) {
@@ -33,7 +29,7 @@ std::optional<std::string> choose_save_path(std::string_view default_name, std::
     const std::string name = up_to_nul(default_name);
     const std::string ext = up_to_nul(extension);
 
-    std::unique_ptr<GtkWidget, WidgetDestroy> dialog(gtk_file_chooser_dialog_new(
+    const ToplevelPtr dialog(gtk_file_chooser_dialog_new(
         "Speichern unter", nullptr, GTK_FILE_CHOOSER_ACTION_SAVE, "_Abbrechen", GTK_RESPONSE_CANCEL,
         "_Speichern", GTK_RESPONSE_ACCEPT, nullptr));
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog.get());
