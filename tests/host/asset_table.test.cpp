@@ -16,7 +16,7 @@ using namespace brevolan;
 namespace {
 
 std::string read_fixture(const std::string& relative) {
-    std::ifstream in(std::string(FIXTURE_DIST) + relative, std::ios::binary);
+    std::ifstream in(std::string(FIXTURE_PAGE) + relative, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
