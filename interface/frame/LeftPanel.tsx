@@ -1,4 +1,4 @@
-import { StructureTreePanel } from "./standIns";
+import { StructureTreePanel } from "../forces/StructureTreePanel";
 
 /** The structure column: heading, the scrolling tree area and the fixed legend. */
 export function LeftPanel() {

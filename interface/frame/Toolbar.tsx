@@ -53,7 +53,7 @@ export function Toolbar() {
       />
       <ToolButton icon="▦" text="Kräfte · Mittel · Zeit" disabled onClick={notYet} />
       <ToolButton icon="▧" text="Karte & Raster" disabled onClick={notYet} />
-      <ToolButton icon="◷" text="Lagefilm" active={lagefilmOpen} disabled onClick={notYet} />
+      <ToolButton icon="◷" text="Lagefilm" active={lagefilmOpen} onClick={() => store.set({ lagefilmOpen: true })} />
       <ToolButton icon="↔" text="Symbolgrößen" active={symbolSizeDialogOpen} disabled onClick={notYet} />
       <FileChooser ref={backupChooser} accept={backupAccept} label="Sicherungsdatei wählen" onFile={(file) => void loadBackup(store, file)} />
       <FileChooser ref={lagebildChooser} accept={lagebildAccept} label="Lagebild-Datei wählen" onFile={(file) => void readLagebild(store, file)} />

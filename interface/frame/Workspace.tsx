@@ -1,3 +1,5 @@
+import { StructureManager } from "../forces/StructureManager";
+import { LagefilmDialog } from "../journal/LagefilmDialog";
 import { LibraryManager } from "../library/LibraryManager";
 import { Header } from "./Header";
 import { Toast } from "./Toast";
@@ -20,10 +22,10 @@ export function Workspace() {
       {/* KMZ dialog */}
       {/* sections drawer */}
       <LibraryManager />
-      {/* structure manager */}
+      <StructureManager />
       {/* symbol size dialog */}
       {/* map settings dialog */}
-      {/* Lagefilm dialog */}
+      <LagefilmDialog />
       {/* reassign dialog */}
       {/* equipment picker, template picker, tactical sign dialog */}
     </main>

@@ -1,3 +1,5 @@
+import { createRecordChanges } from "../journal/recordChanges";
+import { playbackTick } from "../journal/playback";
 import { initialAppState, type AppState } from "../state/appState";
 import { createAutosave } from "../state/autosave";
 import { readKeyValueSeeds } from "../state/keyValueEntries";
@@ -22,7 +24,9 @@ export function createApplication(ports: PersistencePorts = browserPorts, now: D
   const reactions: Reaction<AppState>[] = [
     loadOnStart(ports),
     autosave.reaction,
+    createRecordChanges(),
     mirrorIncidents,
+    playbackTick,
     handleWindowKeys,
   ];
   return {

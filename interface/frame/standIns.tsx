@@ -1,20 +1,8 @@
-// Stand-ins for the panel contents that the force structure and incident command
-// provide. Each carries the name, classes and empty state of the component it holds
+// Stand-ins for the panel contents that incident command
+// provides. Each carries the name, classes and empty state of the component it holds
 // the place of, so that wiring the real one is an import change.
 import { radioStatuses } from "../command/radioStatuses";
 import { useAppState } from "../state/useAppState";
-
-export function StructureTreePanel() {
-  return (
-    <div className="tree-scroll" title="Symbole hierher zurückziehen, um sie von der Karte zu entfernen">
-      <p className="tree-empty">
-        Keine Wache übernommen.
-        <br />
-        Öffne die Strukturverwaltung.
-      </p>
-    </div>
-  );
-}
 
 export function IncidentCard() {
   return <section className="info-card incident-card" />;

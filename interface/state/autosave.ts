@@ -46,7 +46,7 @@ export function createAutosave(ports: PersistencePorts = browserPorts): Autosave
     run(state, store) {
       if (!state.loaded) return;
       store.set({ statusText: statusTexts.pending });
-      ports.prepareMapImage(state.mapImage);
+      ports.prepareStoredForm(state);
       const run = () => {
         pending = undefined;
         running = save(state, store, ports);

@@ -1,10 +1,11 @@
-import { loadWorkState, prepareMapImage, saveWorkState } from "./database";
+import { loadWorkState, saveWorkState } from "./database";
+import { prepareStoredForm } from "./storedForm";
 import { writeTextFile } from "./hostBridge";
 
 /** The outside world of saving and loading, replaceable in tests. */
 export interface PersistencePorts {
   saveWorkState: typeof saveWorkState;
-  prepareMapImage: typeof prepareMapImage;
+  prepareStoredForm: typeof prepareStoredForm;
   loadWorkState: typeof loadWorkState;
   writeTextFile: typeof writeTextFile;
   now: () => Date;
@@ -12,7 +13,7 @@ export interface PersistencePorts {
 
 export const browserPorts: PersistencePorts = {
   saveWorkState,
-  prepareMapImage,
+  prepareStoredForm,
   loadWorkState,
   writeTextFile,
   now: () => new Date(),

@@ -37,7 +37,7 @@ export async function openPage(session, options = {}) {
   return { context, page };
 }
 
-/** The work state record in the local database, or null; the map image read as text. */
+/** The work state record in the local database, or null; its large values read back. */
 export function readStoredRecord(page) {
   return page.evaluate(async () => {
     const record = await new Promise((resolve, reject) => {
@@ -59,6 +59,7 @@ export function readStoredRecord(page) {
         };
       });
     if (record && record.mapImage instanceof Blob) record.mapImage = await record.mapImage.text();
+    if (record && record.lageEntries instanceof Blob) record.lageEntries = JSON.parse(await record.lageEntries.text());
     return record;
   });
 }

@@ -1,0 +1,209 @@
+// The journal under load: 2,000 entries whose snapshots hold 500 units each. Measures one
+// recorded change, the size of the work state, the autosave and the Lagefilm document,
+// first the journal's own code in Node, then the built interface in Chromium.
+// Needs the built interface in dist/ (`npx vite build`).
+import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { fileURLToPath } from "node:url";
+import { createServer } from "vite";
+import { enterWorkspace, openPage, startSession, waitForRecord } from "../tests/e2e/helpers.mjs";
+
+const entryCount = 2000;
+const unitCount = 500;
+const statuses = { "fahrzeug-1": 1, "fahrzeug-2": 2, "fahrzeug-3": 6 };
+const units = (shift = 0) => Array.from({ length: unitCount }, (_, i) => ({ id: `einheit-${i}`, x: 20 + (i % 40) * 30 + shift, y: 20 + Math.floor(i / 40) * 40 }));
+const journal = () =>
+  Array.from({ length: entryCount }, (_, i) => ({
+    id: `lage-auto-${1767258000000 + i}-abc${i}`,
+    at: new Date(1767258000000 + i * 1000).toISOString(),
+    text: `Einheit „einheit-${i % unitCount}“ verschoben: X 20 / Y 20 → X 50 / Y 20`,
+    snapshot: { markers: units(), scenarioPlacements: [], commands: [], vehicleStatuses: { ...statuses } },
+  }));
+
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const ms = (value) => `${value.toFixed(1)} ms`;
+const mb = (bytes) => `${(bytes / 1e6).toFixed(1)} MB`;
+const summary = (values) => `median ${ms(median(values))}, max ${ms(Math.max(...values))} (${values.length} runs)`;
+
+async function journalCode() {
+  const vite = await createServer({ configFile: fileURLToPath(new URL("../vite.config.ts", import.meta.url)), server: { middlewareMode: true, hmr: false }, appType: "custom", logLevel: "error" });
+  try {
+    const load = (path) => vite.ssrLoadModule(path);
+    const { initialAppState } = await load("/state/appState.ts");
+    const { createStore } = await load("/state/store.ts");
+    const { buildWorkState } = await load("/state/workState.ts");
+    const { toJsonText } = await load("/state/jsonText.ts");
+    const { createRecordChanges } = await load("/journal/recordChanges.ts");
+    const { buildLagefilmDocument, lagefilmContent } = await load("/journal/lagefilmOutputs.ts");
+
+    const store = createStore({ ...initialAppState(new Date(), { mapImage: null, mapConfiguration: undefined, incidents: undefined }), markers: units(), lageEntries: journal(), recording: true });
+    store.startReactions([createRecordChanges()]);
+    const settle = async () => {
+      for (let i = 0; i < 5; i++) await Promise.resolve();
+    };
+    await settle();
+    const change = async (shift) => {
+      const started = performance.now();
+      store.set((s) => ({ markers: s.markers.map((m, i) => (i === 0 ? { ...m, x: m.x + shift } : m)) }));
+      await settle();
+      return performance.now() - started;
+    };
+    const recorded = [];
+    const unrecorded = [];
+    for (let i = 0; i < 60; i++) {
+      recorded.push(await change(1));
+      unrecorded.push(await change(0.1));
+    }
+    console.log(`journal code, one change with ${unitCount} units and ${entryCount}+ entries (compare, copy, append):`);
+    console.log(`  recorded (one entry appended):   ${summary(recorded.slice(10))}`);
+    console.log(`  compared, nothing to record:     ${summary(unrecorded.slice(10))}`);
+
+    const state = store.get();
+    let started = performance.now();
+    const text = toJsonText(buildWorkState(state));
+    const written = performance.now() - started;
+    const compact = Buffer.byteLength(JSON.stringify(buildWorkState(state)));
+    console.log(`work state with ${state.lageEntries.length} entries: ${mb(Buffer.byteLength(text))} as the JSON file text (written in ${ms(written)}), ${mb(compact)} without indentation`);
+    const builds = [];
+    let html = "";
+    for (let i = 0; i < 10; i++) {
+      started = performance.now();
+      html = buildLagefilmDocument(lagefilmContent(state));
+      builds.push(performance.now() - started);
+    }
+    console.log(`Lagefilm document of ${state.lageEntries.length} entries (${mb(Buffer.byteLength(html))}): built in ${summary(builds)}`);
+  } finally {
+    await vite.close();
+  }
+}
+
+async function builtInterface() {
+  const dir = mkdtempSync(join(tmpdir(), "journal-bench-"));
+  const session = await startSession();
+  try {
+    const { page } = await openPage(session);
+    await page.addInitScript(() => {
+      // Note when each autosave timer runs out and its put completes, every long task, when a
+      // file is chosen, when a Lagefilm row appears and when a download link is clicked.
+      window.__saves = [];
+      window.__tasks = [];
+      new PerformanceObserver((list) => {
+        for (const entry of list.getEntries()) window.__tasks.push([entry.startTime, entry.duration]);
+      }).observe({ type: "longtask" });
+      const setTimer = window.setTimeout;
+      window.setTimeout = (callback, delay, ...rest) =>
+        setTimer((...args) => {
+          if (delay === 650) window.__saves.push({ timer: performance.now() });
+          return callback(...args);
+        }, delay, ...rest);
+      const put = IDBObjectStore.prototype.put;
+      IDBObjectStore.prototype.put = function (...args) {
+        const save = window.__saves.at(-1);
+        this.transaction.addEventListener("complete", () => save && (save.stored = performance.now()));
+        return put.apply(this, args);
+      };
+      document.addEventListener("change", () => (window.__chosenAt = performance.now()), true);
+      document.addEventListener("click", (event) => event.target.closest?.("button") && (window.__clickAt = performance.now()), true);
+      const click = HTMLAnchorElement.prototype.click;
+      HTMLAnchorElement.prototype.click = function () {
+        window.__downloadAt = performance.now();
+        return click.call(this);
+      };
+      new MutationObserver(() => {
+        const list = document.querySelector(".lagefilm-list");
+        const rows = list ? list.querySelectorAll(":scope > button").length : 0;
+        if (rows !== window.__rows) [window.__rows, window.__rowsAt] = [rows, performance.now()];
+      }).observe(document, { subtree: true, childList: true });
+    });
+    await page.reload();
+    const record = await waitForRecord(page);
+    await enterWorkspace(page);
+
+    const savesSoFar = () => page.evaluate(() => window.__saves.length);
+    async function nextSave(trigger) {
+      const before = await savesSoFar();
+      await trigger();
+      await page.waitForFunction((n) => window.__saves.length > n && window.__saves.at(-1).stored, before, { timeout: 120_000 });
+      return page.evaluate(() => {
+        const save = window.__saves.at(-1);
+        const longest = Math.max(0, ...window.__tasks.filter(([at]) => at >= save.timer - 1 && at <= save.stored).map(([, d]) => d));
+        return [save.stored - save.timer, longest];
+      });
+    }
+
+    const backupPath = join(dir, "gross.brevlo.json");
+    writeFileSync(backupPath, JSON.stringify({ ...record, markers: units(), lageEntries: journal() }));
+    const chooseBackup = () => page.getByLabel("Sicherungsdatei wählen").setInputFiles(backupPath);
+    const autosaves = [await nextSave(chooseBackup)];
+    for (let i = 0; i < 3; i++) autosaves.push(await nextSave(() => page.getByRole("button", { name: /Zusatzinfos/ }).click()));
+    console.log(`autosave of the work state with ${entryCount} entries, from its timer to the stored record: ${autosaves.map(([t]) => ms(t)).join(", ")}`);
+    console.log(`  longest main-thread task in it: ${autosaves.map(([, d]) => ms(d)).join(", ")}`);
+
+    await page.getByRole("button", { name: "◷ Lagefilm", exact: true }).click();
+    await page.waitForFunction((n) => window.__rows === n, entryCount, { timeout: 60_000 });
+    console.log(`Lagefilm dialog opened with ${entryCount} rows in ${ms(await page.evaluate(() => window.__rowsAt - window.__clickAt))}`);
+    await page.getByRole("button", { name: "● Aufnahme starten", exact: true }).click();
+    await page.waitForFunction((n) => window.__rows === n, entryCount + 1);
+
+    const steps = [];
+    const stepSaves = [];
+    for (let i = 1; i <= 3; i++) {
+      const lagebild = { format: "brevolan-lagebild", markers: units(i), scenarioPlacements: [], commands: [], vehicleStatuses: statuses };
+      const rows = await page.evaluate(() => window.__rows);
+      stepSaves.push(
+        await nextSave(() => page.getByLabel("Lagebild-Datei wählen").setInputFiles({ name: "lage.lagebild.json", mimeType: "application/json", buffer: Buffer.from(JSON.stringify(lagebild)) })),
+      );
+      await page.waitForFunction(([n, added]) => window.__rows === n + added, [rows, unitCount]);
+      steps.push(await page.evaluate(() => window.__rowsAt - window.__chosenAt));
+    }
+    console.log(`a change of ${unitCount} units while recording, from choosing the Lagebild file to its ${unitCount} new rows in the open dialog: ${summary(steps)}`);
+    console.log(`  the autosave after it: ${stepSaves.map(([t]) => ms(t)).join(", ")}`);
+
+    // Script, style and layout time of one Lagebild load that moves one unit, with and without
+    // an entry to record; each after the autosave before it has ended. The chooser is found
+    // beforehand, since the test driver's own search of a large page would count as well.
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send("Performance.enable");
+    const counted = new Set(["ScriptDuration", "RecalcStyleDuration", "LayoutDuration"]);
+    const busy = async () => (await cdp.send("Performance.getMetrics")).metrics.filter((m) => counted.has(m.name)).reduce((sum, m) => sum + m.value * 1000, 0);
+    const lagebildChooser = await page.$('input[aria-label="Lagebild-Datei wählen"]');
+    const moveOne = async (shift, recorded) => {
+      const markers = units(3).map((m, n) => (n === 0 ? { ...m, x: m.x + shift } : m));
+      const rows = await page.evaluate(() => window.__rows);
+      const chosen = await page.evaluate(() => window.__chosenAt);
+      const before = await busy();
+      await lagebildChooser.setInputFiles({ name: "lage.lagebild.json", mimeType: "application/json", buffer: Buffer.from(JSON.stringify({ format: "brevolan-lagebild", markers, scenarioPlacements: [], commands: [], vehicleStatuses: statuses })) });
+      if (recorded) await page.waitForFunction((n) => window.__rows === n + 1, rows);
+      else await page.waitForFunction((t) => window.__chosenAt !== t, chosen).then(() => page.waitForTimeout(200));
+      const used = (await busy()) - before;
+      await page.waitForFunction((n) => window.__saves.length > n && window.__saves.at(-1).stored, await savesSoFar(), { timeout: 120_000 });
+      return used;
+    };
+    const single = [];
+    const unchanged = [];
+    for (let i = 1; i <= 6; i++) {
+      single.push(await moveOne(i, true));
+      unchanged.push(await moveOne(i + 0.1, false));
+    }
+    console.log("one Lagebild load while recording with the dialog open: script, style and layout time of the whole step (import, comparison, drawing):");
+    console.log(`  one unit moved by 1, one entry recorded: ${summary(single)}`);
+    console.log(`  one unit moved by 0.1, nothing recorded:  ${summary(unchanged)}`);
+
+    const documents = [];
+    for (let i = 0; i < 3; i++) {
+      await page.evaluate(() => (window.__downloadAt = undefined));
+      await page.getByRole("button", { name: "Dokument speichern", exact: true }).click();
+      await page.waitForFunction(() => window.__downloadAt !== undefined);
+      documents.push(await page.evaluate(() => window.__downloadAt - window.__clickAt));
+    }
+    const entries = await page.evaluate(() => window.__rows);
+    console.log(`Lagefilm document of ${entries} entries, from the click to its download: ${summary(documents)}`);
+  } finally {
+    await session.close();
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+await journalCode();
+await builtInterface();

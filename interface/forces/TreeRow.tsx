@@ -1,0 +1,130 @@
+import { memo, useState, type DragEvent, type KeyboardEvent } from "react";
+import type { TreeNode } from "../state/tree";
+import { setDraggedNodeId } from "./draggedNode";
+import { signOf } from "./signOperations";
+import { nodeDragType } from "./treeOperations";
+
+interface TreeRowProps {
+  node: TreeNode;
+  depth: number;
+  selected: string;
+  armed: string | null;
+  onSelect: (id: string) => void;
+  onArm: (id: string) => void;
+}
+
+const glyphs: Record<string, string> = { fahrzeug: "▰", person: "●", trupp: "◆" };
+
+function TreeIcon({ node }: { node: TreeNode }) {
+  const sign = signOf(node);
+  return (
+    <span className={`tree-icon ${node.kind}`}>
+      {sign.image ? (
+        <img className="mini-tactical-image" src={sign.image} alt="" />
+      ) : sign.text ? (
+        <span className="mini-tactical-sign">{sign.text}</span>
+      ) : (
+        (glyphs[node.kind] ?? "▦")
+      )}
+    </span>
+  );
+}
+
+function startDrag(event: DragEvent, id: string) {
+  setDraggedNodeId(id);
+  event.dataTransfer.setData(nodeDragType, id);
+  event.dataTransfer.setData("text/plain", id);
+  event.dataTransfer.effectAllowed = "move";
+}
+
+// The drop of the same drag runs before this timer, so it can still read the id.
+function endDrag() {
+  setTimeout(() => setDraggedNodeId(""), 0);
+}
+
+function TreeRowView({ node, depth, selected, armed, onSelect, onArm }: TreeRowProps) {
+  const [expanded, setExpanded] = useState(true);
+  const children = node.children ?? [];
+  const isArmed = armed === node.id;
+  const activate = () => {
+    onSelect(node.id);
+    onArm(node.id);
+  };
+  const handleKey = (event: KeyboardEvent) => {
+    if (event.target !== event.currentTarget || (event.key !== "Enter" && event.key !== " ")) return;
+    event.preventDefault();
+    activate();
+  };
+  let className = "tree-row";
+  if (selected === node.id) className += " selected";
+  if (isArmed) className += " armed";
+  return (
+    <div className="tree-branch">
+      <div
+        className={className}
+        role="button"
+        tabIndex={0}
+        draggable
+        title={isArmed ? "Ausgewählt – jetzt auf die Karte klicken" : "Anklicken und anschließend auf der Lagekarte platzieren"}
+        style={{ paddingLeft: 10 + 18 * depth }}
+        onClick={activate}
+        onKeyDown={handleKey}
+        onDragStart={(event) => startDrag(event, node.id)}
+        onDragEnd={endDrag}
+      >
+        <button
+          type="button"
+          className={children.length > 0 ? "tree-toggle" : "tree-toggle invisible"}
+          aria-label={`${node.label}${expanded ? " einklappen" : " ausklappen"}`}
+          onClick={(event) => {
+            event.stopPropagation();
+            setExpanded(!expanded);
+          }}
+        >
+          {expanded ? "⌄" : "›"}
+        </button>
+        <TreeIcon node={node} />
+        <span className="tree-label">{node.label}</span>
+        <i className="status-dot" title="Verfügbar" />
+      </div>
+      {expanded &&
+        children.map((child) => (
+          <TreeRow key={child.id} node={child} depth={depth + 1} selected={selected} armed={armed} onSelect={onSelect} onArm={onArm} />
+        ))}
+    </div>
+  );
+}
+
+// Every change of the pool derives a new tree, and every click moves the selection; a
+// branch draws again only when its nodes differ or the selection or arming enters or
+// leaves it, so that a large tree stays quick to edit and to click.
+function sameNode(a: TreeNode, b: TreeNode): boolean {
+  if (a === b) return true;
+  if (a.id !== b.id || a.label !== b.label || a.kind !== b.kind || a.tacticalSign !== b.tacticalSign || a.tacticalSignImage !== b.tacticalSignImage) return false;
+  const x = a.children;
+  const y = b.children;
+  if (!x || !y) return x === y;
+  return x.length === y.length && x.every((child, index) => sameNode(child, y[index]!));
+}
+
+function holds(node: TreeNode, id: string | null): boolean {
+  return node.id === id || (node.children?.some((child) => holds(child, id)) ?? false);
+}
+
+function touched(node: TreeNode, before: string | null, after: string | null): boolean {
+  return before !== after && (holds(node, before) || holds(node, after));
+}
+
+function sameBranch(prev: TreeRowProps, next: TreeRowProps): boolean {
+  return (
+    prev.depth === next.depth &&
+    prev.onSelect === next.onSelect &&
+    prev.onArm === next.onArm &&
+    sameNode(prev.node, next.node) &&
+    !touched(next.node, prev.selected, next.selected) &&
+    !touched(next.node, prev.armed, next.armed)
+  );
+}
+
+/** One node with its descendants; rows start expanded and keep that only while shown. */
+export const TreeRow = memo(TreeRowView, sameBranch);

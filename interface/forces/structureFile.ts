@@ -1,0 +1,83 @@
+import type { AppState } from "../state/appState";
+import { isList, isRecord, isText, type JsonRecord } from "../state/guards";
+import { downloadText } from "../state/hostBridge";
+import { refused, type ImportOutcome } from "../state/importOutcome";
+import { toJsonText } from "../state/jsonText";
+import { readTextFile } from "../state/readTextFile";
+import type { AppStore } from "../state/useAppState";
+import { isUsableSet } from "./equipmentOperations";
+import { stationsText } from "./managerOperations";
+
+export const structureFileName = "wachen-struktur.json";
+export const structureAccept = "application/json,.json";
+
+type StructureState = Pick<AppState, "watchPool" | "activeWatchIds" | "equipmentSets">;
+
+export function buildStructureFile(state: StructureState, now: Date) {
+  return {
+    format: "tessavor-struktur",
+    version: 2,
+    exportedAt: now.toISOString(),
+    wachen: state.watchPool,
+    aktiveWachen: state.activeWatchIds,
+    beladungsbibliothek: state.equipmentSets,
+  };
+}
+
+export function exportStructure(store: AppStore, now: Date = new Date()): void {
+  const state = store.get();
+  downloadText(structureFileName, toJsonText(buildStructureFile(state, now)));
+  store.set({ structureMessage: `${stationsText(state.watchPool.length)} erfolgreich exportiert.` });
+}
+
+const failed = (reason: string) => refused(`Import fehlgeschlagen: ${reason}.`);
+const noStations = "Keine gültigen Wachen gefunden";
+
+// What the editor, the tree and the crew and equipment operations rely on below a station:
+// records with a text id, the lists they hold, and a text equipment. Anything else in a
+// record is taken over as it stands.
+const hasId = (value: unknown): value is JsonRecord => isRecord(value) && isText(value.id);
+const isUsableLevel4 = hasId;
+const isUsableLevel3 = (value: unknown) => hasId(value) && isList(value.children) && value.children.every(isUsableLevel4);
+const isUsableVehicle = (value: unknown) =>
+  hasId(value) && isText(value.equipment) && isList(value.structure) && value.structure.every(isUsableLevel3);
+const isUsableStation = (value: unknown) => hasId(value) && isList(value.vehicles) && value.vehicles.every(isUsableVehicle);
+
+/** The one update a structure file's text makes, or the message that refuses it. */
+export function structureImportOutcome(text: string): ImportOutcome {
+  let parsed: unknown;
+  try {
+    parsed = JSON.parse(text);
+  } catch {
+    return failed("Datei enthält kein gültiges JSON");
+  }
+  if (parsed === null) return failed("Datei enthält keine Daten");
+  const file = isRecord(parsed) ? parsed : {};
+  const stations = isList(parsed) ? parsed : file.wachen;
+  if (!isList(stations) || !stations.every(isUsableStation)) return failed(noStations);
+  const sets = file.beladungsbibliothek;
+  if (isList(sets) && !sets.every(isUsableSet)) return failed("Keine gültige Beladungsbibliothek gefunden");
+
+  const ids = stations.map((station) => (station as JsonRecord).id as string);
+  const known = new Set(ids);
+  const patch: Partial<AppState> = {
+    watchPool: stations as AppState["watchPool"],
+    activeWatchIds: isList(file.aktiveWachen) ? (file.aktiveWachen.filter((id) => isText(id) && known.has(id)) as string[]) : ids,
+    structureEditorStationId: ids[0] ?? null,
+    structureMessage: `${stationsText(stations.length)} importiert.`,
+  };
+  if (isList(sets)) patch.equipmentSets = sets as AppState["equipmentSets"];
+  return { ok: true, patch };
+}
+
+export async function importStructure(store: AppStore, file: Blob): Promise<void> {
+  let text: string;
+  try {
+    text = await readTextFile(file);
+  } catch {
+    store.set({ structureMessage: "Import fehlgeschlagen: Datei konnte nicht gelesen werden." });
+    return;
+  }
+  const outcome = structureImportOutcome(text);
+  store.set(outcome.ok ? outcome.patch : { structureMessage: outcome.message });
+}
