@@ -1,5 +1,20 @@
-# Native host targets (placeholder until the host exists).
-.PHONY: test-host run
-test-host:
-	@echo "host: nothing to test yet"
-run: serve
+# Native host: built with CMake into build/, from the interface's dist/.
+.PHONY: host test-host run bench-host
+
+HOST_BUILD := build
+HOST_JOBS := $(shell nproc 2>/dev/null || echo 2)
+
+host: interface
+	cmake -S . -B $(HOST_BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(HOST_BUILD) -j $(HOST_JOBS)
+
+# Unit tests and, under xvfb-run, the tests in the real window.
+test-host: host
+	cd $(HOST_BUILD) && ctest --output-on-failure -j $(HOST_JOBS)
+
+run: host
+	./$(HOST_BUILD)/brevolan
+
+# Start time, memory, executable size and asset serving, beside Chromium showing dist/.
+bench-host: host
+	xvfb-run -a -s "-screen 0 1920x1080x24" node scripts/bench-host.mjs 5

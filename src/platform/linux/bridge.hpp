@@ -1,0 +1,22 @@
+#pragma once
+// The page's road to the host: an injected `window.brevolanHost.invoke` posts each call
+// to a script message handler, which checks and dispatches it on the main thread and
+// replies once.
+#include <webkit2/webkit2.h>
+
+#include "app_context.hpp"
+#include "invoke.hpp"
+
+namespace brevolan::linux_platform {
+
+struct BridgeTargets {
+    const AppContext* context;
+    const Plugins* plugins;
+    NativeCommands* commands;
+    WebKitWebView* view;
+};
+
+// Installs the invoke script and its handler; `targets` must outlive the manager.
+void install_bridge(WebKitUserContentManager* manager, BridgeTargets* targets);
+
+}  // namespace brevolan::linux_platform

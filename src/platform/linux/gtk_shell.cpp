@@ -1,0 +1,110 @@
+#include "gtk_shell.hpp"
+
+#include <gtk/gtk.h>
+
+#include <filesystem>
+#include <string>
+
+#include "access_check.hpp"
+#include "bridge.hpp"
+#include "close_guard.hpp"
+#include "downloads.hpp"
+#include "gobject_handles.hpp"
+#include "linux_commands.hpp"
+#include "scheme_handler.hpp"
+#include "window_plugin.hpp"
+
+namespace brevolan::linux_platform {
+
+namespace {
+
+// Storage (the local database and the key-value entries) persists per user.
+GObjectPtr<WebKitWebContext> make_web_context() {
+    const std::string data = (std::filesystem::path(g_get_user_data_dir()) / "brevolan").string();
+    const std::string cache = (std::filesystem::path(g_get_user_cache_dir()) / "brevolan").string();
+    GObjectPtr<WebKitWebsiteDataManager> manager(webkit_website_data_manager_new(
+        "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr));
+    return GObjectPtr<WebKitWebContext>(webkit_web_context_new_with_website_data_manager(manager.get()));
+}
+
+GObjectPtr<WebKitSettings> make_settings() {
+    GObjectPtr<WebKitSettings> settings(webkit_settings_new());
+    webkit_settings_set_enable_javascript(settings.get(), TRUE);
+    webkit_settings_set_zoom_text_only(settings.get(), FALSE);
+    webkit_settings_set_enable_developer_extras(settings.get(), FALSE);
+    return settings;
+}
+
+void set_icon(GtkWindow* window, const std::vector<std::uint8_t>& rgba) {
+    GObjectPtr<GdkPixbuf> icon(gdk_pixbuf_new_from_data(rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, 64, 64, 64 * 4,
+                                                        nullptr, nullptr));
+    gtk_window_set_icon(window, icon.get());
+}
+
+// Two navigations of the main frame are refused: to a file (a file dropped on the window
+// would otherwise replace the page), and from a page of another origin into the
+// program's own pages, whose commands it must not reach while the view changes pages.
+gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
+    WebKitNavigationAction* action =
+        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    const char* current = webkit_web_view_get_uri(view);
+    const bool from_foreign_page = current && *current && !is_local_page(current);
+    if (uri && (g_str_has_prefix(uri, "file:") || (from_foreign_page && is_local_page(uri)))) {
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+}  // namespace
+
+std::variant<int, ShellError> GtkShell::run(AppContext context) {
+    // Before the toolkit starts threads or the web view its processes, so they all inherit it.
+    block_termination_signals();
+    if (!gtk_init_check(nullptr, nullptr)) {
+        const char* display = g_getenv("DISPLAY");
+        return ShellError{std::string("cannot open display") + (display ? std::string(" ") + display : "")};
+    }
+
+    const GObjectPtr<WebKitWebContext> web_context = make_web_context();
+    register_asset_scheme(web_context.get(), context.assets.table);
+    route_downloads(web_context.get());
+
+    const GObjectPtr<WebKitUserContentManager> content = GObjectPtr<WebKitUserContentManager>(webkit_user_content_manager_new());
+    const GObjectPtr<WebKitSettings> settings = make_settings();
+
+    const ToplevelPtr toplevel(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+    GtkWidget* window = toplevel.get();
+    const config::WindowConfig& wc = context.window;
+    gtk_window_set_title(GTK_WINDOW(window), std::string(wc.title).c_str());
+    gtk_window_set_default_size(GTK_WINDOW(window), wc.width, wc.height);
+    set_icon(GTK_WINDOW(window), context.icon_rgba);
+
+    GtkWidget* view_widget = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context.get(),
+                                                     "user-content-manager", content.get(), "settings",
+                                                     settings.get(), nullptr));
+    WebKitWebView* view = WEBKIT_WEB_VIEW(view_widget);
+    gtk_widget_set_size_request(view_widget, wc.min_width, wc.min_height);
+    gtk_container_add(GTK_CONTAINER(window), view_widget);
+    g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
+
+    LinuxCommands commands;
+    const Plugins plugins{{"app", app_plugin()}, {"window", window_plugin(GTK_WINDOW(window), view_widget)}};
+    BridgeTargets targets{&context, &plugins, &commands, view};
+    install_bridge(content.get(), &targets);
+    if (extension_) extension_(view, content.get());
+
+    {
+        CloseGuard guard(window, view, config::kCloseGraceMs);
+        if (wc.maximized) gtk_window_maximize(GTK_WINDOW(window));
+        webkit_web_view_load_uri(view, (std::string(config::kOrigin) + "/" + std::string(config::kStartPath)).c_str());
+        gtk_widget_show_all(window);
+        gtk_widget_grab_focus(view_widget);
+        gtk_main();
+    }
+    return 0;
+}
+
+}  // namespace brevolan::linux_platform

@@ -1,0 +1,52 @@
+#include "save_dialog.hpp"
+
+#include <gtk/gtk.h>
+
+#include "app_config.hpp"
+#include "gobject_handles.hpp"
+#include "utf8.hpp"
+
+namespace brevolan::linux_platform {
+
+namespace {
+
+// The dialog reads each text up to its first NUL, as C strings end there.
+std::string up_to_nul(std::string_view s) { return std::string(s.substr(0, s.find('\0'))); }
+
+}  // namespace
+
+std::string with_default_extension(std::string path, std::string_view extension) {
+    const std::size_t slash = path.rfind('/');
+    const std::string_view name = std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1);
+    if (!extension.empty() && name.find('.') == std::string_view::npos) {
+        path += '.';
+        path += extension;
+    }
+    return path;
+}
+
+std::optional<std::string> choose_save_path(std::string_view default_name, std::string_view extension) {
+    const std::string name = up_to_nul(default_name);
+    const std::string ext = up_to_nul(extension);
+
+    const ToplevelPtr dialog(gtk_file_chooser_dialog_new(
+        "Speichern unter", nullptr, GTK_FILE_CHOOSER_ACTION_SAVE, "_Abbrechen", GTK_RESPONSE_CANCEL,
+        "_Speichern", GTK_RESPONSE_ACCEPT, nullptr));
+    GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog.get());
+    gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
+    gtk_dialog_set_default_response(GTK_DIALOG(dialog.get()), GTK_RESPONSE_ACCEPT);
+
+    GtkFileFilter* filter = gtk_file_filter_new();
+    gtk_file_filter_set_name(filter, std::string(config::kProductName).c_str());
+    gtk_file_filter_add_pattern(filter, ("*." + ext).c_str());
+    gtk_file_chooser_add_filter(chooser, filter);  // the chooser takes the filter
+    gtk_file_chooser_set_current_name(chooser, name.c_str());
+
+    if (gtk_dialog_run(GTK_DIALOG(dialog.get())) != GTK_RESPONSE_ACCEPT) return std::nullopt;
+    const GCharPtr chosen(gtk_file_chooser_get_filename(chooser));
+    // A name that is no valid text cannot travel to the page without being changed.
+    if (!chosen || !is_valid_utf8(chosen.get())) return std::nullopt;
+    return with_default_extension(chosen.get(), ext);
+}
+
+}  // namespace brevolan::linux_platform

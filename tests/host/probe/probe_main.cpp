@@ -1,0 +1,97 @@
+// The host as a test build: the same shell with a probe that runs a test's script in
+// every top-level page and passes what the script reports to standard output, one line
+// per message. Never part of the program that is shipped.
+#include <cairo.h>
+#include <gtk/gtk.h>
+#include <jsc/jsc.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "asset_table.hpp"
+#include "gtk_shell.hpp"
+#include "startup.hpp"
+
+namespace {
+
+WebKitWebView* g_view = nullptr;
+
+void print_line(const std::string& line) {
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+void on_snapshot(GObject* view, GAsyncResult* result, gpointer data) {
+    std::string* path = static_cast<std::string*>(data);
+    cairo_surface_t* surface = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
+    if (surface) {
+        cairo_surface_write_to_png(surface, path->c_str());
+        cairo_surface_destroy(surface);
+    }
+    print_line("{\"step\":\"snapshot-saved\"}");
+    delete path;
+}
+
+// Messages are JSON texts; {"snapshot": path} also saves a picture of the view.
+void on_report(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer) {
+    char* text = jsc_value_to_string(webkit_javascript_result_get_js_value(result));
+    const std::string line = text ? text : "";
+    g_free(text);
+    const std::string key = "\"snapshot\":\"";
+    if (const auto at = line.find(key); at != std::string::npos) {
+        const auto start = at + key.size();
+        auto* path = new std::string(line.substr(start, line.find('"', start) - start));
+        webkit_web_view_get_snapshot(g_view, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
+                                     on_snapshot, path);
+    }
+    print_line(line);
+}
+
+gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer) {
+    const char* message = webkit_script_dialog_get_message(dialog);
+    print_line(std::string("{\"step\":\"script-dialog\",\"message\":\"") + (message ? message : "") + "\"}");
+    // Dismiss it a little later, once the default handler has shown it.
+    webkit_script_dialog_ref(dialog);
+    g_timeout_add(300, [](gpointer d) {
+        auto* dlg = static_cast<WebKitScriptDialog*>(d);
+        webkit_script_dialog_close(dlg);
+        webkit_script_dialog_unref(dlg);
+        return G_SOURCE_REMOVE;
+    }, dialog);
+    return FALSE;
+}
+
+// Reports the file chooser of a file input; the default handler then shows it.
+gboolean on_file_chooser(WebKitWebView*, WebKitFileChooserRequest* request, gpointer) {
+    const gchar* const* types = webkit_file_chooser_request_get_mime_types(request);
+    print_line(std::string("{\"step\":\"file-chooser\",\"multiple\":") +
+               (webkit_file_chooser_request_get_select_multiple(request) ? "true" : "false") +
+               ",\"types\":" + std::to_string(types ? g_strv_length(const_cast<gchar**>(types)) : 0) + "}");
+    return FALSE;
+}
+
+void install_probe(WebKitWebView* view, WebKitUserContentManager* manager) {
+    g_view = view;
+    g_signal_connect(manager, "script-message-received::brevolanProbe", G_CALLBACK(on_report), nullptr);
+    webkit_user_content_manager_register_script_message_handler(manager, "brevolanProbe");
+    g_signal_connect(view, "script-dialog", G_CALLBACK(on_script_dialog), nullptr);
+    g_signal_connect(view, "run-file-chooser", G_CALLBACK(on_file_chooser), nullptr);
+    const char* path = g_getenv("BREVOLAN_PROBE_SCRIPT");
+    if (!path) return;
+    std::ifstream in(path);
+    const std::string source{std::istreambuf_iterator<char>(in), {}};
+    WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, nullptr, nullptr);
+    webkit_user_content_manager_add_script(manager, script);
+    webkit_user_script_unref(script);
+}
+
+}  // namespace
+
+int main() {
+    brevolan::linux_platform::GtkShell shell(install_probe);
+    brevolan::run_startup(shell, brevolan::embedded_assets());
+}

@@ -1,0 +1,214 @@
+// Test helper that acts as the window manager and the user would: finds a top-level
+// window by its title, asks it to close (WM_DELETE_WINDOW) as the close button or
+// Alt+F4 do, or clicks into it with the mouse.
+//
+//   xwin wait <title> <timeout ms>   exits 0 once a mapped window has the title
+//   xwin gone <title> <timeout ms>   exits 0 once no mapped window has the title
+//   xwin close <title>               sends the close request to every such window
+//   xwin click <title> <x> <y>       a left click at x, y inside the window
+//   xwin type <title> <text>         focuses the window, types the text and Return
+//   xwin chord <title> <held> <key>  holds a key (e.g. Control_L) while pressing another
+//                                    key (e.g. plus) or turning the wheel (wheelup)
+//   xwin props <title>               prints the window's size, minimum size, state and
+//                                    icon as a window manager reads them, as JSON
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/XKBlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+#include <X11/extensions/XTest.h>
+
+#include <chrono>
+#include <cstring>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct DisplayClose {
+    void operator()(Display* d) const { XCloseDisplay(d); }
+};
+
+std::string title_of(Display* d, Window w) {
+    const Atom net_name = XInternAtom(d, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    std::string title;
+    if (XGetWindowProperty(d, w, net_name, 0, 1024, False, utf8, &type, &format, &count, &after, &data) == Success &&
+        data) {
+        title.assign(reinterpret_cast<char*>(data), count);
+        XFree(data);
+    }
+    return title;
+}
+
+void find(Display* d, Window w, const std::string& title, std::vector<Window>& out) {
+    XWindowAttributes attrs;
+    if (XGetWindowAttributes(d, w, &attrs) && attrs.map_state == IsViewable && title_of(d, w) == title)
+        out.push_back(w);
+    Window root, parent, *children = nullptr;
+    unsigned int n = 0;
+    if (!XQueryTree(d, w, &root, &parent, &children, &n)) return;
+    for (unsigned int i = 0; i < n; ++i) find(d, children[i], title, out);
+    if (children) XFree(children);
+}
+
+std::vector<Window> windows_titled(Display* d, const std::string& title) {
+    std::vector<Window> found;
+    find(d, DefaultRootWindow(d), title, found);
+    return found;
+}
+
+void press(Display* d, KeySym sym) {
+    const KeyCode code = XKeysymToKeycode(d, sym);
+    if (code == 0) return;
+    const bool shifted = XkbKeycodeToKeysym(d, code, 0, 0) != sym;
+    const KeyCode shift = XKeysymToKeycode(d, XK_Shift_L);
+    if (shifted) XTestFakeKeyEvent(d, shift, True, CurrentTime);
+    XTestFakeKeyEvent(d, code, True, CurrentTime);
+    XTestFakeKeyEvent(d, code, False, CurrentTime);
+    if (shifted) XTestFakeKeyEvent(d, shift, False, CurrentTime);
+    XSync(d, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(15));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::cerr << "usage: xwin wait <title> <timeout ms> | xwin close <title>\n";
+        return 2;
+    }
+    std::unique_ptr<Display, DisplayClose> display(XOpenDisplay(nullptr));
+    if (!display) {
+        std::cerr << "xwin: cannot open display\n";
+        return 2;
+    }
+    Display* d = display.get();
+    // Windows come and go while the tree is walked; a vanished one is no error.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    const std::string command = argv[1], title = argv[2];
+    if (command == "wait" || command == "gone") {
+        const bool want_mapped = command == "wait";
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(argc > 3 ? std::stoi(argv[3]) : 20000);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (windows_titled(d, title).empty() != want_mapped) return 0;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return 1;
+    }
+    if (command == "close") {
+        const auto found = windows_titled(d, title);
+        for (Window w : found) {
+            XEvent event{};
+            event.xclient.type = ClientMessage;
+            event.xclient.window = w;
+            event.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+            event.xclient.format = 32;
+            event.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+            event.xclient.data.l[1] = CurrentTime;
+            XSendEvent(d, w, False, NoEventMask, &event);
+        }
+        XFlush(d);
+        return found.empty() ? 1 : 0;
+    }
+    if (command == "click" && argc == 5) {
+        const auto found = windows_titled(d, title);
+        if (found.empty()) return 1;
+        int x = 0, y = 0;
+        Window child;
+        XTranslateCoordinates(d, found.front(), DefaultRootWindow(d), std::stoi(argv[3]), std::stoi(argv[4]), &x, &y, &child);
+        XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
+        XTestFakeButtonEvent(d, 1, True, CurrentTime);
+        XTestFakeButtonEvent(d, 1, False, 10);
+        XFlush(d);
+        return 0;
+    }
+    if (command == "type" && argc == 4) {
+        const auto found = windows_titled(d, title);
+        if (found.empty()) return 1;
+        XSetInputFocus(d, found.front(), RevertToParent, CurrentTime);
+        XSync(d, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const std::string text = argv[3];
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            press(d, static_cast<KeySym>(static_cast<unsigned char>(text[i])));
+            // A leading "/" opens a file chooser's location field; it takes a moment.
+            if (i == 0) std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        press(d, XK_Return);
+        return 0;
+    }
+    if (command == "chord" && argc == 5) {
+        const auto found = windows_titled(d, title);
+        if (found.empty()) return 1;
+        XSetInputFocus(d, found.front(), RevertToParent, CurrentTime);
+        int x = 0, y = 0;
+        Window child;
+        XTranslateCoordinates(d, found.front(), DefaultRootWindow(d), 200, 200, &x, &y, &child);
+        XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
+        XSync(d, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const KeyCode held = XKeysymToKeycode(d, XStringToKeysym(argv[3]));
+        const std::string key = argv[4];
+        XTestFakeKeyEvent(d, held, True, CurrentTime);
+        if (key == "wheelup" || key == "wheeldown") {
+            const unsigned button = key == "wheelup" ? 4 : 5;
+            XTestFakeButtonEvent(d, button, True, CurrentTime);
+            XTestFakeButtonEvent(d, button, False, CurrentTime);
+        } else {
+            press(d, XStringToKeysym(key.c_str()));
+        }
+        XTestFakeKeyEvent(d, held, False, CurrentTime);
+        XSync(d, False);
+        return 0;
+    }
+    if (command == "props") {
+        const auto found = windows_titled(d, title);
+        if (found.empty()) return 1;
+        const Window w = found.front();
+        XWindowAttributes attrs;
+        XGetWindowAttributes(d, w, &attrs);
+        XSizeHints hints{};
+        long supplied = 0;
+        XGetWMNormalHints(d, w, &hints, &supplied);
+        std::string states;
+        Atom type;
+        int format;
+        unsigned long count, after;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_STATE", False), 0, 64, False, XA_ATOM, &type, &format,
+                               &count, &after, &data) == Success && data) {
+            const Atom* atoms = reinterpret_cast<Atom*>(data);
+            for (unsigned long i = 0; i < count; ++i) {
+                char* name = XGetAtomName(d, atoms[i]);
+                states += std::string(states.empty() ? "" : ",") + "\"" + name + "\"";
+                XFree(name);
+            }
+            XFree(data);
+        }
+        std::string icon = "null";
+        if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_ICON", False), 0, 1 << 20, False, XA_CARDINAL, &type,
+                               &format, &count, &after, &data) == Success && data) {
+            const unsigned long* v = reinterpret_cast<unsigned long*>(data);
+            if (count > 2)
+                icon = "{\"width\":" + std::to_string(v[0]) + ",\"height\":" + std::to_string(v[1]) +
+                       ",\"firstPixel\":" + std::to_string(v[2] & 0xffffffffUL) + "}";
+            XFree(data);
+        }
+        std::cout << "{\"width\":" << attrs.width << ",\"height\":" << attrs.height
+                  << ",\"minWidth\":" << ((supplied & PMinSize) ? hints.min_width : 0)
+                  << ",\"minHeight\":" << ((supplied & PMinSize) ? hints.min_height : 0) << ",\"states\":[" << states
+                  << "],\"icon\":" << icon << "}\n";
+        return 0;
+    }
+    std::cerr << "xwin: unknown command " << command << '\n';
+    return 2;
+}

@@ -1,0 +1,496 @@
+// The host in its real window under Xvfb. Each test starts the test build of the host
+// (the same shell with a probe that runs a script in every top-level page and prints what
+// the script reports), acts on the window from outside as a window manager would, and
+// looks at files, storage and the process's end.
+import { afterEach, test } from "node:test";
+import assert from "node:assert/strict";
+import { spawn, execFileSync } from "node:child_process";
+import fs from "node:fs";
+import http from "node:http";
+import os from "node:os";
+import path from "node:path";
+
+const PROBE = process.env.BREVOLAN_PROBE;
+const PROBE_APP = process.env.BREVOLAN_PROBE_APP;
+const XWIN = process.env.BREVOLAN_XWIN;
+const TITLE = "Brevolan";
+
+// Every host a test started; whatever a failed test leaves running is ended after it.
+const running = new Set();
+afterEach(() => {
+  for (const child of running) killGroup(child, "SIGKILL");
+  running.clear();
+});
+
+// Each host leads a process group of its own with the web view's processes, as a
+// program started from a terminal does; a terminal's Ctrl+C or hang-up and a logout
+// signal the whole group.
+function killGroup(child, signal) {
+  try {
+    process.kill(-child.pid, signal);
+  } catch {}
+}
+
+function makeHome() {
+  const home = fs.mkdtempSync(path.join(os.tmpdir(), "brevolan-window-"));
+  fs.mkdirSync(path.join(home, "config"), { recursive: true });
+  fs.writeFileSync(path.join(home, "config", "user-dirs.dirs"), 'XDG_DOWNLOAD_DIR="$HOME/Downloads"\n');
+  return home;
+}
+
+// The probe script: `body` runs in every top-level page with `report(object)` and `cfg`.
+function writeScript(home, body, cfg = {}) {
+  const file = path.join(home, `probe-${Math.random().toString(36).slice(2)}.js`);
+  fs.writeFileSync(
+    file,
+    `(async () => {
+      const report = (o) => window.webkit.messageHandlers.brevolanProbe.postMessage(JSON.stringify(o));
+      const cfg = ${JSON.stringify(cfg)};
+      const settle = (p) => p.then((value) => ({ ok: true, value }), (error) => ({ ok: false, error }));
+      try { ${body} } catch (e) { report({ step: "script-error", error: String(e && e.stack || e) }); }
+    })();`,
+  );
+  return file;
+}
+
+function startHost(home, { exe = PROBE, body = "", cfg = {}, env = {} } = {}) {
+  const child = spawn(exe, [], {
+    env: {
+      ...process.env,
+      HOME: home,
+      XDG_DATA_HOME: path.join(home, "data"),
+      XDG_CACHE_HOME: path.join(home, "cache"),
+      XDG_CONFIG_HOME: path.join(home, "config"),
+      BREVOLAN_PROBE_SCRIPT: writeScript(home, body, cfg),
+      ...env,
+    },
+    stdio: ["ignore", "pipe", "pipe"],
+    detached: true,
+  });
+  running.add(child);
+  const messages = [];
+  const waiters = [];
+  let stderr = "";
+  let buffer = "";
+  child.stdout.on("data", (chunk) => {
+    buffer += chunk;
+    let nl;
+    while ((nl = buffer.indexOf("\n")) >= 0) {
+      const line = buffer.slice(0, nl);
+      buffer = buffer.slice(nl + 1);
+      let message;
+      try {
+        message = JSON.parse(line);
+      } catch {
+        continue;
+      }
+      messages.push(message);
+      for (const w of [...waiters]) if (w.step === message.step) w.resolve(message);
+    }
+  });
+  child.stderr.on("data", (chunk) => (stderr += chunk));
+  const exited = new Promise((resolve) =>
+    child.on("exit", (code, signal) => {
+      running.delete(child);
+      resolve({ code, signal, at: performance.now() });
+    }),
+  );
+  return {
+    child,
+    exited,
+    count(step) {
+      return messages.filter((m) => m.step === step).length;
+    },
+    get stderr() {
+      return stderr;
+    },
+    // The first report of `step`; fails the test when the host ends or time runs out.
+    next(step, timeoutMs = 20000) {
+      const seen = messages.find((m) => m.step === step);
+      if (seen) return Promise.resolve(seen);
+      return new Promise((resolve, reject) => {
+        const timer = setTimeout(() => reject(new Error(`no "${step}" within ${timeoutMs} ms; got ${JSON.stringify(messages)}; stderr: ${stderr}`)), timeoutMs);
+        const waiter = { step, resolve: (m) => { clearTimeout(timer); resolve(m); } };
+        waiters.push(waiter);
+        exited.then(() => { clearTimeout(timer); reject(new Error(`host ended before "${step}"; got ${JSON.stringify(messages)}; stderr: ${stderr}`)); });
+      });
+    },
+  };
+}
+
+// What a close button, Alt+F4 or the window manager do: ask the window to close.
+function requestClose() {
+  execFileSync(XWIN, ["close", TITLE]);
+}
+
+function waitForWindow() {
+  execFileSync(XWIN, ["wait", TITLE, "20000"]);
+}
+
+// Closes the window and measures until it has gone from the screen (ms) and until the
+// process has ended (exitMs); the web view's teardown lies between the two.
+async function closeAndMeasure(host, close = requestClose) {
+  const start = performance.now();
+  close();
+  execFileSync(XWIN, ["gone", TITLE, "10000"]);
+  const gone = performance.now();
+  const end = await Promise.race([
+    host.exited,
+    new Promise((_, reject) => setTimeout(() => reject(new Error("the host did not end within 10 s")), 10000)),
+  ]);
+  return { ...end, ms: gone - start, exitMs: end.at - start };
+}
+
+async function withServer(handler, run) {
+  const server = http.createServer(handler);
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  try {
+    return await run(`http://127.0.0.1:${server.address().port}`);
+  } finally {
+    server.close();
+  }
+}
+
+const readValue = `report({ step: "read", value: await window.fixture.getValue(cfg.key), kept: localStorage.getItem(cfg.key) });`;
+
+test("the own page writes through write_text_file; a page of another origin is refused and writes nothing", async () => {
+  const home = makeHome();
+  const own = path.join(home, "eigen.brevlo.json");
+  const foreign = path.join(home, "fremd.json");
+  await withServer(
+    (req, res) => res.end("<!doctype html><title>Fremd</title><p>fremde Seite</p>"),
+    async (remoteUrl) => {
+      const host = startHost(home, {
+        cfg: { own, foreign, remoteUrl },
+        body: `
+          const invoke = (...a) => settle(window.brevolanHost.invoke(...a));
+          if (location.protocol === "brevolan:") {
+            report({ step: "own", write: await invoke("write_text_file", { path: cfg.own, content: "Ä\\n" }),
+                     unknown: await invoke("open_file", {}),
+                     size: await invoke("plugin:window|inner_size", {}),
+                     title: await invoke("plugin:window|title"),
+                     setTitle: await invoke("plugin:window|set_title", { value: "x" }),
+                     badArgs: await invoke("write_text_file", { path: 5, content: "" }) });
+            location.href = cfg.remoteUrl;
+          } else {
+            report({ step: "foreign", url: location.href,
+                     write: await invoke("write_text_file", { path: cfg.foreign, content: "x" }),
+                     save: await invoke("choose_save_path", { defaultName: "a.json", extension: "json" }),
+                     title: await invoke("plugin:window|title"),
+                     unknown: await invoke("open_file", {}),
+                     direct: await window.webkit.messageHandlers.brevolanHost.postMessage(
+                       { cmd: "write_text_file", args: JSON.stringify({ path: cfg.foreign, content: "x" }) }) });
+            // A foreign page may not lead the view back into the program's own pages.
+            location.href = "brevolan://localhost/index.html";
+            setTimeout(() => report({ step: "still-foreign", url: location.href }), 1000);
+          }`,
+      });
+      const ownPage = await host.next("own");
+      assert.deepEqual(ownPage.write, { ok: true, value: null });
+      assert.deepEqual(fs.readFileSync(own), Buffer.from([0xc3, 0x84, 0x0a]));
+      assert.deepEqual(ownPage.unknown, { ok: false, error: "Command open_file not found" });
+      assert.deepEqual(ownPage.size, { ok: true, value: { width: 1440, height: 900 } });
+      assert.deepEqual(ownPage.title, { ok: true, value: "Brevolan" });
+      assert.deepEqual(ownPage.setTitle, { ok: false, error: "Command plugin:window|set_title not allowed by ACL" });
+      assert.deepEqual(ownPage.badArgs, {
+        ok: false,
+        error: "invalid args `path` for command `write_text_file`: invalid type: integer `5`, expected a string",
+      });
+
+      const foreignPage = await host.next("foreign");
+      assert.ok(foreignPage.url.startsWith(remoteUrl));
+      assert.deepEqual(foreignPage.write, { ok: false, error: "Command write_text_file not allowed by ACL" });
+      assert.deepEqual(foreignPage.save, { ok: false, error: "Command choose_save_path not allowed by ACL" });
+      assert.deepEqual(foreignPage.title, { ok: false, error: "Command plugin:window|title not allowed by ACL" });
+      assert.deepEqual(foreignPage.unknown, { ok: false, error: "Command open_file not allowed by ACL" });
+      assert.deepEqual(JSON.parse(foreignPage.direct), { ok: false, value: "Command write_text_file not allowed by ACL" });
+      assert.equal(fs.existsSync(foreign), false);
+      assert.ok((await host.next("still-foreign")).url.startsWith(remoteUrl));
+      assert.equal(host.count("own"), 1);
+      killGroup(host.child, "SIGKILL");
+      await host.exited;
+    },
+  );
+});
+
+test("a work state kept in one run is there after a restart", async () => {
+  const home = makeHome();
+  const cfg = { key: "arbeitsstand" };
+  const first = startHost(home, {
+    cfg,
+    body: `await window.fixture.putValue(cfg.key, "Stand 1"); localStorage.setItem(cfg.key, "Eintrag 1");
+           report({ step: "stored" });`,
+  });
+  await first.next("stored");
+  waitForWindow();
+  assert.equal((await closeAndMeasure(first)).code, 0);
+
+  const second = startHost(home, { cfg, body: readValue });
+  const read = await second.next("read");
+  assert.equal(read.value, "Stand 1");
+  assert.equal(read.kept, "Eintrag 1");
+  killGroup(second.child, "SIGKILL");
+  await second.exited;
+});
+
+const markPending = `
+  window.fixture.markPending({ key: cfg.key, value: cfg.value, path: cfg.path, delayMs: cfg.delayMs });
+  report({ step: "pending" });`;
+
+// The signals go to the whole process group, the web view's processes included.
+for (const how of ["close request", "SIGTERM", "SIGINT", "SIGHUP"]) {
+  test(`a ${how} waits for the pending save and then ends the process`, async () => {
+    const home = makeHome();
+    const cfg = { key: "stand", value: `gesichert nach ${how}`, path: path.join(home, "stand.brevlo.json") };
+    const host = startHost(home, { cfg, body: markPending });
+    await host.next("pending");
+    waitForWindow();
+    const end = await closeAndMeasure(host, how === "close request" ? requestClose : () => killGroup(host.child, how));
+    assert.equal(end.code, 0);
+    // The fixture's save takes 500 ms; the host waits for it but not for the full 3 s.
+    assert.ok(end.ms >= 450 && end.ms < 2900, `closing took ${end.ms} ms`);
+    assert.equal(fs.readFileSync(cfg.path, "utf8"), cfg.value);
+
+    if (how === "close request" || how === "SIGTERM") {
+      const again = startHost(home, { cfg, body: readValue });
+      assert.equal((await again.next("read")).value, cfg.value);
+      killGroup(again.child, "SIGKILL");
+      await again.exited;
+    }
+  });
+}
+
+test("with nothing pending, or without the page function, the window closes at once", async (t) => {
+  const figures = [];
+  for (const body of [`report({ step: "ready" });`, `delete window.brevolanFlushPendingSave; report({ step: "ready" });`]) {
+    for (let run = 0; run < 3; run++) {
+      const home = makeHome();
+      const host = startHost(home, { body });
+      await host.next("ready");
+      waitForWindow();
+      const end = await closeAndMeasure(host);
+      assert.equal(end.code, 0);
+      figures.push([Math.round(end.ms), Math.round(end.exitMs)]);
+    }
+  }
+  t.diagnostic(`close request to window gone / process ended, nothing pending (ms): ${figures.map((f) => f.join(" / ")).join(", ")}`);
+  // Far below the 3 s a close may wait: nothing waited for the page.
+  for (const [ms] of figures) assert.ok(ms < 1500, `closing took ${ms} ms`);
+});
+
+test("a second close request while waiting ends the process at once", async () => {
+  const home = makeHome();
+  // A save that would take 2 s: the second request must not wait for it.
+  const cfg = { key: "stand", value: "zu spät", path: path.join(home, "stand.brevlo.json"), delayMs: 2000 };
+  const host = startHost(home, { cfg, body: markPending });
+  await host.next("pending");
+  waitForWindow();
+  const end = await closeAndMeasure(host, () => {
+    requestClose();
+    execFileSync("sleep", ["0.1"]);
+    requestClose();
+  });
+  assert.equal(end.code, 0);
+  assert.ok(end.ms < 1500, `closing took ${end.ms} ms`);
+  assert.equal(fs.existsSync(cfg.path), false);
+});
+
+test("a page that never answers is closed after 3 s", async () => {
+  const home = makeHome();
+  const host = startHost(home, {
+    body: `window.brevolanFlushPendingSave = () => new Promise(() => {}); report({ step: "ready" });`,
+  });
+  await host.next("ready");
+  waitForWindow();
+  const end = await closeAndMeasure(host);
+  assert.equal(end.code, 0);
+  assert.ok(end.ms >= 2900 && end.ms < 4500, `closing took ${end.ms} ms`);
+});
+
+test("downloads land in the download folder and never replace a file", async () => {
+  const home = makeHome();
+  const folder = path.join(home, "Downloads");
+  fs.mkdirSync(folder);
+  const name = "Lageprojekt-Einsatz.brevlo.json";
+  fs.writeFileSync(path.join(folder, name), "alt");
+  const host = startHost(home, {
+    cfg: { name },
+    body: `
+      for (const text of ["erste", "zweite"]) {
+        const link = document.createElement("a");
+        link.href = URL.createObjectURL(new Blob(["\\ufeff" + text], { type: "application/json;charset=utf-8" }));
+        link.download = cfg.name;
+        link.style.display = "none";
+        document.body.append(link);
+        link.click();
+        await new Promise((r) => setTimeout(r, 300));
+      }
+      report({ step: "clicked" });`,
+  });
+  await host.next("clicked");
+  const expected = ["Lageprojekt-Einsatz (1).brevlo.json", "Lageprojekt-Einsatz (2).brevlo.json"];
+  const deadline = Date.now() + 10000;
+  while (Date.now() < deadline && !expected.every((f) => fs.existsSync(path.join(folder, f)) && fs.statSync(path.join(folder, f)).size > 0))
+    await new Promise((r) => setTimeout(r, 100));
+  assert.equal(fs.readFileSync(path.join(folder, name), "utf8"), "alt");
+  const texts = expected.map((f) => fs.readFileSync(path.join(folder, f), "utf8")).sort();
+  assert.deepEqual(texts, ["\ufefferste", "\ufeffzweite"]);
+  killGroup(host.child, "SIGKILL");
+  await host.exited;
+});
+
+test("alert() shows a message box and the page goes on once it is closed", async () => {
+  const home = makeHome();
+  const host = startHost(home, { body: `alert("Datei konnte nicht gelesen werden."); report({ step: "after-alert" });` });
+  const dialog = await host.next("script-dialog");
+  assert.equal(dialog.message, "Datei konnte nicht gelesen werden.");
+  await host.next("after-alert");
+  killGroup(host.child, "SIGKILL");
+  await host.exited;
+});
+
+test("a start without a display ends with exit code 101 and the report on standard error", async () => {
+  const home = makeHome();
+  const host = startHost(home, { env: { DISPLAY: "" } });
+  const end = await host.exited;
+  assert.equal(end.code, 101);
+  assert.match(host.stderr, /\nthread 'main' \(\d+\) panicked at src\/lib\/startup\.cpp:\d+:\d+:\nStartfehler: cannot open display/);
+});
+
+test("the real interface opens in the window and its work state survives a restart", { skip: !PROBE_APP && "no interface build" }, async () => {
+  const home = makeHome();
+  const readState = `
+    const deadline = Date.now() + 15000;
+    let record;
+    // Opened only once the interface has created it, so the probe never creates it empty.
+    while (Date.now() < deadline) {
+      const names = (await indexedDB.databases()).map((d) => d.name);
+      if (!names.includes("brevolan-daten")) { await new Promise((r) => setTimeout(r, 100)); continue; }
+      record = await new Promise((resolve) => {
+        const open = indexedDB.open("brevolan-daten");
+        open.onsuccess = () => {
+          const db = open.result;
+          if (!db.objectStoreNames.contains("arbeitsstaende")) { db.close(); resolve(undefined); return; }
+          const get = db.transaction("arbeitsstaende").objectStore("arbeitsstaende").get("aktueller-arbeitsstand");
+          get.onsuccess = () => { db.close(); resolve(get.result); };
+          get.onerror = () => { db.close(); resolve(undefined); };
+        };
+        open.onerror = () => resolve(undefined);
+      });
+      if (record) break;
+      await new Promise((r) => setTimeout(r, 200));
+    }
+    report({ step: "state", mounted: document.getElementById("root")?.childElementCount ?? 0,
+             host: typeof window.brevolanHost?.invoke, savedAt: record?.savedAt ?? null });`;
+  const first = startHost(home, { exe: PROBE_APP, body: readState + `report({ snapshot: cfg.shot });`, cfg: { shot: path.join(home, "window.png") } });
+  const state = await first.next("state");
+  assert.ok(state.mounted > 0, "the interface mounted into #root");
+  assert.equal(state.host, "function");
+  assert.ok(state.savedAt, "the start's save reached the local database");
+  await first.next("snapshot-saved");
+  waitForWindow();
+  assert.equal((await closeAndMeasure(first)).code, 0);
+
+  const second = startHost(home, { exe: PROBE_APP, body: readState });
+  const again = await second.next("state");
+  assert.ok(again.savedAt, "the work state is there after the restart");
+  killGroup(second.child, "SIGKILL");
+  await second.exited;
+});
+
+function xwin(...args) {
+  execFileSync(XWIN, args);
+}
+
+test("a file input opens the file chooser and the page reads the chosen file", async () => {
+  const home = makeHome();
+  const file = path.join(home, "Sicherung.brevlo.json");
+  fs.writeFileSync(file, '{"format":"brevolan-arbeitsstand"}');
+  const host = startHost(home, {
+    body: `
+      const input = document.createElement("input");
+      input.type = "file";
+      input.accept = ".json,.brevlo.json,application/json";
+      input.style = "position:fixed;left:0;top:0;width:300px;height:100px";
+      document.body.append(input);
+      input.onchange = async () => report({ step: "chosen", name: input.files[0].name, text: await input.files[0].text() });
+      report({ step: "ready" });`,
+  });
+  await host.next("ready");
+  waitForWindow();
+  xwin("click", TITLE, "50", "50");
+  await host.next("file-chooser");
+  xwin("wait", "Select File", "10000");
+  xwin("type", "Select File", file);
+  const chosen = await host.next("chosen");
+  assert.equal(chosen.name, "Sicherung.brevlo.json");
+  assert.equal(chosen.text, '{"format":"brevolan-arbeitsstand"}');
+});
+
+test("choose_save_path shows the save dialog and answers the chosen path, or null when cancelled", async () => {
+  const home = makeHome();
+  const host = startHost(home, {
+    body: `
+      const ask = () => settle(window.brevolanHost.invoke("choose_save_path", { defaultName: "Lageprojekt-Einsatz.brevlo.json", extension: "json" }));
+      report({ step: "chosen", answer: await ask() });
+      report({ step: "cancelled", answer: await ask() });`,
+  });
+  waitForWindow();
+  xwin("wait", "Speichern unter", "10000");
+  // A typed name without an ending gets the default extension.
+  xwin("type", "Speichern unter", path.join(home, "ziel"));
+  assert.deepEqual((await host.next("chosen")).answer, { ok: true, value: path.join(home, "ziel.json") });
+  xwin("wait", "Speichern unter", "10000");
+  xwin("close", "Speichern unter");
+  assert.deepEqual((await host.next("cancelled")).answer, { ok: true, value: null });
+});
+
+test("the shipped executable opens its window and closes on request", { skip: !process.env.BREVOLAN_APP && "no interface build" }, async () => {
+  const home = makeHome();
+  const host = startHost(home, { exe: process.env.BREVOLAN_APP });
+  waitForWindow();
+  // The start's save lands in the per-user data folder.
+  const store = path.join(home, "data", "brevolan");
+  const deadline = Date.now() + 15000;
+  while (Date.now() < deadline && !fs.existsSync(path.join(store, "storage"))) await new Promise((r) => setTimeout(r, 100));
+  assert.ok(fs.existsSync(path.join(store, "storage")), "the web view keeps its storage under $XDG_DATA_HOME/brevolan");
+  await new Promise((r) => setTimeout(r, 1000));
+  const end = await closeAndMeasure(host);
+  assert.equal(end.code, 0);
+});
+
+test("the zoom keys and Ctrl with the wheel leave the page at 100 %", async () => {
+  const home = makeHome();
+  const host = startHost(home, {
+    body: `
+      let wheels = 0;
+      window.addEventListener("wheel", () => wheels++, { passive: true });
+      report({ step: "ready" });
+      await new Promise((r) => setTimeout(r, 2500));
+      report({ step: "measure", width: window.innerWidth, ratio: window.devicePixelRatio, wheels });`,
+  });
+  await host.next("ready");
+  waitForWindow();
+  for (const key of ["plus", "equal", "KP_Add", "wheelup", "wheelup"]) xwin("chord", TITLE, "Control_L", key);
+  const measure = await host.next("measure");
+  assert.equal(measure.width, 1440);
+  assert.equal(measure.ratio, 1);
+  assert.ok(measure.wheels > 0, "the page itself still receives the wheel");
+});
+
+test("the window asks to open maximised, restores to 1440 × 900, keeps 1100 × 700 at least and carries the icon", async () => {
+  const home = makeHome();
+  const host = startHost(home);
+  waitForWindow();
+  const props = JSON.parse(execFileSync(XWIN, ["props", TITLE], { encoding: "utf8" }));
+  // Without a window manager under Xvfb the window keeps its restored size; the state
+  // and the minimum are what a window manager enforces.
+  assert.equal(props.width, 1440);
+  assert.equal(props.height, 900);
+  assert.equal(props.minWidth, 1100);
+  assert.equal(props.minHeight, 700);
+  assert.ok(props.states.includes("_NET_WM_STATE_MAXIMIZED_VERT") && props.states.includes("_NET_WM_STATE_MAXIMIZED_HORZ"));
+  assert.deepEqual(props.icon, { width: 64, height: 64, firstPixel: 0xff123a2a });
+  killGroup(host.child, "SIGKILL");
+  await host.exited;
+});
