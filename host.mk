@@ -14,3 +14,16 @@ test-host: host
 
 run: host
 	./$(HOST_BUILD)/brevolan
+
+# Windows host: cross-built with MinGW-w64 into build-windows/, tested under Wine there.
+.PHONY: host-windows test-windows
+
+WINDOWS_BUILD := build-windows
+
+host-windows: interface
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(WINDOWS_BUILD) -j $(HOST_JOBS)
+
+# The platform-free tests and the Windows layer's own, in one Wine prefix on one Xvfb display.
+test-windows: host-windows
+	cd $(WINDOWS_BUILD) && ctest --output-on-failure
