@@ -1,5 +1,5 @@
 # Native host: built with CMake into build/, from the interface's dist/.
-.PHONY: host test-host run
+.PHONY: host test-host run bench-host
 
 HOST_BUILD := build
 HOST_JOBS := $(shell nproc 2>/dev/null || echo 2)
@@ -14,6 +14,10 @@ test-host: host
 
 run: host
 	./$(HOST_BUILD)/brevolan
+
+# Start time, memory, executable size and asset serving, beside Chromium showing dist/.
+bench-host: host
+	xvfb-run -a -s "-screen 0 1920x1080x24" node scripts/bench-host.mjs 5
 
 # Windows host: cross-built with MinGW-w64 into build-windows/, tested under Wine there.
 .PHONY: host-windows test-windows

@@ -94,3 +94,30 @@ export function ModalFooter({ text, buttonText, onClose, className }: ModalFoote
     </div>
   );
 }
+
+interface DrawerProps {
+  /** The container's class, e.g. "unit-drawer" or "left-tool-drawer". */
+  className: string;
+  /** Classes of a section that wraps head and body and fills the container ("sections-modal compact-sections"). */
+  sectionClassName?: string;
+  kicker: ReactNode;
+  title: ReactNode;
+  onClose: () => void;
+  footer?: ReactNode;
+  children?: ReactNode;
+}
+
+/**
+ * A panel fixed to a side of the window below the header. It has no backdrop: the
+ * workspace beside it stays usable and a mouse-down elsewhere closes nothing.
+ */
+export function Drawer({ className, sectionClassName, kicker, title, onClose, footer, children }: DrawerProps) {
+  const content = (
+    <>
+      <DrawerHead kicker={kicker} title={title} onClose={onClose} />
+      {children}
+      {footer}
+    </>
+  );
+  return <aside className={className}>{sectionClassName ? <section className={sectionClassName}>{content}</section> : content}</aside>;
+}

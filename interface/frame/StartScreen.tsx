@@ -1,4 +1,5 @@
 import { useRef } from "react";
+import { openLibraryManagerFromStart } from "../library/libraryOperations";
 import { backupAccept, loadBackup } from "../state/backupFile";
 import { useStore } from "../state/useAppState";
 import { FileChooser } from "./FileChooser";
@@ -42,7 +43,7 @@ export function StartScreen() {
           <StartButton icon="▧" text="Karte einfügen" disabled onClick={() => mapChooser.current?.click()} />
           <StartButton icon="⇧" text="Gesicherten Arbeitsstand laden" onClick={() => backupChooser.current?.click()} />
           <StartButton icon="☷" text="Strukturverwaltung" disabled onClick={() => undefined} />
-          <StartButton icon="⚠" text="Schaddarstellung & Maßnahmen" disabled onClick={() => undefined} />
+          <StartButton icon="⚠" text="Schaddarstellung & Maßnahmen" onClick={() => store.set(openLibraryManagerFromStart())} />
         </div>
         <div className="version">Grundversion · Arbeitsstand 0.1</div>
       </section>

@@ -6,6 +6,7 @@ import { flushOnHide } from "../state/flushOnHide";
 import { loadOnStart, mirrorIncidents } from "../state/startupReactions";
 import { createStore, type Reaction } from "../state/store";
 import type { AppStore } from "../state/useAppState";
+import { handleWindowKeys } from "./windowKeys";
 
 export interface Application {
   store: AppStore;
@@ -17,7 +18,13 @@ export interface Application {
 export function createApplication(ports: PersistencePorts = browserPorts, now: Date = new Date()): Application {
   const store = createStore<AppState>(initialAppState(now, readKeyValueSeeds()));
   const autosave = createAutosave(ports);
-  const reactions: Reaction<AppState>[] = [loadOnStart(ports), autosave.reaction, mirrorIncidents];
+  // One reaction a line, in the order in which they run after each step.
+  const reactions: Reaction<AppState>[] = [
+    loadOnStart(ports),
+    autosave.reaction,
+    mirrorIncidents,
+    handleWindowKeys,
+  ];
   return {
     store,
     start() {

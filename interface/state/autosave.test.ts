@@ -14,6 +14,7 @@ function setUp(overrides: Partial<PersistencePorts> = {}, stored: unknown = unde
   const ports: PersistencePorts = {
     loadWorkState: async () => stored,
     saveWorkState: async (record) => void saved.push(record),
+    prepareMapImage: () => undefined,
     writeTextFile: async (path, content) => void written.push([path, content]),
     now: () => new Date(),
     ...overrides,

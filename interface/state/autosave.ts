@@ -46,6 +46,7 @@ export function createAutosave(ports: PersistencePorts = browserPorts): Autosave
     run(state, store) {
       if (!state.loaded) return;
       store.set({ statusText: statusTexts.pending });
+      ports.prepareMapImage(state.mapImage);
       const run = () => {
         pending = undefined;
         running = save(state, store, ports);

@@ -37,11 +37,10 @@ export async function openPage(session, options = {}) {
   return { context, page };
 }
 
-/** The work state record in the local database, or null. */
+/** The work state record in the local database, or null; the map image read as text. */
 export function readStoredRecord(page) {
-  return page.evaluate(
-    () =>
-      new Promise((resolve, reject) => {
+  return page.evaluate(async () => {
+    const record = await new Promise((resolve, reject) => {
         const open = indexedDB.open("brevolan-daten", 1);
         open.onerror = () => reject(open.error);
         open.onsuccess = () => {
@@ -58,8 +57,10 @@ export function readStoredRecord(page) {
           };
           get.onerror = () => reject(get.error);
         };
-      }),
-  );
+      });
+    if (record && record.mapImage instanceof Blob) record.mapImage = await record.mapImage.text();
+    return record;
+  });
 }
 
 /** Waits until the stored record satisfies the test; gives the record. */

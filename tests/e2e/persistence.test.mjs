@@ -69,7 +69,7 @@ describe("work state in the local database", () => {
             set: (fn) => (handler = fn),
             get: () => handler,
           });
-          request.addEventListener("success", (event) => setTimeout(() => handler?.call(request, event), 400));
+          request.addEventListener("success", (event) => setTimeout(() => handler?.call(request, event), 2000));
         }
         return request;
       };
@@ -82,6 +82,17 @@ describe("work state in the local database", () => {
     assert.equal(texts[0], "Wird geladen …");
     assert.equal(texts[1], "Änderungen werden gespeichert …");
     assert.match(texts[2], /^Automatisch gespeichert · \d\d:\d\d:\d\d$/);
+    await context.close();
+  });
+
+  test("a change made right before leaving the page is stored", async () => {
+    const { context, page } = await openPage(session);
+    await enterWorkspace(page);
+    await page.waitForFunction(() => document.querySelector(".save-indicator")?.textContent?.startsWith("Automatisch"));
+    await page.getByRole("button", { name: "Zusatzinfos AN" }).click();
+    await page.goto("about:blank");
+    await page.goto(session.url);
+    assert.equal((await readStoredRecord(page)).showMapDetails, false);
     await context.close();
   });
 
@@ -99,6 +110,34 @@ describe("work state in the local database", () => {
     await page.getByRole("button", { name: "Zusatzinfos AUS" }).waitFor();
     const record = await readStoredRecord(page);
     assert.equal(record.showMapDetails, true, "the database keeps the last good state");
+    await context.close();
+  });
+});
+
+describe("save location and manual save without a host", () => {
+  test("choosing a location fails with its text; saving all stores into the database", async () => {
+    const { context, page } = await openPage(session);
+    await waitForRecord(page);
+    await enterWorkspace(page);
+    const location = page.getByRole("button", { name: "Speicherort" });
+    await location.click();
+    await page.getByText("Speicherort konnte nicht gewählt werden").waitFor();
+    assert.equal(await location.getAttribute("title"), "Speicherort auswählen");
+    const before = (await readStoredRecord(page)).savedAt;
+    await page.getByRole("button", { name: "Alles speichern" }).click();
+    await page.getByText(/^Manuell gespeichert · \d\d:\d\d:\d\d$/).waitFor();
+    assert.notEqual((await readStoredRecord(page)).savedAt, before);
+    assert.match(await page.getByRole("button", { name: "Alles speichern" }).getAttribute("title"), /^Manuell gespeichert/);
+    await context.close();
+  });
+
+  test("a backup loaded from the start screen keeps the start screen", async () => {
+    const { context, page } = await openPage(session);
+    const record = await waitForRecord(page);
+    const file = Buffer.from(JSON.stringify({ ...record, incidentName: "Übung Nord" }));
+    await chooseFile(page, () => page.getByRole("button", { name: "Gesicherten Arbeitsstand laden" }).click(), "a.brevlo.json", file);
+    await waitForRecord(page, (r) => r.incidentName === "Übung Nord");
+    assert.equal(await page.locator(".start-screen").count(), 1);
     await context.close();
   });
 });
@@ -124,6 +163,21 @@ describe("backup file", () => {
     const loaded = await waitForRecord(page, (r) => r.showMapDetails === true);
     const strip = ({ savedAt, savePath, ...rest }) => rest;
     assert.deepEqual(strip(loaded), strip(original));
+    await context.close();
+  });
+
+  test("a large map image survives the local database and a restart", async () => {
+    const { context, page } = await openPage(session);
+    const record = await waitForRecord(page);
+    await enterWorkspace(page);
+    const image = "data:image/svg+xml;base64," + "QUJD".repeat(600_000);
+    await chooseFile(page, () => page.getByRole("button", { name: "Laden" }).click(), "bild.brevlo.json", Buffer.from(JSON.stringify({ ...record, mapImage: image })));
+    await waitForRecord(page, (r) => r.mapImage === image);
+    await page.reload();
+    await enterWorkspace(page);
+    await page.waitForFunction(() => document.querySelector(".save-indicator")?.textContent?.startsWith("Automatisch"));
+    const backup = await captureDownload(page, () => page.getByRole("button", { name: "Sicherung" }).click());
+    assert.equal(JSON.parse(backup.bytes.subarray(3).toString("utf8")).mapImage, image);
     await context.close();
   });
 

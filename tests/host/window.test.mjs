@@ -18,9 +18,18 @@ const TITLE = "Brevolan";
 // Every host a test started; whatever a failed test leaves running is ended after it.
 const running = new Set();
 afterEach(() => {
-  for (const child of running) child.kill("SIGKILL");
+  for (const child of running) killGroup(child, "SIGKILL");
   running.clear();
 });
+
+// Each host leads a process group of its own with the web view's processes, as a
+// program started from a terminal does; a terminal's Ctrl+C or hang-up and a logout
+// signal the whole group.
+function killGroup(child, signal) {
+  try {
+    process.kill(-child.pid, signal);
+  } catch {}
+}
 
 function makeHome() {
   const home = fs.mkdtempSync(path.join(os.tmpdir(), "brevolan-window-"));
@@ -56,6 +65,7 @@ function startHost(home, { exe = PROBE, body = "", cfg = {}, env = {} } = {}) {
       ...env,
     },
     stdio: ["ignore", "pipe", "pipe"],
+    detached: true,
   });
   running.add(child);
   const messages = [];
@@ -88,6 +98,9 @@ function startHost(home, { exe = PROBE, body = "", cfg = {}, env = {} } = {}) {
   return {
     child,
     exited,
+    count(step) {
+      return messages.filter((m) => m.step === step).length;
+    },
     get stderr() {
       return stderr;
     },
@@ -163,6 +176,9 @@ test("the own page writes through write_text_file; a page of another origin is r
                      unknown: await invoke("open_file", {}),
                      direct: await window.webkit.messageHandlers.brevolanHost.postMessage(
                        { cmd: "write_text_file", args: JSON.stringify({ path: cfg.foreign, content: "x" }) }) });
+            // A foreign page may not lead the view back into the program's own pages.
+            location.href = "brevolan://localhost/index.html";
+            setTimeout(() => report({ step: "still-foreign", url: location.href }), 1000);
           }`,
       });
       const ownPage = await host.next("own");
@@ -185,7 +201,9 @@ test("the own page writes through write_text_file; a page of another origin is r
       assert.deepEqual(foreignPage.unknown, { ok: false, error: "Command open_file not allowed by ACL" });
       assert.deepEqual(JSON.parse(foreignPage.direct), { ok: false, value: "Command write_text_file not allowed by ACL" });
       assert.equal(fs.existsSync(foreign), false);
-      host.child.kill("SIGKILL");
+      assert.ok((await host.next("still-foreign")).url.startsWith(remoteUrl));
+      assert.equal(host.count("own"), 1);
+      killGroup(host.child, "SIGKILL");
       await host.exited;
     },
   );
@@ -207,7 +225,7 @@ test("a work state kept in one run is there after a restart", async () => {
   const read = await second.next("read");
   assert.equal(read.value, "Stand 1");
   assert.equal(read.kept, "Eintrag 1");
-  second.child.kill("SIGKILL");
+  killGroup(second.child, "SIGKILL");
   await second.exited;
 });
 
@@ -215,6 +233,7 @@ const markPending = `
   window.fixture.markPending({ key: cfg.key, value: cfg.value, path: cfg.path, delayMs: cfg.delayMs });
   report({ step: "pending" });`;
 
+// The signals go to the whole process group, the web view's processes included.
 for (const how of ["close request", "SIGTERM", "SIGINT", "SIGHUP"]) {
   test(`a ${how} waits for the pending save and then ends the process`, async () => {
     const home = makeHome();
@@ -222,7 +241,7 @@ for (const how of ["close request", "SIGTERM", "SIGINT", "SIGHUP"]) {
     const host = startHost(home, { cfg, body: markPending });
     await host.next("pending");
     waitForWindow();
-    const end = await closeAndMeasure(host, how === "close request" ? requestClose : () => host.child.kill(how));
+    const end = await closeAndMeasure(host, how === "close request" ? requestClose : () => killGroup(host.child, how));
     assert.equal(end.code, 0);
     // The fixture's save takes 500 ms; the host waits for it but not for the full 3 s.
     assert.ok(end.ms >= 450 && end.ms < 2900, `closing took ${end.ms} ms`);
@@ -231,7 +250,7 @@ for (const how of ["close request", "SIGTERM", "SIGINT", "SIGHUP"]) {
     if (how === "close request" || how === "SIGTERM") {
       const again = startHost(home, { cfg, body: readValue });
       assert.equal((await again.next("read")).value, cfg.value);
-      again.child.kill("SIGKILL");
+      killGroup(again.child, "SIGKILL");
       await again.exited;
     }
   });
@@ -312,7 +331,7 @@ test("downloads land in the download folder and never replace a file", async () 
   assert.equal(fs.readFileSync(path.join(folder, name), "utf8"), "alt");
   const texts = expected.map((f) => fs.readFileSync(path.join(folder, f), "utf8")).sort();
   assert.deepEqual(texts, ["\ufefferste", "\ufeffzweite"]);
-  host.child.kill("SIGKILL");
+  killGroup(host.child, "SIGKILL");
   await host.exited;
 });
 
@@ -322,7 +341,7 @@ test("alert() shows a message box and the page goes on once it is closed", async
   const dialog = await host.next("script-dialog");
   assert.equal(dialog.message, "Datei konnte nicht gelesen werden.");
   await host.next("after-alert");
-  host.child.kill("SIGKILL");
+  killGroup(host.child, "SIGKILL");
   await host.exited;
 });
 
@@ -371,6 +390,103 @@ test("the real interface opens in the window and its work state survives a resta
   const second = startHost(home, { exe: PROBE_APP, body: readState });
   const again = await second.next("state");
   assert.ok(again.savedAt, "the work state is there after the restart");
-  second.child.kill("SIGKILL");
+  killGroup(second.child, "SIGKILL");
   await second.exited;
+});
+
+function xwin(...args) {
+  execFileSync(XWIN, args);
+}
+
+test("a file input opens the file chooser and the page reads the chosen file", async () => {
+  const home = makeHome();
+  const file = path.join(home, "Sicherung.brevlo.json");
+  fs.writeFileSync(file, '{"format":"brevolan-arbeitsstand"}');
+  const host = startHost(home, {
+    body: `
+      const input = document.createElement("input");
+      input.type = "file";
+      input.accept = ".json,.brevlo.json,application/json";
+      input.style = "position:fixed;left:0;top:0;width:300px;height:100px";
+      document.body.append(input);
+      input.onchange = async () => report({ step: "chosen", name: input.files[0].name, text: await input.files[0].text() });
+      report({ step: "ready" });`,
+  });
+  await host.next("ready");
+  waitForWindow();
+  xwin("click", TITLE, "50", "50");
+  await host.next("file-chooser");
+  xwin("wait", "Select File", "10000");
+  xwin("type", "Select File", file);
+  const chosen = await host.next("chosen");
+  assert.equal(chosen.name, "Sicherung.brevlo.json");
+  assert.equal(chosen.text, '{"format":"brevolan-arbeitsstand"}');
+});
+
+test("choose_save_path shows the save dialog and answers the chosen path, or null when cancelled", async () => {
+  const home = makeHome();
+  const host = startHost(home, {
+    body: `
+      const ask = () => settle(window.brevolanHost.invoke("choose_save_path", { defaultName: "Lageprojekt-Einsatz.brevlo.json", extension: "json" }));
+      report({ step: "chosen", answer: await ask() });
+      report({ step: "cancelled", answer: await ask() });`,
+  });
+  waitForWindow();
+  xwin("wait", "Speichern unter", "10000");
+  // A typed name without an ending gets the default extension.
+  xwin("type", "Speichern unter", path.join(home, "ziel"));
+  assert.deepEqual((await host.next("chosen")).answer, { ok: true, value: path.join(home, "ziel.json") });
+  xwin("wait", "Speichern unter", "10000");
+  xwin("close", "Speichern unter");
+  assert.deepEqual((await host.next("cancelled")).answer, { ok: true, value: null });
+});
+
+test("the shipped executable opens its window and closes on request", { skip: !process.env.BREVOLAN_APP && "no interface build" }, async () => {
+  const home = makeHome();
+  const host = startHost(home, { exe: process.env.BREVOLAN_APP });
+  waitForWindow();
+  // The start's save lands in the per-user data folder.
+  const store = path.join(home, "data", "brevolan");
+  const deadline = Date.now() + 15000;
+  while (Date.now() < deadline && !fs.existsSync(path.join(store, "storage"))) await new Promise((r) => setTimeout(r, 100));
+  assert.ok(fs.existsSync(path.join(store, "storage")), "the web view keeps its storage under $XDG_DATA_HOME/brevolan");
+  await new Promise((r) => setTimeout(r, 1000));
+  const end = await closeAndMeasure(host);
+  assert.equal(end.code, 0);
+});
+
+test("the zoom keys and Ctrl with the wheel leave the page at 100 %", async () => {
+  const home = makeHome();
+  const host = startHost(home, {
+    body: `
+      let wheels = 0;
+      window.addEventListener("wheel", () => wheels++, { passive: true });
+      report({ step: "ready" });
+      await new Promise((r) => setTimeout(r, 2500));
+      report({ step: "measure", width: window.innerWidth, ratio: window.devicePixelRatio, wheels });`,
+  });
+  await host.next("ready");
+  waitForWindow();
+  for (const key of ["plus", "equal", "KP_Add", "wheelup", "wheelup"]) xwin("chord", TITLE, "Control_L", key);
+  const measure = await host.next("measure");
+  assert.equal(measure.width, 1440);
+  assert.equal(measure.ratio, 1);
+  assert.ok(measure.wheels > 0, "the page itself still receives the wheel");
+});
+
+test("the window asks to open maximised, restores to 1440 × 900, keeps 1100 × 700 at least and carries the icon", async () => {
+  const home = makeHome();
+  const host = startHost(home);
+  waitForWindow();
+  const props = JSON.parse(execFileSync(XWIN, ["props", TITLE], { encoding: "utf8" }));
+  // Without a window manager under Xvfb the window keeps its restored size; the state
+  // and the minimum are what a window manager enforces.
+  assert.equal(props.width, 1440);
+  assert.equal(props.height, 900);
+  assert.equal(props.minWidth, 1100);
+  assert.equal(props.minHeight, 700);
+  assert.ok(props.states.includes("_NET_WM_STATE_MAXIMIZED_VERT") && props.states.includes("_NET_WM_STATE_MAXIMIZED_HORZ"));
+  assert.deepEqual(props.icon, { width: 64, height: 64, firstPixel: 0xff123a2a });
+  killGroup(host.child, "SIGKILL");
+  await host.exited;
 });

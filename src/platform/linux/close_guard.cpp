@@ -1,6 +1,8 @@
 #include "close_guard.hpp"
 
 #include <glib-unix.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
 
 #include <csignal>
 
@@ -19,23 +21,37 @@ gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer self) {
     return TRUE;  // the guard destroys the window when it is time
 }
 
-gboolean on_signal(gpointer self) {
-    static_cast<CloseGuard*>(self)->request_close();
-    return G_SOURCE_CONTINUE;
+sigset_t termination_signals() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGHUP);
+    return set;
 }
 
 }  // namespace
 
+void block_termination_signals() {
+    const sigset_t set = termination_signals();
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
 CloseGuard::CloseGuard(GtkWidget* window, WebKitWebView* view, int grace_ms)
     : window_(window), view_(view), grace_ms_(grace_ms), cancellable_(g_cancellable_new()) {
     g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete_event), this);
+    const sigset_t set = termination_signals();
+    signal_fd_ = signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
+    if (signal_fd_ >= 0) signal_fd_source_ = g_unix_fd_add(signal_fd_, G_IO_IN, on_signal_fd, this);
     const int signals[] = {SIGTERM, SIGINT, SIGHUP};
     for (int i = 0; i < 3; ++i) signal_sources_[i] = g_unix_signal_add(signals[i], on_signal, this);
 }
 
 CloseGuard::~CloseGuard() {
+    if (signal_fd_source_) g_source_remove(signal_fd_source_);
     for (guint source : signal_sources_)
         if (source) g_source_remove(source);
+    if (signal_fd_ >= 0) close(signal_fd_);
     if (timeout_) g_source_remove(timeout_);
     g_cancellable_cancel(cancellable_);
     g_object_unref(cancellable_);
@@ -62,6 +78,17 @@ void CloseGuard::on_page_answer(GObject* view, GAsyncResult* result, gpointer se
     if (error) g_error_free(error);
     // After a cancel the guard may be gone already.
     if (!cancelled) static_cast<CloseGuard*>(self)->finish();
+}
+
+gboolean CloseGuard::on_signal(gpointer self) {
+    static_cast<CloseGuard*>(self)->request_close();
+    return G_SOURCE_CONTINUE;
+}
+
+gboolean CloseGuard::on_signal_fd(gint fd, GIOCondition, gpointer self) {
+    signalfd_siginfo info;
+    while (read(fd, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) static_cast<CloseGuard*>(self)->request_close();
+    return G_SOURCE_CONTINUE;
 }
 
 gboolean CloseGuard::on_grace_over(gpointer self) {

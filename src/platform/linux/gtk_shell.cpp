@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "access_check.hpp"
 #include "bridge.hpp"
 #include "close_guard.hpp"
 #include "downloads.hpp"
@@ -40,13 +41,17 @@ void set_icon(GtkWindow* window, const std::vector<std::uint8_t>& rgba) {
     gtk_window_set_icon(window, icon.get());
 }
 
-// A file dropped on the window would otherwise replace the page with the file.
-gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
+// Two navigations of the main frame are refused: to a file (a file dropped on the window
+// would otherwise replace the page), and from a page of another origin into the
+// program's own pages, whose commands it must not reach while the view changes pages.
+gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
     if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
     WebKitNavigationAction* action =
         webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    if (uri && g_str_has_prefix(uri, "file:")) {
+    const char* current = webkit_web_view_get_uri(view);
+    const bool from_foreign_page = current && *current && !is_local_page(current);
+    if (uri && (g_str_has_prefix(uri, "file:") || (from_foreign_page && is_local_page(uri)))) {
         webkit_policy_decision_ignore(decision);
         return TRUE;
     }
@@ -56,6 +61,8 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
 }  // namespace
 
 std::variant<int, ShellError> GtkShell::run(AppContext context) {
+    // Before the toolkit starts threads or the web view its processes, so they all inherit it.
+    block_termination_signals();
     if (!gtk_init_check(nullptr, nullptr)) {
         const char* display = g_getenv("DISPLAY");
         return ShellError{std::string("cannot open display") + (display ? std::string(" ") + display : "")};
@@ -88,7 +95,6 @@ std::variant<int, ShellError> GtkShell::run(AppContext context) {
     install_bridge(content.get(), &targets);
     if (extension_) extension_(view, content.get());
 
-    int exit_code = 0;
     {
         CloseGuard guard(window, view, config::kCloseGraceMs);
         if (wc.maximized) gtk_window_maximize(GTK_WINDOW(window));
@@ -98,7 +104,7 @@ std::variant<int, ShellError> GtkShell::run(AppContext context) {
         gtk_main();
     }
     gtk_widget_destroy(window);
-    return exit_code;
+    return 0;
 }
 
 }  // namespace brevolan::linux_platform

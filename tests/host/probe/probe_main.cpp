@@ -64,11 +64,21 @@ gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer) 
     return FALSE;
 }
 
+// Reports the file chooser of a file input; the default handler then shows it.
+gboolean on_file_chooser(WebKitWebView*, WebKitFileChooserRequest* request, gpointer) {
+    const gchar* const* types = webkit_file_chooser_request_get_mime_types(request);
+    print_line(std::string("{\"step\":\"file-chooser\",\"multiple\":") +
+               (webkit_file_chooser_request_get_select_multiple(request) ? "true" : "false") +
+               ",\"types\":" + std::to_string(types ? g_strv_length(const_cast<gchar**>(types)) : 0) + "}");
+    return FALSE;
+}
+
 void install_probe(WebKitWebView* view, WebKitUserContentManager* manager) {
     g_view = view;
     g_signal_connect(manager, "script-message-received::brevolanProbe", G_CALLBACK(on_report), nullptr);
     webkit_user_content_manager_register_script_message_handler(manager, "brevolanProbe");
     g_signal_connect(view, "script-dialog", G_CALLBACK(on_script_dialog), nullptr);
+    g_signal_connect(view, "run-file-chooser", G_CALLBACK(on_file_chooser), nullptr);
     const char* path = g_getenv("BREVOLAN_PROBE_SCRIPT");
     if (!path) return;
     std::ifstream in(path);

@@ -1,11 +1,21 @@
-// Test helper that acts as the window manager would: finds a top-level window by its
-// title and asks it to close (WM_DELETE_WINDOW), as the close button or Alt+F4 do.
+// Test helper that acts as the window manager and the user would: finds a top-level
+// window by its title, asks it to close (WM_DELETE_WINDOW) as the close button or
+// Alt+F4 do, or clicks into it with the mouse.
 //
 //   xwin wait <title> <timeout ms>   exits 0 once a mapped window has the title
 //   xwin close <title>               sends the close request to every such window
+//   xwin click <title> <x> <y>       a left click at x, y inside the window
+//   xwin type <title> <text>         focuses the window, types the text and Return
+//   xwin chord <title> <held> <key>  holds a key (e.g. Control_L) while pressing another
+//                                    key (e.g. plus) or turning the wheel (wheelup)
+//   xwin props <title>               prints the window's size, minimum size, state and
+//                                    icon as a window manager reads them, as JSON
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/XKBlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
+#include <X11/extensions/XTest.h>
 
 #include <chrono>
 #include <cstring>
@@ -54,6 +64,19 @@ std::vector<Window> windows_titled(Display* d, const std::string& title) {
     return found;
 }
 
+void press(Display* d, KeySym sym) {
+    const KeyCode code = XKeysymToKeycode(d, sym);
+    if (code == 0) return;
+    const bool shifted = XkbKeycodeToKeysym(d, code, 0, 0) != sym;
+    const KeyCode shift = XKeysymToKeycode(d, XK_Shift_L);
+    if (shifted) XTestFakeKeyEvent(d, shift, True, CurrentTime);
+    XTestFakeKeyEvent(d, code, True, CurrentTime);
+    XTestFakeKeyEvent(d, code, False, CurrentTime);
+    if (shifted) XTestFakeKeyEvent(d, shift, False, CurrentTime);
+    XSync(d, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(15));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -90,6 +113,97 @@ int main(int argc, char** argv) {
         }
         XFlush(d);
         return found.empty() ? 1 : 0;
+    }
+    if (command == "click" && argc == 5) {
+        const auto found = windows_titled(d, title);
+        if (found.empty()) return 1;
+        int x = 0, y = 0;
+        Window child;
+        XTranslateCoordinates(d, found.front(), DefaultRootWindow(d), std::stoi(argv[3]), std::stoi(argv[4]), &x, &y, &child);
+        XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
+        XTestFakeButtonEvent(d, 1, True, CurrentTime);
+        XTestFakeButtonEvent(d, 1, False, 10);
+        XFlush(d);
+        return 0;
+    }
+    if (command == "type" && argc == 4) {
+        const auto found = windows_titled(d, title);
+        if (found.empty()) return 1;
+        XSetInputFocus(d, found.front(), RevertToParent, CurrentTime);
+        XSync(d, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const std::string text = argv[3];
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            press(d, static_cast<KeySym>(static_cast<unsigned char>(text[i])));
+            // A leading "/" opens a file chooser's location field; it takes a moment.
+            if (i == 0) std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        press(d, XK_Return);
+        return 0;
+    }
+    if (command == "chord" && argc == 5) {
+        const auto found = windows_titled(d, title);
+        if (found.empty()) return 1;
+        XSetInputFocus(d, found.front(), RevertToParent, CurrentTime);
+        int x = 0, y = 0;
+        Window child;
+        XTranslateCoordinates(d, found.front(), DefaultRootWindow(d), 200, 200, &x, &y, &child);
+        XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
+        XSync(d, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const KeyCode held = XKeysymToKeycode(d, XStringToKeysym(argv[3]));
+        const std::string key = argv[4];
+        XTestFakeKeyEvent(d, held, True, CurrentTime);
+        if (key == "wheelup" || key == "wheeldown") {
+            const unsigned button = key == "wheelup" ? 4 : 5;
+            XTestFakeButtonEvent(d, button, True, CurrentTime);
+            XTestFakeButtonEvent(d, button, False, CurrentTime);
+        } else {
+            press(d, XStringToKeysym(key.c_str()));
+        }
+        XTestFakeKeyEvent(d, held, False, CurrentTime);
+        XSync(d, False);
+        return 0;
+    }
+    if (command == "props") {
+        const auto found = windows_titled(d, title);
+        if (found.empty()) return 1;
+        const Window w = found.front();
+        XWindowAttributes attrs;
+        XGetWindowAttributes(d, w, &attrs);
+        XSizeHints hints{};
+        long supplied = 0;
+        XGetWMNormalHints(d, w, &hints, &supplied);
+        std::string states;
+        Atom type;
+        int format;
+        unsigned long count, after;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_STATE", False), 0, 64, False, XA_ATOM, &type, &format,
+                               &count, &after, &data) == Success && data) {
+            const Atom* atoms = reinterpret_cast<Atom*>(data);
+            for (unsigned long i = 0; i < count; ++i) {
+                char* name = XGetAtomName(d, atoms[i]);
+                states += std::string(states.empty() ? "" : ",") + "\"" + name + "\"";
+                XFree(name);
+            }
+            XFree(data);
+        }
+        std::string icon = "null";
+        if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_ICON", False), 0, 1 << 20, False, XA_CARDINAL, &type,
+                               &format, &count, &after, &data) == Success && data) {
+            const unsigned long* v = reinterpret_cast<unsigned long*>(data);
+            if (count > 2)
+                icon = "{\"width\":" + std::to_string(v[0]) + ",\"height\":" + std::to_string(v[1]) +
+                       ",\"firstPixel\":" + std::to_string(v[2] & 0xffffffffUL) + "}";
+            XFree(data);
+        }
+        std::cout << "{\"width\":" << attrs.width << ",\"height\":" << attrs.height
+                  << ",\"minWidth\":" << ((supplied & PMinSize) ? hints.min_width : 0)
+                  << ",\"minHeight\":" << ((supplied & PMinSize) ? hints.min_height : 0) << ",\"states\":[" << states
+                  << "],\"icon\":" << icon << "}\n";
+        return 0;
     }
     std::cerr << "xwin: unknown command " << command << '\n';
     return 2;

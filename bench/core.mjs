@@ -1,0 +1,69 @@
+// The built bundle's sizes, and the autosave of a work state holding a 15,000,000-byte map image.
+import { readdirSync, readFileSync } from "node:fs";
+import { brotliCompressSync, constants } from "node:zlib";
+import { fileURLToPath } from "node:url";
+import { chooseFile, enterWorkspace, openPage, startSession, waitForRecord } from "../tests/e2e/helpers.mjs";
+
+const assets = fileURLToPath(new URL("../dist/assets/", import.meta.url));
+const reference = { js: [306_059, 80_536], css: [75_022, 15_273] };
+console.log("bundle            raw B   brotli B   reference raw / brotli");
+for (const name of readdirSync(assets)) {
+  const bytes = readFileSync(assets + name);
+  const brotli = brotliCompressSync(bytes, { params: { [constants.BROTLI_PARAM_QUALITY]: 11 } }).length;
+  const kind = name.endsWith(".js") ? "js" : "css";
+  console.log(`${kind.padEnd(12)} ${String(bytes.length).padStart(10)} ${String(brotli).padStart(10)}   ${reference[kind].join(" / ")}`);
+}
+
+const session = await startSession();
+try {
+  const { page } = await openPage(session);
+  await page.addInitScript(() => {
+    // Note when the autosave's 650 ms timer runs out, every long task, and when the put completes.
+    window.__tasks = [];
+    new PerformanceObserver((list) => {
+      for (const entry of list.getEntries()) window.__tasks.push([entry.startTime, entry.duration]);
+    }).observe({ type: "longtask" });
+    const setTimer = window.setTimeout;
+    window.setTimeout = (callback, delay, ...rest) =>
+      setTimer((...args) => {
+        if (delay === 650) window.__timerAt = performance.now();
+        return callback(...args);
+      }, delay, ...rest);
+    const put = IDBObjectStore.prototype.put;
+    IDBObjectStore.prototype.put = function (...args) {
+      this.transaction.addEventListener("complete", () => (window.__storedAt = performance.now()));
+      return put.apply(this, args);
+    };
+  });
+  await page.reload();
+  const record = await waitForRecord(page);
+  await enterWorkspace(page);
+  const image = "data:image/png;base64," + "A".repeat(15_000_000 - 22);
+  const file = Buffer.from(JSON.stringify({ ...record, mapImage: image }));
+  const runs = [];
+  for (let i = 0; i < 5; i++) {
+    await page.evaluate(() => (window.__storedAt = undefined));
+    // A new image each time, so that every run pays for the first save of an image.
+    const variant = Buffer.from(file);
+    variant[variant.indexOf("AAAA")] = 0x42 + i;
+    await chooseFile(page, () => page.getByRole("button", { name: "Laden" }).click(), "gross.brevlo.json", variant);
+    await page.waitForFunction(() => window.__storedAt > window.__timerAt, null, { timeout: 30_000 });
+    runs.push(
+      await page.evaluate(() => {
+        const from = window.__timerAt;
+        const longest = Math.max(0, ...window.__tasks.filter(([at]) => at >= from - 1).map(([, d]) => d));
+        return [window.__storedAt - from, longest];
+      }),
+    );
+    // A second save of the same image, as every later change makes.
+    await page.getByRole("button", { name: /Zusatzinfos/ }).click();
+    await page.waitForFunction((t) => window.__timerAt > t && window.__storedAt > window.__timerAt, runs.length && (await page.evaluate(() => window.__timerAt)), { timeout: 30_000 });
+    runs[runs.length - 1].push(await page.evaluate(() => window.__storedAt - window.__timerAt));
+  }
+  const fmt = (values) => values.map((v) => v.toFixed(0)).join(", ");
+  console.log(`autosave, first save of a new 15,000,000-byte map image: stored ${fmt(runs.map((r) => r[0]))} ms after the timer`);
+  console.log(`autosave, a later save with the same image:              stored ${fmt(runs.map((r) => r[2]))} ms after the timer`);
+  console.log(`longest main-thread task from the timer to the stored record: ${fmt(runs.map((r) => r[1]))} ms`);
+} finally {
+  await session.close();
+}
