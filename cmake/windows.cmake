@@ -85,7 +85,9 @@ if(EXISTS "${BREVOLAN_DIST}/index.html")
   target_include_directories(brevolan PRIVATE "${resources}" "${windows_src}/resources")
   add_dependencies(brevolan windows_icon)
   target_link_libraries(brevolan PRIVATE brevolan_windows brevolan_interface_assets)
-  target_link_options(brevolan PRIVATE -mconsole)
+  # The main thread keeps Windows' usual 1 MiB of stack; the context is built on a
+  # thread of its own.
+  target_link_options(brevolan PRIVATE -mconsole -Wl,--stack,1048576)
   set(BREVOLAN_HAS_INTERFACE ON)
 else()
   message(WARNING "No interface build at ${BREVOLAN_DIST}: run `make interface`; only the tests are built.")

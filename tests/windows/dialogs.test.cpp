@@ -168,6 +168,10 @@ Outcome run_executable(bool expect_dialog) {
     return run;
 }
 
+struct RegistryKeyCloser {
+    void operator()(HKEY key) const { RegCloseKey(key); }
+};
+
 constexpr const wchar_t* kRuntimeKey =
     L"Software\\Microsoft\\EdgeUpdate\\Clients\\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}";
 
@@ -194,7 +198,7 @@ TEST(MissingWebView, EndsWith101WithoutADialogWhenARuntimeIsInstalled) {
     HKEY created = nullptr;
     ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kRuntimeKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &created, nullptr),
               ERROR_SUCCESS);
-    const UniqueRegistryKey key(created);
+    const std::unique_ptr<std::remove_pointer_t<HKEY>, RegistryKeyCloser> key(created);
     const wchar_t version[] = L"120.0.2210.91";
     RegSetValueExW(key.get(), L"pv", 0, REG_SZ, reinterpret_cast<const BYTE*>(version), sizeof version);
 

@@ -7,7 +7,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "command_handler.hpp"
 #include "os_error_text.hpp"
+#include "windows_commands.hpp"
 
 namespace fs = std::filesystem;
 using brevolan::windows_platform::os_error_text;
@@ -128,4 +130,20 @@ TEST_F(FileWrite, TakesRelativePathsFromTheCurrentFolderAndLongPathsWhole) {
     ASSERT_EQ(write_text_file(long_path, "<html></html>"), std::nullopt);
     std::ifstream in(fs::path(L"\\\\?\\" + (deep / "Lagefilm-Einsatz.html").wstring()), std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "<html></html>");
+}
+
+TEST_F(FileWrite, AnswersThePagesCommandThroughTheHandler) {
+    brevolan::windows_platform::WindowsCommands commands;
+    const auto written = brevolan::handle_command(
+        "write_text_file", nlohmann::json{{"path", path("a.json")}, {"content", "{}"}}, commands);
+    ASSERT_TRUE(written);
+    EXPECT_TRUE(written->ok);
+    EXPECT_TRUE(written->value.is_null());
+    EXPECT_EQ(read(path("a.json")), "{}");
+
+    const auto refused = brevolan::handle_command(
+        "write_text_file", nlohmann::json{{"path", path("fehlt\\a.json")}, {"content", "{}"}}, commands);
+    ASSERT_TRUE(refused);
+    EXPECT_FALSE(refused->ok);
+    EXPECT_EQ(refused->value, os_error_text(ERROR_PATH_NOT_FOUND));
 }

@@ -124,7 +124,7 @@ TEST_F(Resources, CarryAManifestThatAsksOnlyForTheCommonControls6) {
     EXPECT_EQ(dependencies, 1u);
 }
 
-TEST(Executable, IsAConsoleProgramForX64) {
+TEST(Executable, IsAConsoleProgramForX64WithTheUsualMainThreadStack) {
     std::ifstream in(to_wide(BREVOLAN_EXE).c_str(), std::ios::binary);
     const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
     ASSERT_GT(bytes.size(), 0x400u);
@@ -132,6 +132,7 @@ TEST(Executable, IsAConsoleProgramForX64) {
     const auto headers = read_at<IMAGE_NT_HEADERS64>(bytes, static_cast<std::size_t>(pe));
     EXPECT_EQ(headers.FileHeader.Machine, IMAGE_FILE_MACHINE_AMD64);
     EXPECT_EQ(headers.OptionalHeader.Subsystem, IMAGE_SUBSYSTEM_WINDOWS_CUI);
+    EXPECT_EQ(headers.OptionalHeader.SizeOfStackReserve, 1024u * 1024u);
 }
 
 #endif

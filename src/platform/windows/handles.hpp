@@ -20,11 +20,6 @@ inline UniqueHandle own_handle(HANDLE h) {
     return UniqueHandle(h == INVALID_HANDLE_VALUE ? nullptr : h);
 }
 
-struct RegistryKeyCloser {
-    void operator()(HKEY key) const { RegCloseKey(key); }
-};
-using UniqueRegistryKey = std::unique_ptr<std::remove_pointer_t<HKEY>, RegistryKeyCloser>;
-
 struct CoTaskMemFreer {
     void operator()(void* p) const { CoTaskMemFree(p); }
 };
