@@ -13,7 +13,7 @@ test-interface: setup
 test-e2e: interface
 	npm run e2e
 
-test: test-interface test-e2e test-host
+test: test-interface test-e2e test-host test-windows
 
 # Until the native host is built, `make run` serves the built interface on loopback.
 serve: interface

@@ -1,11 +1,10 @@
 #include "fatal_report.hpp"
 
-#include <sys/syscall.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cstdio>
 #include <string>
+
+#include "system_thread.hpp"
 
 namespace brevolan {
 
@@ -22,7 +21,7 @@ std::string_view relative_source(std::string_view file) {
 void write_fatal_report(std::string_view thread_name, std::string_view message,
                         std::source_location where) {
     std::string text = "\nthread '" + std::string(thread_name) + "' (" +
-                       std::to_string(static_cast<long>(syscall(SYS_gettid))) + ") panicked at " +
+                       std::to_string(current_thread_id()) + ") panicked at " +
                        std::string(relative_source(where.file_name())) + ":" +
                        std::to_string(where.line()) + ":" + std::to_string(where.column()) + ":\n" +
                        std::string(message) + "\n";

@@ -1,0 +1,12 @@
+#pragma once
+#include <windows.h>
+
+#include <string>
+
+namespace brevolan::windows_platform {
+
+// The system's message for an error code, then " (os error N)". A code with the NT
+// status facility bit is looked up in NTDLL's message table.
+std::string os_error_text(DWORD code);
+
+}  // namespace brevolan::windows_platform

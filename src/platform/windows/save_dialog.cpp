@@ -1,0 +1,52 @@
+#include "save_dialog.hpp"
+
+#include "app_config.hpp"
+#include "handles.hpp"
+#include "wide_text.hpp"
+
+namespace brevolan::windows_platform {
+
+namespace {
+
+// The dialog's steps after it exists; every failure answers nothing. The caller releases
+// the dialog.
+std::optional<std::string> run_dialog(IFileSaveDialog* dialog, std::string_view default_name,
+                                      std::string_view extension) {
+    const std::wstring wide_extension = to_wide(extension);
+    if (FAILED(dialog->SetDefaultExtension(wide_extension.c_str()))) return std::nullopt;
+
+    const std::wstring label = to_wide(config::kProductName);
+    const std::wstring pattern = L"*." + wide_extension;
+    const COMDLG_FILTERSPEC types[] = {{label.c_str(), pattern.c_str()}};
+    if (FAILED(dialog->SetFileTypes(1, types))) return std::nullopt;
+
+    if (FAILED(dialog->SetFileName(to_wide(default_name).c_str()))) return std::nullopt;
+    // Cancelling is a failure code too.
+    if (FAILED(dialog->Show(nullptr))) return std::nullopt;
+
+    ComPtr<IShellItem> item;
+    if (FAILED(dialog->GetResult(item.put())) || !item) return std::nullopt;
+    PWSTR raw_path = nullptr;
+    if (FAILED(item->GetDisplayName(SIGDN_FILESYSPATH, &raw_path)) || raw_path == nullptr) return std::nullopt;
+    const CoTaskMemPtr<wchar_t> path(raw_path);
+    // A name that is no well-formed text cannot travel to the page unchanged.
+    return to_utf8(path.get());
+}
+
+}  // namespace
+
+HRESULT create_system_save_dialog(IFileSaveDialog** dialog) {
+    return CoCreateInstance(CLSID_FileSaveDialog, nullptr, CLSCTX_INPROC_SERVER, IID_IFileSaveDialog,
+                            reinterpret_cast<void**>(dialog));
+}
+
+std::optional<std::string> choose_save_path(std::string_view default_name, std::string_view extension,
+                                            SaveDialogFactory create) {
+    ComApartment apartment;
+    if (!apartment.join()) return std::nullopt;
+    ComPtr<IFileSaveDialog> dialog;
+    if (FAILED(create(dialog.put())) || !dialog) return std::nullopt;
+    return run_dialog(dialog.get(), default_name, extension);
+}
+
+}  // namespace brevolan::windows_platform

@@ -1,0 +1,149 @@
+#include "file_write.hpp"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "command_handler.hpp"
+#include "os_error_text.hpp"
+#include "windows_commands.hpp"
+
+namespace fs = std::filesystem;
+using brevolan::windows_platform::os_error_text;
+using brevolan::windows_platform::write_text_file;
+
+namespace {
+
+std::string utf8(const fs::path& p) {
+    const std::u8string s = p.u8string();
+    return {s.begin(), s.end()};
+}
+
+fs::path from_utf8(const std::string& s) { return fs::path(std::u8string(s.begin(), s.end())); }
+
+void remove_tree(const std::wstring& folder) {
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            const std::wstring name = found.cFileName;
+            if (name == L"." || name == L"..") continue;
+            const std::wstring child = folder + L"\\" + name;
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                remove_tree(child);
+            } else {
+                SetFileAttributesW(child.c_str(), FILE_ATTRIBUTE_NORMAL);
+                DeleteFileW(child.c_str());
+            }
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
+    }
+    RemoveDirectoryW(folder.c_str());
+}
+
+class FileWrite : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("brevolan-write-" + std::to_string(GetCurrentProcessId()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        remove_tree(L"\\\\?\\" + dir_.wstring());
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        // In the extended-length form, for the folders past the classic limit.
+        remove_tree(L"\\\\?\\" + dir_.wstring());
+    }
+    // The path as the page sends it: UTF-8 with backslashes.
+    std::string path(const std::string& name) const { return utf8(dir_) + "\\" + name; }
+    static std::string read(const std::string& p) {
+        std::ifstream in(from_utf8(p), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    std::size_t entries() const {
+        return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_), {}));
+    }
+
+    fs::path dir_;
+};
+
+}  // namespace
+
+TEST_F(FileWrite, PutsExactlyTheUtf8BytesOfTheContentInTheFile) {
+    const std::string p = path("Lageprojekt-Übung.brevlo.json");
+    ASSERT_EQ(write_text_file(p, "\xC3\x84\n"), std::nullopt);
+    EXPECT_EQ(read(p), "\xC3\x84\n");
+    EXPECT_TRUE(fs::exists(dir_ / fs::path(u8"Lageprojekt-Übung.brevlo.json"))) << "the name is taken as UTF-8";
+
+    ASSERT_EQ(write_text_file(p, std::string(10000, 'L')), std::nullopt);
+    ASSERT_EQ(write_text_file(p, "kurz"), std::nullopt);
+    EXPECT_EQ(read(p), "kurz");
+
+    ASSERT_EQ(write_text_file(p, ""), std::nullopt);
+    EXPECT_EQ(fs::file_size(from_utf8(p)), 0u);
+    EXPECT_EQ(entries(), 1u) << "no temporary file is left behind";
+}
+
+TEST_F(FileWrite, ReportsFailuresWithTheSystemsMessageAndCode) {
+    EXPECT_EQ(write_text_file(path("fehlt\\a.json"), "x"), os_error_text(ERROR_PATH_NOT_FOUND));
+    EXPECT_TRUE(os_error_text(ERROR_PATH_NOT_FOUND).ends_with(" (os error 3)"));
+    EXPECT_FALSE(fs::exists(dir_ / "fehlt")) << "no folder is created";
+
+    const std::string readonly = path("ro.json");
+    std::ofstream(from_utf8(readonly)) << "bleibt";
+    SetFileAttributesW(from_utf8(readonly).c_str(), FILE_ATTRIBUTE_READONLY);
+    EXPECT_EQ(write_text_file(readonly, "x"), os_error_text(ERROR_ACCESS_DENIED));
+    EXPECT_TRUE(os_error_text(ERROR_ACCESS_DENIED).ends_with(" (os error 5)"));
+    EXPECT_EQ(read(readonly), "bleibt");
+
+    EXPECT_EQ(write_text_file(utf8(dir_), "x"), os_error_text(ERROR_ACCESS_DENIED)) << "a folder";
+    EXPECT_EQ(write_text_file(path("a") + std::string(1, '\0') + "b.json", "x"),
+              "strings passed to WinAPI cannot contain NULs");
+    EXPECT_EQ(entries(), 1u) << "nothing but the read-only file";
+}
+
+TEST_F(FileWrite, HandsTheAttributesOfAReplacedFileOn) {
+    const std::string p = path("versteckt.json");
+    std::ofstream(from_utf8(p)) << "alt";
+    SetFileAttributesW(from_utf8(p).c_str(), FILE_ATTRIBUTE_HIDDEN);
+    ASSERT_EQ(write_text_file(p, "neu"), std::nullopt);
+    EXPECT_EQ(read(p), "neu");
+    EXPECT_NE(GetFileAttributesW(from_utf8(p).c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
+}
+
+TEST_F(FileWrite, TakesRelativePathsFromTheCurrentFolderAndLongPathsWhole) {
+    const fs::path previous = fs::current_path();
+    fs::current_path(dir_);
+    const auto relative = write_text_file("relativ.json", "r");
+    fs::current_path(previous);
+    ASSERT_EQ(relative, std::nullopt);
+    EXPECT_EQ(read(path("relativ.json")), "r");
+
+    // Past the classic limit of 260 characters.
+    fs::path deep = dir_;
+    for (int i = 0; i < 6; ++i) deep /= std::string(50, static_cast<char>('a' + i));
+    fs::create_directories(L"\\\\?\\" + deep.wstring());
+    const std::string long_path = utf8(deep / "Lagefilm-Einsatz.html");
+    ASSERT_GT(long_path.size(), 260u);
+    ASSERT_EQ(write_text_file(long_path, "<html></html>"), std::nullopt);
+    std::ifstream in(fs::path(L"\\\\?\\" + (deep / "Lagefilm-Einsatz.html").wstring()), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "<html></html>");
+}
+
+TEST_F(FileWrite, AnswersThePagesCommandThroughTheHandler) {
+    brevolan::windows_platform::WindowsCommands commands;
+    const auto written = brevolan::handle_command(
+        "write_text_file", nlohmann::json{{"path", path("a.json")}, {"content", "{}"}}, commands);
+    ASSERT_TRUE(written);
+    EXPECT_TRUE(written->ok);
+    EXPECT_TRUE(written->value.is_null());
+    EXPECT_EQ(read(path("a.json")), "{}");
+
+    const auto refused = brevolan::handle_command(
+        "write_text_file", nlohmann::json{{"path", path("fehlt\\a.json")}, {"content", "{}"}}, commands);
+    ASSERT_TRUE(refused);
+    EXPECT_FALSE(refused->ok);
+    EXPECT_EQ(refused->value, os_error_text(ERROR_PATH_NOT_FOUND));
+}

@@ -1,0 +1,32 @@
+#include "os_error_text.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+
+using brevolan::windows_platform::os_error_text;
+
+namespace {
+
+// "<message> (os error N)" with a message that has no trailing white space.
+void expect_system_message(const std::string& text, DWORD code) {
+    const std::string suffix = " (os error " + std::to_string(code) + ")";
+    ASSERT_TRUE(text.ends_with(suffix)) << text;
+    const std::string message = text.substr(0, text.size() - suffix.size());
+    ASSERT_FALSE(message.empty()) << text;
+    EXPECT_FALSE(std::isspace(static_cast<unsigned char>(message.back()))) << text;
+    EXPECT_FALSE(message.starts_with("OS Error")) << text;
+}
+
+}  // namespace
+
+TEST(OsErrorText, TellsTheSystemsMessageAndTheCode) {
+    for (DWORD code : {ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND, ERROR_ACCESS_DENIED, ERROR_SHARING_VIOLATION})
+        expect_system_message(os_error_text(code), code);
+}
+
+TEST(OsErrorText, SaysSoWhenTheSystemHasNoMessage) {
+    constexpr DWORD code = 0x2000ABCDu;  // a code of an application's own
+    EXPECT_EQ(os_error_text(code), "OS Error " + std::to_string(code) + " (FormatMessageW() returned error " +
+                                       std::to_string(ERROR_MR_MID_NOT_FOUND) + ")");
+}
