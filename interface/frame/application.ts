@@ -5,6 +5,7 @@ import { browserPorts, type PersistencePorts } from "../state/persistence";
 import { flushOnHide } from "../state/flushOnHide";
 import { loadOnStart, mirrorIncidents } from "../state/startupReactions";
 import { createStore, type Reaction } from "../state/store";
+import { measureViewport } from "../map/measureViewport";
 import type { AppStore } from "../state/useAppState";
 
 export interface Application {
@@ -17,7 +18,7 @@ export interface Application {
 export function createApplication(ports: PersistencePorts = browserPorts, now: Date = new Date()): Application {
   const store = createStore<AppState>(initialAppState(now, readKeyValueSeeds()));
   const autosave = createAutosave(ports);
-  const reactions: Reaction<AppState>[] = [loadOnStart(ports), autosave.reaction, mirrorIncidents];
+  const reactions: Reaction<AppState>[] = [loadOnStart(ports), autosave.reaction, mirrorIncidents, measureViewport];
   return {
     store,
     start() {
