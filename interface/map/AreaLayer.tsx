@@ -3,7 +3,7 @@ import { useAppState } from "../state/useAppState";
 import { mapToScreen, type BoardView } from "./coordinates";
 import { isDrawablePoint, keyMaker } from "./drawable";
 import { itemById } from "./elementOperations";
-import { useBoardView } from "./useBoardView";
+import { useUnpannedView } from "./useBoardView";
 
 /** An outline's points as drawn, "x,y" pairs separated by blanks; points without numbers are passed over. */
 function pointsText(points: readonly unknown[], view: BoardView): string {
@@ -21,7 +21,7 @@ export function AreaLayer() {
   const placements = useAppState((s) => s.scenarioPlacements);
   const items = useAppState((s) => s.scenarioItems);
   const draft = useAppState((s) => s.areaDraft);
-  const view = useBoardView();
+  const view = useUnpannedView();
   const key = keyMaker();
   return (
     <svg className="scenario-area-layer" aria-hidden="true">

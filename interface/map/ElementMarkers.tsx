@@ -2,6 +2,7 @@ import { memo } from "react";
 import type { ScenarioItem } from "../library/records";
 import { isRecord } from "../state/guards";
 import { useAppState, useStore } from "../state/useAppState";
+import { useUnpannedView } from "./useBoardView";
 import { presetOrderText } from "./commandStandIns";
 import { mapToScreen } from "./coordinates";
 import { placementType } from "./dragData";
@@ -9,7 +10,6 @@ import { isDrawablePoint, keyMaker, textOf } from "./drawable";
 import { itemById } from "./elementOperations";
 import { isPictureData } from "./pictures";
 import { elementScale } from "./symbolScales";
-import { useBoardView } from "./useBoardView";
 
 interface ElementMarkerProps {
   placementId: string;
@@ -51,7 +51,7 @@ export function ElementMarkers() {
   const items = useAppState((s) => s.scenarioItems);
   const scales = useAppState((s) => s.symbolScales);
   const details = useAppState((s) => s.showMapDetails);
-  const view = useBoardView();
+  const view = useUnpannedView();
   const key = keyMaker();
   return placements.map((placement) => {
     if (!isRecord(placement) || typeof placement.id !== "string" || typeof placement.itemId !== "string" || !isDrawablePoint(placement)) return null;

@@ -1,4 +1,4 @@
-import { useEffect, useRef, type DragEvent, type MouseEvent } from "react";
+import { memo, useEffect, useRef, type DragEvent, type MouseEvent } from "react";
 import { useAppState, useStore } from "../state/useAppState";
 import { AreaLayer } from "./AreaLayer";
 import { BoardLayer } from "./BoardLayer";
@@ -26,6 +26,33 @@ function CoordinatesLabel() {
   const configuration = useAppState((s) => s.mapConfiguration);
   return <div className="coordinates">{coordinatesText(configuration)}</div>;
 }
+
+/**
+ * Outlines and markers, drawn at mapToScreen of the view without its pan; the pan shifts
+ * the overlay as a whole, so the board follows the mouse without drawing any marker anew.
+ */
+function BoardOverlay() {
+  const offset = useAppState((s) => s.offset);
+  return (
+    <div className="board-overlay" style={{ transform: `translate(${offset.x}px, ${offset.y}px)` }}>
+      <AreaLayer />
+      <UnitMarkers />
+      <ElementMarkers />
+    </div>
+  );
+}
+
+/** The board's layers; each reads what it draws, so the board itself never redraws them. */
+const BoardLayers = memo(function BoardLayers() {
+  return (
+    <>
+      <BoardLayer />
+      <BoardOverlay />
+      <CoordinatesLabel />
+      <ContextMenu />
+    </>
+  );
+});
 
 /** The map viewport: its layers, and the one place where mouse, wheel and drops on the board are taken. */
 export function MapBoard() {
@@ -74,7 +101,7 @@ export function MapBoard() {
       ref={viewport}
       className={classes.join(" ")}
       onMouseDown={onMouseDown}
-      onMouseMove={(event) => store.set((s) => boardMove(s, event, box(), panStart.current))}
+      onMouseMove={(event) => store.set((s) => boardMove(s, event, s.areaDraft ? box() : undefined, panStart.current))}
       onMouseUp={release}
       onMouseLeave={release}
       onClick={(event) => store.set((s) => boardClick(s, pointerOf(event), box()))}
@@ -90,12 +117,7 @@ export function MapBoard() {
       }}
       onDrop={onDrop}
     >
-      <BoardLayer />
-      <AreaLayer />
-      <UnitMarkers />
-      <ElementMarkers />
-      <CoordinatesLabel />
-      <ContextMenu />
+      <BoardLayers />
     </div>
   );
 }

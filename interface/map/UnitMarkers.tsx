@@ -11,7 +11,7 @@ import { isDrawablePoint, keyMaker, textOf } from "./drawable";
 import { armPlacedUnit, openUnitDrawer } from "./markerOperations";
 import { isPictureData } from "./pictures";
 import { treeIndex } from "./treeIndex";
-import { useBoardView } from "./useBoardView";
+import { useUnpannedView } from "./useBoardView";
 
 const kindGlyphs: Partial<Record<TreeKind, string>> = { fahrzeug: "▰", trupp: "◆", verband: "▦" };
 
@@ -74,13 +74,13 @@ const UnitMarker = memo(function UnitMarker(props: UnitMarkerProps) {
 export function UnitMarkers() {
   const markers = useAppState((s) => s.markers);
   const tree = useAppState(selectStructureTree);
-  const view = useBoardView();
   const scale = useAppState((s) => s.symbolScales.units) / 100;
   const details = useAppState((s) => s.showMapDetails);
   const highlightedIds = useAppState((s) => s.highlightedIds);
   const sections = useAppState((s) => s.sections);
   const assignments = useAppState((s) => s.assignments);
   const highlighted = useMemo(() => new Set(highlightedIds), [highlightedIds]);
+  const view = useUnpannedView();
   const index = treeIndex(tree);
   const key = keyMaker();
   const sectionName = (id: string) => {

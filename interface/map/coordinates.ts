@@ -22,25 +22,15 @@ export interface ScreenBox {
   height: number;
 }
 
-/** The view as one scale and shift: a board point p is drawn at p · s + t. */
-export interface BoardTransform {
-  s: number;
-  tx: number;
-  ty: number;
-}
-
-/** Zoom about the board's centre, then the pan; no conversion until the viewport is measured. */
-export function boardTransform(view: BoardView): BoardTransform {
-  const { width, height } = view.viewportSize;
-  if (!width || !height) return { s: 1, tx: 0, ty: 0 };
-  const s = view.zoom / 100;
-  return { s, tx: (width / 2) * (1 - s) + view.offset.x, ty: (height / 2) * (1 - s) + view.offset.y };
-}
-
 /** Where a board point is drawn, in viewport pixels; unconverted until the viewport is measured. */
 export function mapToScreen(point: BoardPoint, view: BoardView): BoardPoint {
-  const { s, tx, ty } = boardTransform(view);
-  return { x: point.x * s + tx, y: point.y * s + ty };
+  const { width, height } = view.viewportSize;
+  if (!width || !height) return point;
+  const s = view.zoom / 100;
+  return {
+    x: width / 2 + (point.x - width / 2) * s + view.offset.x,
+    y: height / 2 + (point.y - height / 2) * s + view.offset.y,
+  };
 }
 
 /** The board point under a mouse point, or nothing when the viewport is not shown. */

@@ -2,10 +2,14 @@ import { useMemo } from "react";
 import { useAppState } from "../state/useAppState";
 import type { BoardView } from "./coordinates";
 
-/** Zoom, pan and viewport size as one value, new only when one of them changes. */
-export function useBoardView(): BoardView {
+const noPan = { x: 0, y: 0 };
+
+/**
+ * Zoom and viewport size with the pan left out. Markers and outlines are drawn at
+ * mapToScreen of this view inside the board overlay, which the pan moves as a whole.
+ */
+export function useUnpannedView(): BoardView {
   const zoom = useAppState((s) => s.zoom);
-  const offset = useAppState((s) => s.offset);
   const viewportSize = useAppState((s) => s.viewportSize);
-  return useMemo(() => ({ zoom, offset, viewportSize }), [zoom, offset, viewportSize]);
+  return useMemo(() => ({ zoom, offset: noPan, viewportSize }), [zoom, viewportSize]);
 }

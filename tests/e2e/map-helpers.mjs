@@ -61,16 +61,13 @@ export async function zoomTo(page, percent) {
   }
 }
 
-/** Where a marker is drawn: its point in viewport pixels, as its style places it. */
+/** Where a marker is drawn: the centre of its box (it is centred on its point), in viewport pixels. */
 export function drawnAt(locator) {
-  return locator.evaluate((element) => ({ x: parseFloat(element.style.left), y: parseFloat(element.style.top) }));
-}
-
-/** The centre of an element's box in viewport pixels. */
-export async function centreOf(page, locator) {
-  const box = await viewportBox(page);
-  const own = await locator.boundingBox();
-  return { x: own.x + own.width / 2 - box.x, y: own.y + own.height / 2 - box.y };
+  return locator.evaluate((element) => {
+    const own = element.getBoundingClientRect();
+    const board = element.closest(".map-viewport").getBoundingClientRect();
+    return { x: own.left + own.width / 2 - board.left, y: own.top + own.height / 2 - board.top };
+  });
 }
 
 export function assertClose(assert, actual, expected, tolerance, what) {
