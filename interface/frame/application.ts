@@ -5,6 +5,7 @@ import { browserPorts, type PersistencePorts } from "../state/persistence";
 import { flushOnHide } from "../state/flushOnHide";
 import { loadOnStart, mirrorIncidents } from "../state/startupReactions";
 import { createStore, type Reaction } from "../state/store";
+import { guardFileDrops } from "../map/fileDropGuard";
 import { measureViewport } from "../map/measureViewport";
 import type { AppStore } from "../state/useAppState";
 
@@ -24,7 +25,9 @@ export function createApplication(ports: PersistencePorts = browserPorts, now: D
     start() {
       const stopReactions = store.startReactions(reactions);
       const stopFlush = flushOnHide(autosave);
+      const stopFileDrops = guardFileDrops();
       return () => {
+        stopFileDrops();
         stopFlush();
         stopReactions();
       };

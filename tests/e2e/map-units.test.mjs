@@ -92,6 +92,21 @@ describe("drag and drop between tree and map", () => {
     await context.close();
   });
 
+  test("a file dragged in is refused over the whole window and dropped on the board changes nothing", async () => {
+    const { context, page } = await openPage(session);
+    await enterWorkspace(page);
+    const outcome = await page.evaluate(() => {
+      const transfer = new DataTransfer();
+      transfer.items.add(new File(["x"], "lage.png", { type: "image/png" }));
+      const send = (target, type) => !target.dispatchEvent(new DragEvent(type, { bubbles: true, cancelable: true, dataTransfer: transfer }));
+      return { tree: send(document.querySelector(".legend") ?? document.body, "dragover"), drop: send(document.body, "drop"), board: send(document.querySelector(".map-viewport"), "drop") };
+    });
+    assert.deepEqual(outcome, { tree: true, drop: true, board: true }, "each default action is cancelled");
+    await page.waitForTimeout(800);
+    assert.deepEqual((await readStoredRecord(page)).markers, []);
+    await context.close();
+  });
+
   test("a marker dragged within the board moves to the drop point and to the end of the markers", async () => {
     const { context, page } = await openPage(session);
     await enterWorkspace(page);
