@@ -1,7 +1,7 @@
 import { useCallback, type DragEvent } from "react";
 import { selectStructureTree } from "../state/derived";
 import { useAppState, useStore } from "../state/useAppState";
-import { getDraggedNodeId } from "./draggedNode";
+import { getDraggedNode } from "../map/draggedNode";
 import { TreeRow } from "./TreeRow";
 import { armNode, droppedNodeId, dropOnTree, selectNode } from "./treeOperations";
 
@@ -22,7 +22,7 @@ export function StructureTreePanel() {
   function handleDrop(event: DragEvent) {
     // Suppressed always, so that a dropped file or link never replaces the page.
     event.preventDefault();
-    const id = droppedNodeId(event.dataTransfer, getDraggedNodeId());
+    const id = droppedNodeId(event.dataTransfer, getDraggedNode());
     store.set((s) => dropOnTree(s, id));
   }
 

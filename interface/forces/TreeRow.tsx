@@ -1,6 +1,6 @@
 import { memo, useState, type DragEvent, type KeyboardEvent } from "react";
 import type { TreeNode } from "../state/tree";
-import { setDraggedNodeId } from "./draggedNode";
+import { setDraggedNode } from "../map/draggedNode";
 import { signOf } from "./signOperations";
 import { nodeDragType } from "./treeOperations";
 
@@ -31,7 +31,7 @@ function TreeIcon({ node }: { node: TreeNode }) {
 }
 
 function startDrag(event: DragEvent, id: string) {
-  setDraggedNodeId(id);
+  setDraggedNode(id);
   event.dataTransfer.setData(nodeDragType, id);
   event.dataTransfer.setData("text/plain", id);
   event.dataTransfer.effectAllowed = "move";
@@ -39,7 +39,7 @@ function startDrag(event: DragEvent, id: string) {
 
 // The drop of the same drag runs before this timer, so it can still read the id.
 function endDrag() {
-  setTimeout(() => setDraggedNodeId(""), 0);
+  setTimeout(() => setDraggedNode(""), 0);
 }
 
 function TreeRowView({ node, depth, selected, armed, onSelect, onArm }: TreeRowProps) {

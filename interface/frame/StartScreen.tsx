@@ -1,6 +1,7 @@
 import { useRef } from "react";
 import { openStructureManager } from "../forces/managerOperations";
 import { openLibraryManagerFromStart } from "../library/libraryOperations";
+import { loadMapImage } from "../map/mapImage";
 import { backupAccept, loadBackup } from "../state/backupFile";
 import { useStore } from "../state/useAppState";
 import { FileChooser } from "./FileChooser";
@@ -37,11 +38,11 @@ export function StartScreen() {
         <div className="eyebrow">Tessavor</div>
         <h1>Brevolan</h1>
         <p className="start-copy">Digitales Lagebild für Ausbildung, Übung und Einsatzvorbereitung.</p>
-        <FileChooser ref={mapChooser} accept={mapImageAccept} label="Karte wählen" onFile={() => undefined} />
+        <FileChooser ref={mapChooser} accept={mapImageAccept} label="Karte wählen" onFile={(file) => void loadMapImage(store, file)} />
         <FileChooser ref={backupChooser} accept={backupAccept} label="Sicherungsdatei wählen" onFile={(file) => void loadBackup(store, file)} />
         <div className="start-actions">
           <StartButton icon="›" text="Brevolan" primary onClick={() => store.set({ started: true })} />
-          <StartButton icon="▧" text="Karte einfügen" disabled onClick={() => mapChooser.current?.click()} />
+          <StartButton icon="▧" text="Karte einfügen" onClick={() => mapChooser.current?.click()} />
           <StartButton icon="⇧" text="Gesicherten Arbeitsstand laden" onClick={() => backupChooser.current?.click()} />
           <StartButton icon="☷" text="Strukturverwaltung" onClick={() => store.set(openStructureManager())} />
           <StartButton icon="⚠" text="Schaddarstellung & Maßnahmen" onClick={() => store.set(openLibraryManagerFromStart())} />

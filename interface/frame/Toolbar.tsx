@@ -52,9 +52,9 @@ export function Toolbar() {
         onClick={() => store.set((s) => ({ showMapDetails: !s.showMapDetails }))}
       />
       <ToolButton icon="▦" text="Kräfte · Mittel · Zeit" disabled onClick={notYet} />
-      <ToolButton icon="▧" text="Karte & Raster" disabled onClick={notYet} />
+      <ToolButton icon="▧" text="Karte & Raster" onClick={() => store.set({ mapSettingsOpen: true })} />
       <ToolButton icon="◷" text="Lagefilm" active={lagefilmOpen} onClick={() => store.set({ lagefilmOpen: true })} />
-      <ToolButton icon="↔" text="Symbolgrößen" active={symbolSizeDialogOpen} disabled onClick={notYet} />
+      <ToolButton icon="↔" text="Symbolgrößen" active={symbolSizeDialogOpen} onClick={() => store.set({ symbolSizeDialogOpen: true })} />
       <FileChooser ref={backupChooser} accept={backupAccept} label="Sicherungsdatei wählen" onFile={(file) => void loadBackup(store, file)} />
       <FileChooser ref={lagebildChooser} accept={lagebildAccept} label="Lagebild-Datei wählen" onFile={(file) => void readLagebild(store, file)} />
       <ToolButton icon="▤" text="Befehl" disabled onClick={notYet} />
@@ -65,7 +65,7 @@ export function Toolbar() {
       <ToolButton icon="⇩" text="Sicherung" onClick={() => exportBackup(store)} />
       <ToolButton icon="⇧" text="Laden" onClick={() => backupChooser.current?.click()} />
       <ToolButton icon="◫" text="Einsatzabschnitte" active={sectionsDrawerOpen} disabled onClick={notYet} />
-      <ToolButton icon="⚠" text="Schaden & Maßnahmen" active={elementPaletteOpen} disabled onClick={notYet} />
+      <ToolButton icon="⚠" text="Schaden & Maßnahmen" active={elementPaletteOpen} onClick={() => store.set((s) => ({ elementPaletteOpen: !s.elementPaletteOpen }))} />
     </nav>
   );
 }

@@ -1,3 +1,4 @@
+import { MapPanel } from "../map/MapPanel";
 import { useAppState } from "../state/useAppState";
 import { LeftPanel } from "./LeftPanel";
 import { RightPanel } from "./RightPanel";
@@ -8,7 +9,9 @@ export function WorkArea() {
   return (
     <div className={treePanelShown ? "workspace" : "workspace structure-hidden"}>
       {treePanelShown && <LeftPanel />}
-      <section className="map-panel" aria-label="Kartenbereich" />
+      <section className="map-panel" aria-label="Kartenbereich">
+        <MapPanel />
+      </section>
       <RightPanel />
     </div>
   );

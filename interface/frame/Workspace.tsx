@@ -1,6 +1,11 @@
 import { StructureManager } from "../forces/StructureManager";
 import { LagefilmDialog } from "../journal/LagefilmDialog";
 import { LibraryManager } from "../library/LibraryManager";
+import { ElementDrawer } from "../map/ElementDrawer";
+import { ElementPalette } from "../map/ElementPalette";
+import { MapSettingsDialog } from "../map/MapSettingsDialog";
+import { SymbolSizeDialog } from "../map/SymbolSizeDialog";
+import { UnitDrawer } from "../map/UnitDrawer";
 import { Header } from "./Header";
 import { Toast } from "./Toast";
 import { WorkArea } from "./WorkArea";
@@ -15,16 +20,17 @@ export function Workspace() {
     <main className="app-shell">
       <Header />
       <WorkArea />
-      {/* element palette */}
-      {/* unit drawer, element drawer */}
+      <ElementPalette />
+      <UnitDrawer />
+      <ElementDrawer />
       {/* command editor */}
       <Toast />
       {/* KMZ dialog */}
       {/* sections drawer */}
       <LibraryManager />
       <StructureManager />
-      {/* symbol size dialog */}
-      {/* map settings dialog */}
+      <SymbolSizeDialog />
+      <MapSettingsDialog />
       <LagefilmDialog />
       {/* reassign dialog */}
       {/* equipment picker, template picker, tactical sign dialog */}

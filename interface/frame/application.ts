@@ -7,6 +7,8 @@ import { browserPorts, type PersistencePorts } from "../state/persistence";
 import { flushOnHide } from "../state/flushOnHide";
 import { loadOnStart, mirrorIncidents } from "../state/startupReactions";
 import { createStore, type Reaction } from "../state/store";
+import { guardFileDrops } from "../map/fileDropGuard";
+import { measureViewport } from "../map/measureViewport";
 import type { AppStore } from "../state/useAppState";
 import { handleWindowKeys } from "./windowKeys";
 
@@ -28,13 +30,16 @@ export function createApplication(ports: PersistencePorts = browserPorts, now: D
     mirrorIncidents,
     playbackTick,
     handleWindowKeys,
+    measureViewport,
   ];
   return {
     store,
     start() {
       const stopReactions = store.startReactions(reactions);
       const stopFlush = flushOnHide(autosave);
+      const stopFileDrops = guardFileDrops();
       return () => {
+        stopFileDrops();
         stopFlush();
         stopReactions();
       };

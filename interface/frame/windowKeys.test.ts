@@ -57,7 +57,7 @@ describe("handleWindowKeys", () => {
   }
 
   test.each(["Escape", "Delete", "Backspace"])("%s takes the selected unit off the map and shows the toast for 2500 ms", async (key) => {
-    await arrange({ selectedNodeId: "wache-1", armedNodeId: "fahrzeug-2", markers: [marker("wache-1")], popup: { type: "marker", id: "wache-1" } });
+    await arrange({ selectedNodeId: "wache-1", armedNodeId: "fahrzeug-2", markers: [marker("wache-1")], popup: { type: "marker", markerId: "wache-1" } });
     const event = press(key);
     expect(event.defaultPrevented).toBe(true);
     expect(store.get()).toMatchObject({ markers: [], armedNodeId: null, popup: { type: "none" }, selectedNodeId: "", toastText: unitRemovedToast });

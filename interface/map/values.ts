@@ -1,16 +1,26 @@
 import type { BoardPoint } from "./records";
 
-/** The one popup of the map board. */
+/** The one popup of the map board; opening one closes any other. */
 export type PopupState =
   | { type: "none" }
-  | { type: "menu"; x: number; y: number; point: BoardPoint }
-  | { type: "marker"; id: string }
-  | { type: "placement"; id: string };
+  /** The map context menu at the right-click point, in viewport pixels. */
+  | { type: "map"; x: number; y: number }
+  /** The unit drawer of a node, whether or not the node has a marker. */
+  | { type: "marker"; markerId: string }
+  /** The element drawer of a placement. */
+  | { type: "scenario"; placementId: string };
 
-/** An area being drawn from the element palette. */
+export const noPopup: PopupState = { type: "none" };
+
+/** An area being drawn from the element palette, in board coordinates. */
 export interface AreaDraft {
   itemId: string;
   points: BoardPoint[];
+}
+
+export interface ViewportSize {
+  width: number;
+  height: number;
 }
 
 /** Values of the situation map; never stored (zoom and pan travel only in the Lagebild file). */
@@ -20,9 +30,12 @@ export interface MapValues {
   areaDraft: AreaDraft | null;
   popup: PopupState;
   highlightedIds: string[];
+  /** Percent, 50 to 180. */
   zoom: number;
+  /** Screen pixels by which the board is shifted. */
   offset: BoardPoint;
-  viewportSize: { width: number; height: number };
+  /** The viewport's inner size in whole pixels; 0 until measured. */
+  viewportSize: ViewportSize;
   panning: boolean;
   mapSettingsOpen: boolean;
   symbolSizeDialogOpen: boolean;
@@ -33,7 +46,7 @@ export const initialMapValues: MapValues = {
   armedNodeId: null,
   armedElementId: null,
   areaDraft: null,
-  popup: { type: "none" },
+  popup: noPopup,
   highlightedIds: [],
   zoom: 100,
   offset: { x: 0, y: 0 },

@@ -1,0 +1,183 @@
+// Frame times of the situation map with 500 units and 300 elements (100 of them drawn areas):
+// panning, wheel-zooming, placing one more unit and one autosave, in the built page in Chromium.
+// Run `npx vite build` first; `npm run bench:map` prints the figures.
+import { existsSync } from "node:fs";
+import { fileURLToPath } from "node:url";
+import { chooseFile, enterWorkspace, openPage, startSession } from "../tests/e2e/helpers.mjs";
+
+if (!existsSync(fileURLToPath(new URL("../dist/index.html", import.meta.url)))) {
+  console.error("dist/ fehlt: zuerst `npx vite build` ausführen");
+  process.exit(1);
+}
+
+const frames = Number(process.env.BENCH_FRAMES ?? 240);
+
+// A seeded random sequence, so every run draws the same situation.
+let seed = 7;
+const random = () => ((seed = (seed * 16807) % 2147483647) / 2147483647);
+
+/** 20 stations of 5 vehicles with 4 crew nodes each: 520 units, the first 500 of them placed. */
+function situation(width, height) {
+  const watchPool = Array.from({ length: 20 }, (_, s) => ({
+    id: `wache-b${s}`,
+    name: `Wache ${s}`,
+    organization: "Feuerwehr",
+    address: "",
+    vehicles: Array.from({ length: 5 }, (_, v) => ({
+      id: `fahrzeug-b${s}-${v}`,
+      callSign: `Florian ${s}-${v}`,
+      type: "Löschfahrzeug",
+      crew: "1/8",
+      equipment: "",
+      structure: Array.from({ length: 4 }, (_, n) => ({ id: `trupp-b${s}-${v}-${n}`, name: `Trupp ${s}-${v}-${n}`, kind: "trupp", children: [] })),
+    })),
+  }));
+  const units = watchPool.flatMap((station) => [
+    [station.id, station.name],
+    ...station.vehicles.flatMap((vehicle) => [[vehicle.id, vehicle.callSign], ...vehicle.structure.map((node) => [node.id, node.name])]),
+  ]);
+  const ids = units.map(([id]) => id);
+  const anywhere = () => ({ x: 40 + random() * (width - 80), y: 40 + random() * (height - 80) });
+  const markers = ids.slice(0, 500).map((id) => ({ id, ...anywhere() }));
+  const points = ["schaden-vku", "schaden-brand-klein", "massnahme-brandschutz", "massnahme-rettung"];
+  const areas = ["schaden-oelspur", "massnahme-absperren"];
+  const scenarioPlacements = [
+    ...Array.from({ length: 200 }, (_, i) => ({ id: `lageelement-b${i}`, itemId: points[i % points.length], ...anywhere() })),
+    ...Array.from({ length: 100 }, (_, i) => {
+      const centre = anywhere();
+      const outline = Array.from({ length: 16 }, (_, k) => ({ x: centre.x + Math.cos(k / 2.5) * 40, y: centre.y + Math.sin(k / 2.5) * 25 }));
+      return { id: `lageflaeche-b${i}`, itemId: areas[i % 2], x: centre.x, y: centre.y, points: outline };
+    }),
+  ];
+  return { format: "brevolan-lagebild", version: 1, watchPool, activeWatchIds: watchPool.map((station) => station.id), markers, scenarioPlacements, unplaced: units.slice(500).map(([, label]) => label) };
+}
+
+function summary(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  const at = (q) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
+  return { n: values.length, median: at(0.5), p95: at(0.95), max: sorted[sorted.length - 1] };
+}
+
+const print = (name, values) => {
+  const s = summary(values);
+  console.log(`${name.padEnd(44)} n=${String(s.n).padStart(3)}  median ${s.median.toFixed(2).padStart(7)} ms  p95 ${s.p95.toFixed(2).padStart(7)} ms  max ${s.max.toFixed(2).padStart(7)} ms`);
+};
+
+// In the page: one input event per frame; the work is the time from the event until the
+// page has drawn again (its handlers, the rendering, style and layout), the interval is the
+// time between two animation frames.
+function driveFrames({ kind, frames }) {
+  const viewport = document.querySelector(".map-viewport");
+  const box = viewport.getBoundingClientRect();
+  const x = box.left + box.width / 2;
+  const y = box.top + box.height / 2;
+  const nextFrame = () => new Promise((resolve) => requestAnimationFrame(resolve));
+  const afterFrame = () =>
+    new Promise((resolve) =>
+      requestAnimationFrame(() => {
+        const channel = new MessageChannel();
+        channel.port1.onmessage = () => resolve(performance.now());
+        channel.port2.postMessage(0);
+      }),
+    );
+  return (async () => {
+    const work = [];
+    const intervals = [];
+    if (kind === "pan") viewport.dispatchEvent(new MouseEvent("mousedown", { bubbles: true, button: 0, clientX: x, clientY: y }));
+    let last = await nextFrame();
+    for (let i = 0; i < frames; i += 1) {
+      const start = performance.now();
+      if (kind === "pan") {
+        viewport.dispatchEvent(new MouseEvent("mousemove", { bubbles: true, clientX: x + Math.sin(i / 12) * 200, clientY: y + Math.cos(i / 12) * 120 }));
+      } else {
+        viewport.dispatchEvent(new WheelEvent("wheel", { bubbles: true, cancelable: true, deltaY: i % 26 < 13 ? -100 : 100, clientX: x, clientY: y }));
+      }
+      const drawn = await afterFrame();
+      work.push(drawn - start);
+      intervals.push(drawn - last);
+      last = drawn;
+    }
+    if (kind === "pan") viewport.dispatchEvent(new MouseEvent("mouseup", { bubbles: true, button: 0, clientX: x, clientY: y }));
+    return { work, intervals };
+  })();
+}
+
+function placeUnits(labels) {
+  const viewport = document.querySelector(".map-viewport");
+  const box = viewport.getBoundingClientRect();
+  const afterFrame = () =>
+    new Promise((resolve) =>
+      requestAnimationFrame(() => {
+        const channel = new MessageChannel();
+        channel.port1.onmessage = () => resolve(performance.now());
+        channel.port2.postMessage(0);
+      }),
+    );
+  return (async () => {
+    const times = [];
+    for (const [index, label] of labels.entries()) {
+      const row = [...document.querySelectorAll(".tree-row")].find((element) => element.querySelector(".tree-label")?.textContent === label);
+      row.click();
+      await afterFrame();
+      const start = performance.now();
+      const at = { bubbles: true, button: 0, clientX: box.left + 300 + index * 20, clientY: box.top + 300 };
+      viewport.dispatchEvent(new MouseEvent("mousedown", at));
+      viewport.dispatchEvent(new MouseEvent("mouseup", at));
+      viewport.dispatchEvent(new MouseEvent("click", at));
+      times.push((await afterFrame()) - start);
+    }
+    return times;
+  })();
+}
+
+const session = await startSession();
+try {
+  const { page } = await openPage(session);
+  await enterWorkspace(page);
+  const box = await page.locator(".map-viewport").boundingBox();
+  const file = situation(box.width, box.height);
+  const { unplaced, ...lagebild } = file;
+  await chooseFile(page, () => page.getByRole("button", { name: "⇧ Lagebild" }).click(), "bench.lagebild.json", Buffer.from(JSON.stringify(lagebild)));
+  await page.waitForFunction(() => document.querySelectorAll(".map-marker").length === 500 && document.querySelectorAll(".scenario-marker").length === 300);
+  // Let the first autosave after the import pass.
+  await page.waitForFunction(() => document.querySelector(".save-indicator")?.textContent?.startsWith("Automatisch gespeichert"), null, { timeout: 20000 });
+  console.log(`Chromium, viewport ${box.width} × ${box.height} px, 500 units, 300 elements (100 areas of 16 points), ${frames} frames per run`);
+
+  const pan = await page.evaluate(driveFrames, { kind: "pan", frames });
+  print("pan: event to drawn frame", pan.work);
+  print("pan: interval between frames", pan.intervals);
+  const wheel = await page.evaluate(driveFrames, { kind: "wheel", frames });
+  print("wheel zoom: event to drawn frame", wheel.work);
+  print("wheel zoom: interval between frames", wheel.intervals);
+
+  await page.getByRole("button", { name: "Zentrieren" }).click();
+  const placing = await page.evaluate(placeUnits, unplaced);
+  print("placing one more unit: click to drawn frame", placing);
+
+  // One autosave: from the pending text to the saved text, less the 650 ms pause.
+  await page.waitForFunction(() => document.querySelector(".save-indicator")?.textContent?.startsWith("Automatisch gespeichert"), null, { timeout: 20000 });
+  const saves = [];
+  for (let i = 0; i < 5; i += 1) {
+    const ms = await page.evaluate(
+      () =>
+        new Promise((resolve) => {
+          const indicator = document.querySelector(".save-indicator");
+          let pendingAt = 0;
+          const observer = new MutationObserver(() => {
+            const text = indicator.textContent ?? "";
+            if (text.startsWith("Änderungen")) pendingAt = performance.now();
+            else if (pendingAt && text.startsWith("Automatisch gespeichert")) {
+              observer.disconnect();
+              resolve(performance.now() - pendingAt - 650);
+            }
+          });
+          observer.observe(indicator, { childList: true, characterData: true, subtree: true });
+          document.querySelector(".toolbar button:nth-child(3)").click();
+        }),
+    );
+    saves.push(ms);
+  }
+  print("one autosave (database write after the pause)", saves);
+} finally {
+  await session.close();
+}

@@ -1,0 +1,74 @@
+import { memo } from "react";
+import type { ScenarioItem } from "../library/records";
+import { isRecord } from "../state/guards";
+import { useAppState, useStore } from "../state/useAppState";
+import { useUnpannedView } from "./useBoardView";
+import { presetOrderText } from "./commandStandIns";
+import { mapToScreen } from "./coordinates";
+import { placementType } from "./dragData";
+import { isDrawablePoint, keyMaker, textOf } from "./drawable";
+import { itemById } from "./elementOperations";
+import { isPictureData } from "./pictures";
+import { elementScale } from "./symbolScales";
+
+interface ElementMarkerProps {
+  placementId: string;
+  item: ScenarioItem;
+  left: number;
+  top: number;
+  painted: boolean;
+  scale: number;
+  details: boolean;
+}
+
+const ElementMarker = memo(function ElementMarker({ placementId, item, left, top, painted, scale, details }: ElementMarkerProps) {
+  const store = useStore();
+  const classes = ["scenario-marker", item.category === "Maßnahme" ? "measure" : "damage", item.geometry === "Fläche" ? "area" : "point"];
+  if (painted) classes.push("painted");
+  const name = textOf(item.name);
+  return (
+    <div
+      className={classes.join(" ")}
+      style={{ left, top, transform: scale === 1 ? "translate(-50%, -50%)" : `translate(-50%, -50%) scale(${scale})` }}
+      title={`${name} · anklicken für Voraussetzungen`}
+      draggable
+      onClick={(event) => {
+        event.stopPropagation();
+        presetOrderText(store, item);
+        store.set({ popup: { type: "scenario", placementId } });
+      }}
+      onDragStart={(event) => event.dataTransfer.setData(placementType, placementId)}
+    >
+      <span>{isPictureData(item.symbolImage) ? <img src={item.symbolImage} alt="" /> : textOf(item.symbol)}</span>
+      {details && <strong>{name}</strong>}
+    </div>
+  );
+});
+
+/** One marker per element whose item is in the library, in the order of the elements. */
+export function ElementMarkers() {
+  const placements = useAppState((s) => s.scenarioPlacements);
+  const items = useAppState((s) => s.scenarioItems);
+  const scales = useAppState((s) => s.symbolScales);
+  const details = useAppState((s) => s.showMapDetails);
+  const view = useUnpannedView();
+  const key = keyMaker();
+  return placements.map((placement) => {
+    if (!isRecord(placement) || typeof placement.id !== "string" || typeof placement.itemId !== "string" || !isDrawablePoint(placement)) return null;
+    const item = itemById(items, placement.itemId);
+    if (!item) return null;
+    const at = mapToScreen(placement, view);
+    return (
+      <ElementMarker
+        key={key(placement.id)}
+        placementId={placement.id}
+        item={item}
+        left={at.x}
+        top={at.y}
+        painted={Array.isArray(placement.points) && placement.points.length > 0}
+        scale={elementScale(scales, item.category, item.geometry)}
+        details={details}
+      />
+    );
+  });
+}

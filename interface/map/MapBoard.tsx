@@ -1,0 +1,123 @@
+import { memo, useEffect, useRef, type DragEvent, type MouseEvent } from "react";
+import { useAppState, useStore } from "../state/useAppState";
+import { AreaLayer } from "./AreaLayer";
+import { BoardLayer } from "./BoardLayer";
+import { boardClick, boardContextMenu, boardMove, boardPress, boardRelease, dropOnBoard, type BoardPointer, type PanStart } from "./boardInput";
+import { ContextMenu } from "./ContextMenu";
+import { acceptDrag, readDropData } from "./dragData";
+import { setDraggedNode } from "./draggedNode";
+import { ElementMarkers } from "./ElementMarkers";
+import { coordinatesText } from "./mapConfiguration";
+import { UnitMarkers } from "./UnitMarkers";
+import { wheelStep, zoomBy } from "./zoom";
+
+function pointerOf(event: MouseEvent<HTMLElement>): BoardPointer {
+  const target = event.target instanceof Element ? event.target : null;
+  return {
+    clientX: event.clientX,
+    clientY: event.clientY,
+    button: event.button,
+    onUnit: Boolean(target?.closest(".map-marker")),
+    onElement: Boolean(target?.closest(".scenario-marker")),
+  };
+}
+
+function CoordinatesLabel() {
+  const configuration = useAppState((s) => s.mapConfiguration);
+  return <div className="coordinates">{coordinatesText(configuration)}</div>;
+}
+
+/**
+ * Outlines and markers, drawn at mapToScreen of the view without its pan; the pan shifts
+ * the overlay as a whole, so the board follows the mouse without drawing any marker anew.
+ */
+function BoardOverlay() {
+  const offset = useAppState((s) => s.offset);
+  return (
+    <div className="board-overlay" style={{ transform: `translate(${offset.x}px, ${offset.y}px)` }}>
+      <AreaLayer />
+      <UnitMarkers />
+      <ElementMarkers />
+    </div>
+  );
+}
+
+/** The board's layers; each reads what it draws, so the board itself never redraws them. */
+const BoardLayers = memo(function BoardLayers() {
+  return (
+    <>
+      <BoardLayer />
+      <BoardOverlay />
+      <CoordinatesLabel />
+      <ContextMenu />
+    </>
+  );
+});
+
+/** The map viewport: its layers, and the one place where mouse, wheel and drops on the board are taken. */
+export function MapBoard() {
+  const store = useStore();
+  const panning = useAppState((s) => s.panning);
+  const drawing = useAppState((s) => s.areaDraft !== null);
+  const viewport = useRef<HTMLDivElement>(null);
+  // Where a pan began; it is never drawn, so it stays out of the state container.
+  const panStart = useRef<PanStart>({ x: 0, y: 0, ox: 0, oy: 0 });
+
+  useEffect(() => {
+    const element = viewport.current;
+    if (!element) return;
+    // Registered by hand: only a listener that is not passive may keep the page from scrolling.
+    const onWheel = (event: WheelEvent) => {
+      event.preventDefault();
+      store.set((s) => zoomBy(s, wheelStep(event.deltaY)));
+    };
+    element.addEventListener("wheel", onWheel, { passive: false });
+    return () => element.removeEventListener("wheel", onWheel);
+  }, [store]);
+
+  const box = () => viewport.current?.getBoundingClientRect();
+  const release = () => store.set(boardRelease);
+
+  function onMouseDown(event: MouseEvent<HTMLDivElement>) {
+    const state = store.get();
+    const patch = boardPress(state, pointerOf(event), box());
+    if (patch.panning) panStart.current = { x: event.clientX, y: event.clientY, ox: state.offset.x, oy: state.offset.y };
+    store.set(patch);
+  }
+
+  function onDrop(event: DragEvent<HTMLDivElement>) {
+    event.preventDefault();
+    event.stopPropagation();
+    const data = readDropData(event.dataTransfer);
+    store.set((s) => dropOnBoard(s, data, event, box()));
+    if (!data.placementId && !data.itemId && data.nodeId) setDraggedNode("");
+  }
+
+  const classes = ["map-viewport"];
+  if (panning) classes.push("dragging");
+  if (drawing) classes.push("drawing-area");
+  return (
+    <div
+      ref={viewport}
+      className={classes.join(" ")}
+      onMouseDown={onMouseDown}
+      onMouseMove={(event) => store.set((s) => boardMove(s, event, s.areaDraft ? box() : undefined, panStart.current))}
+      onMouseUp={release}
+      onMouseLeave={release}
+      onClick={(event) => store.set((s) => boardClick(s, pointerOf(event), box()))}
+      onContextMenu={(event) => {
+        if (pointerOf(event).onUnit) return;
+        event.preventDefault();
+        store.set((s) => boardContextMenu(s, pointerOf(event), box()));
+      }}
+      onDragEnter={acceptDrag}
+      onDragOver={(event) => {
+        acceptDrag(event);
+        event.stopPropagation();
+      }}
+      onDrop={onDrop}
+    >
+      <BoardLayers />
+    </div>
+  );
+}

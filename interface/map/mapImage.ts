@@ -1,0 +1,63 @@
+import type { AppState } from "../state/appState";
+import { mapImageEntry, writeEntry } from "../state/keyValueEntries";
+import { showMessageBox } from "../state/messageBox";
+import type { AppStore } from "../state/useAppState";
+import { editConfiguration } from "./mapConfiguration";
+import { resetView } from "./zoom";
+
+export const mapImageMaxBytes = 15_000_000;
+
+export const mapImageTexts = {
+  wrongType: "Erlaubt sind PNG, JPG/JPEG und SVG.",
+  tooLarge: "Die Karte darf höchstens 15 MB groß sein.",
+  notKept: "Die Karte wurde geladen, konnte wegen ihrer Größe aber nicht dauerhaft gespeichert werden.",
+} as const;
+
+const mapTypes = ["image/png", "image/jpeg", "image/svg+xml"];
+
+export function acceptsMapFile(file: { type: string; name: string }): boolean {
+  return mapTypes.includes(file.type) || /\.(png|jpe?g|svg)$/i.test(file.name);
+}
+
+/** The map's name from its file: without the last extension, "Einsatzkarte" when nothing is left. */
+export function mapNameOf(fileName: string): string {
+  return fileName.replace(/\.[^.]+$/, "") || "Einsatzkarte";
+}
+
+/** A loaded picture becomes the map: the workspace with the settings dialog, at 100 % and no pan. */
+export function mapImageLoaded(state: AppState, image: string, fileName: string): Partial<AppState> {
+  return {
+    mapImage: image,
+    started: true,
+    mapSettingsOpen: true,
+    ...editConfiguration(state, "name", mapNameOf(fileName)),
+    ...resetView(),
+  };
+}
+
+function readDataUrl(file: Blob): Promise<string> {
+  return new Promise((resolve) => {
+    const reader = new FileReader();
+    reader.onload = () => resolve(typeof reader.result === "string" ? reader.result : "");
+    // A failed reading changes nothing and says nothing.
+    reader.onerror = () => resolve("");
+    reader.readAsDataURL(file);
+  });
+}
+
+/** "Karte einfügen": checks and reads a picture file and makes it the map image. */
+export async function loadMapImage(store: AppStore, file: File): Promise<void> {
+  if (!acceptsMapFile(file)) {
+    showMessageBox(mapImageTexts.wrongType);
+    return;
+  }
+  if (file.size > mapImageMaxBytes) {
+    showMessageBox(mapImageTexts.tooLarge);
+    return;
+  }
+  const image = await readDataUrl(file);
+  if (!image.startsWith("data:image/")) return;
+  // The work state keeps the image even when its own entry cannot hold it.
+  if (!writeEntry(mapImageEntry, image)) showMessageBox(mapImageTexts.notKept);
+  store.set((state) => mapImageLoaded(state, image, file.name));
+}

@@ -1,0 +1,10 @@
+import type { AppStore } from "../state/useAppState";
+import { removeMarker } from "./markerOperations";
+
+export const removedToastMs = 2500;
+
+/** Takes a unit off the map; the toast's timer is never cancelled, so it also ends a later toast. */
+export function removeUnit(store: AppStore, nodeId: string): void {
+  store.set((state) => removeMarker(state, nodeId));
+  setTimeout(() => store.set({ toastText: "" }), removedToastMs);
+}
