@@ -1,3 +1,4 @@
+import { clockTick } from "../command/clockTick";
 import { initialAppState, type AppState } from "../state/appState";
 import { createAutosave } from "../state/autosave";
 import { readKeyValueSeeds } from "../state/keyValueEntries";
@@ -17,7 +18,7 @@ export interface Application {
 export function createApplication(ports: PersistencePorts = browserPorts, now: Date = new Date()): Application {
   const store = createStore<AppState>(initialAppState(now, readKeyValueSeeds()));
   const autosave = createAutosave(ports);
-  const reactions: Reaction<AppState>[] = [loadOnStart(ports), autosave.reaction, mirrorIncidents];
+  const reactions: Reaction<AppState>[] = [loadOnStart(ports), autosave.reaction, clockTick, mirrorIncidents];
   return {
     store,
     start() {
