@@ -11,10 +11,9 @@ interface StatusSelectProps {
   short?: boolean;
 }
 
-/** The nine radio statuses of one vehicle; a stored code outside them shows the first option. */
-export function StatusSelect({ vehicleId, label, short }: StatusSelectProps) {
+/** The select of a given code; a code outside 1 to 9 shows the first option. */
+export function StatusChoice({ vehicleId, label, short, code }: StatusSelectProps & { code: unknown }) {
   const store = useStore();
-  const code = useAppState((s) => statusCodeOf(s.vehicleStatuses, vehicleId));
   const prefix = short ? "" : "Status ";
   return (
     <select
@@ -27,6 +26,12 @@ export function StatusSelect({ vehicleId, label, short }: StatusSelectProps) {
       ))}
     </select>
   );
+}
+
+/** The nine radio statuses of one vehicle, showing its stored code. */
+export function StatusSelect(props: StatusSelectProps) {
+  const code = useAppState((s) => statusCodeOf(s.vehicleStatuses, props.vehicleId));
+  return <StatusChoice {...props} code={code} />;
 }
 
 /** The row "Status" of the selection card and the unit drawer: the select for a vehicle, else "Verfügbar". */

@@ -3,12 +3,12 @@ import type { TreeNode } from "../state/tree";
 import { useAppState } from "../state/useAppState";
 import { cardVehicles } from "./kmz";
 import { entryOf, selectMarkerIds, selectNodeIndex, textOf } from "./lookups";
-import { StatusSelect } from "./StatusSelect";
+import { StatusChoice } from "./StatusSelect";
 import { radioStatusOf, statusCodeOf } from "./vehicleStatus";
 
-const VehicleCard = memo(function VehicleCard({ node }: { node: TreeNode }) {
-  const code = useAppState((s) => statusCodeOf(s.vehicleStatuses, node.id));
-  const distance = useAppState((s) => textOf(entryOf(s.vehicleDistances, node.id)));
+// The list reads the statuses and distances once for all cards; a card draws
+// again only when its own values change.
+const VehicleCard = memo(function VehicleCard({ node, code, distance }: { node: TreeNode; code: unknown; distance: string }) {
   const status = radioStatusOf(code);
   return (
     <article className="vehicle-status-card" style={status && { borderLeftColor: status.color }}>
@@ -19,7 +19,7 @@ const VehicleCard = memo(function VehicleCard({ node }: { node: TreeNode }) {
       <div className="vehicle-status-text">{status?.text}</div>
       <label>
         Statusmeldung
-        <StatusSelect vehicleId={node.id} label={node.label} />
+        <StatusChoice vehicleId={node.id} label={node.label} code={code} />
       </label>
       <div className="vehicle-card-meta">
         <span>Entfernung</span>
@@ -33,12 +33,14 @@ function VehicleCardList() {
   const index = useAppState(selectNodeIndex);
   const kmzVehicles = useAppState((s) => s.kmzVehicles);
   const markerIds = useAppState(selectMarkerIds);
+  const statuses = useAppState((s) => s.vehicleStatuses);
+  const distances = useAppState((s) => s.vehicleDistances);
   const vehicles = useMemo(() => cardVehicles(index.flat, kmzVehicles, markerIds), [index, kmzVehicles, markerIds]);
   if (vehicles.length === 0) return <p className="empty-text">Ziehe ein Fahrzeug auf die Karte oder wähle es in der KMZ-Tabelle aus.</p>;
   return (
     <div className="vehicle-card-list">
       {vehicles.map((node, position) => (
-        <VehicleCard key={position} node={node} />
+        <VehicleCard key={position} node={node} code={statusCodeOf(statuses, node.id)} distance={textOf(entryOf(distances, node.id))} />
       ))}
     </div>
   );

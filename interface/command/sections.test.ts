@@ -1,4 +1,6 @@
-import { describe, expect, it } from "vitest";
+import { describe, expect, it, vi } from "vitest";
+import { createStore } from "../state/store";
+import { highlightSection } from "./highlightSection";
 import { selectNodeIndex } from "./lookups";
 import type { Section } from "./records";
 import { addSection, assignableUnits, assignedCount, assignedSectionId, openReassign, renameSection, sectionOf, setSectionAssignment, setSectionColor } from "./sections";
@@ -53,5 +55,24 @@ describe("sections", () => {
 
   it("opens the reassign dialog as the drawer closes", () => {
     expect(openReassign("angriffstrupp-2")).toEqual({ reassignTargetId: "angriffstrupp-2", popup: { type: "none" } });
+  });
+});
+
+describe("finding a section's units", () => {
+  it("highlights the placed units of the section for 7000 ms; a new search ends the running one", () => {
+    vi.useFakeTimers();
+    const markers = ["fahrzeug-1", "fahrzeug-2", "wache-1"].map((id) => ({ id, x: 0, y: 0 }));
+    const store = createStore(testState({ markers, assignments: { "fahrzeug-1": "ea-1", "wache-1": "ea-1", "fahrzeug-3": "ea-1", "fahrzeug-2": "ea-2" } }));
+    highlightSection(store, "ea-1");
+    expect(store.get().highlightedIds).toEqual(["fahrzeug-1", "wache-1"]);
+    vi.advanceTimersByTime(5000);
+    highlightSection(store, "ea-9");
+    expect(store.get().highlightedIds).toEqual([]);
+    highlightSection(store, "ea-2");
+    vi.advanceTimersByTime(6999);
+    expect(store.get().highlightedIds).toEqual(["fahrzeug-2"]);
+    vi.advanceTimersByTime(1);
+    expect(store.get().highlightedIds).toEqual([]);
+    vi.useRealTimers();
   });
 });
