@@ -1,6 +1,9 @@
 import { useAppState } from "../state/useAppState";
 import { SelectionCard } from "./SelectionCard";
-import { ClockCard, CommandTracker, IncidentCard, VehicleCards } from "./standIns";
+import { ClockCard } from "../command/ClockCard";
+import { CommandTracker } from "../command/CommandTracker";
+import { IncidentCard } from "../command/IncidentCard";
+import { VehicleCards } from "../command/VehicleCards";
 
 /** The information panel: its cards from top to bottom. */
 export function RightPanel() {

@@ -1,7 +1,7 @@
 import { selectSelectedNodeInfo } from "../state/derived";
 import type { TreeKind } from "../state/tree";
 import { useAppState } from "../state/useAppState";
-import { StatusSelect } from "./standIns";
+import { StatusSelect } from "../command/StatusSelect";
 
 const kindWords: Partial<Record<TreeKind, string>> = { verband: "Einheit", fahrzeug: "Fahrzeug", trupp: "Trupp" };
 

@@ -1,6 +1,7 @@
 import { useRef } from "react";
 import { backupAccept, exportBackup, loadBackup } from "../state/backupFile";
 import { downloadLagebild, lagebildAccept, readLagebild } from "../state/lagebildFile";
+import { openEditorForDefault, toolbarNoUnit } from "../command/giveOrder";
 import { chooseSaveLocation, saveAllNow } from "../state/saveLocation";
 import { useAppState, useStore } from "../state/useAppState";
 import { FileChooser } from "./FileChooser";
@@ -38,7 +39,6 @@ export function Toolbar() {
   const statusText = useAppState((s) => s.statusText);
   const backupChooser = useRef<HTMLInputElement>(null);
   const lagebildChooser = useRef<HTMLInputElement>(null);
-  const notYet = () => undefined;
 
   return (
     <nav className="toolbar" aria-label="Werkzeugleiste">
@@ -51,20 +51,20 @@ export function Toolbar() {
         active={showMapDetails}
         onClick={() => store.set((s) => ({ showMapDetails: !s.showMapDetails }))}
       />
-      <ToolButton icon="▦" text="Kräfte · Mittel · Zeit" disabled onClick={notYet} />
+      <ToolButton icon="▦" text="Kräfte · Mittel · Zeit" onClick={() => store.set({ kmzOpen: true })} />
       <ToolButton icon="▧" text="Karte & Raster" onClick={() => store.set({ mapSettingsOpen: true })} />
       <ToolButton icon="◷" text="Lagefilm" active={lagefilmOpen} onClick={() => store.set({ lagefilmOpen: true })} />
       <ToolButton icon="↔" text="Symbolgrößen" active={symbolSizeDialogOpen} onClick={() => store.set({ symbolSizeDialogOpen: true })} />
       <FileChooser ref={backupChooser} accept={backupAccept} label="Sicherungsdatei wählen" onFile={(file) => void loadBackup(store, file)} />
       <FileChooser ref={lagebildChooser} accept={lagebildAccept} label="Lagebild-Datei wählen" onFile={(file) => void readLagebild(store, file)} />
-      <ToolButton icon="▤" text="Befehl" disabled onClick={notYet} />
+      <ToolButton icon="▤" text="Befehl" onClick={() => openEditorForDefault(store, toolbarNoUnit)} />
       <ToolButton icon="⇩" text="Lagebild" onClick={() => downloadLagebild(store)} />
       <ToolButton icon="⇧" text="Lagebild" onClick={() => lagebildChooser.current?.click()} />
       <ToolButton icon="⌕" text="Speicherort" title={savePath || "Speicherort auswählen"} onClick={() => void chooseSaveLocation(store)} />
       <ToolButton icon="✓" text="Alles speichern" title={statusText} onClick={() => void saveAllNow(store)} />
       <ToolButton icon="⇩" text="Sicherung" onClick={() => exportBackup(store)} />
       <ToolButton icon="⇧" text="Laden" onClick={() => backupChooser.current?.click()} />
-      <ToolButton icon="◫" text="Einsatzabschnitte" active={sectionsDrawerOpen} disabled onClick={notYet} />
+      <ToolButton icon="◫" text="Einsatzabschnitte" active={sectionsDrawerOpen} onClick={() => store.set((s) => ({ sectionsDrawerOpen: !s.sectionsDrawerOpen }))} />
       <ToolButton icon="⚠" text="Schaden & Maßnahmen" active={elementPaletteOpen} onClick={() => store.set((s) => ({ elementPaletteOpen: !s.elementPaletteOpen }))} />
     </nav>
   );

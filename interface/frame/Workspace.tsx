@@ -1,3 +1,7 @@
+import { CommandEditor } from "../command/CommandEditor";
+import { KmzDialog } from "../command/KmzDialog";
+import { ReassignDialog } from "../command/ReassignDialog";
+import { SectionsDrawer } from "../command/SectionsDrawer";
 import { StructureManager } from "../forces/StructureManager";
 import { LagefilmDialog } from "../journal/LagefilmDialog";
 import { LibraryManager } from "../library/LibraryManager";
@@ -23,16 +27,16 @@ export function Workspace() {
       <ElementPalette />
       <UnitDrawer />
       <ElementDrawer />
-      {/* command editor */}
+      <CommandEditor />
       <Toast />
-      {/* KMZ dialog */}
-      {/* sections drawer */}
+      <KmzDialog />
+      <SectionsDrawer />
       <LibraryManager />
       <StructureManager />
       <SymbolSizeDialog />
       <MapSettingsDialog />
       <LagefilmDialog />
-      {/* reassign dialog */}
+      <ReassignDialog />
       {/* equipment picker, template picker, tactical sign dialog */}
     </main>
   );

@@ -1,5 +1,6 @@
 import { createRecordChanges } from "../journal/recordChanges";
 import { playbackTick } from "../journal/playback";
+import { clockTick } from "../command/clockTick";
 import { initialAppState, type AppState } from "../state/appState";
 import { createAutosave } from "../state/autosave";
 import { readKeyValueSeeds } from "../state/keyValueEntries";
@@ -27,6 +28,7 @@ export function createApplication(ports: PersistencePorts = browserPorts, now: D
     loadOnStart(ports),
     autosave.reaction,
     createRecordChanges(),
+    clockTick,
     mirrorIncidents,
     playbackTick,
     handleWindowKeys,
