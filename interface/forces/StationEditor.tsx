@@ -1,3 +1,4 @@
+import { startTransition, useEffect, useState } from "react";
 import { recordsOf } from "../state/guards";
 import { useAppState, useStore } from "../state/useAppState";
 import { TextField } from "./fields";
@@ -49,7 +50,14 @@ function StationDetails({ station }: { station: Station }) {
 
 function StationVehicles({ station }: { station: Station }) {
   const store = useStore();
-  const vehicles = recordsOf<Vehicle>(station.vehicles);
+  const all = recordsOf<Vehicle>(station.vehicles);
+  // The first vehicles fill the editor at once; the rest of a long list follows in the
+  // background. Shown editors always get the current records, so typing is never undone.
+  const [limit, setLimit] = useState(3);
+  useEffect(() => {
+    if (limit < all.length) startTransition(() => setLimit(Infinity));
+  }, [limit, all.length]);
+  const vehicles = all.slice(0, limit);
   return (
     <section className="vehicles-section">
       <div className="editor-heading">
@@ -59,7 +67,7 @@ function StationVehicles({ station }: { station: Station }) {
           ＋ Fahrzeug
         </button>
       </div>
-      {vehicles.length === 0 ? (
+      {all.length === 0 ? (
         <p className="empty-note">Noch kein Fahrzeug angelegt.</p>
       ) : (
         vehicles.map((vehicle, index) => <VehicleEditor key={`${index}:${vehicle.id}`} stationId={station.id} vehicle={vehicle} position={index + 1} />)
@@ -77,7 +85,7 @@ export function StationEditor() {
       {station ? (
         <>
           <StationDetails station={station} />
-          <StationVehicles station={station} />
+          <StationVehicles key={station.id} station={station} />
         </>
       ) : (
         <div className="editor-empty">

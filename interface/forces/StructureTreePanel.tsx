@@ -1,4 +1,4 @@
-import { useCallback, type DragEvent } from "react";
+import { useCallback, useDeferredValue, type DragEvent } from "react";
 import { selectStructureTree } from "../state/derived";
 import { useAppState, useStore } from "../state/useAppState";
 import { getDraggedNode } from "../map/draggedNode";
@@ -13,7 +13,10 @@ function acceptDrag(event: DragEvent) {
 /** The left panel's tree area: the rows of the active stations, and the drop zone that takes units off the map. */
 export function StructureTreePanel() {
   const store = useStore();
-  const tree = useAppState(selectStructureTree);
+  const current = useAppState(selectStructureTree);
+  // A large tree is drawn from its first station on: that one fills the panel at once, and the
+  // rest (and later changes) follow in the background, so that drawing never blocks input.
+  const tree = useDeferredValue(current, current.slice(0, 1));
   const selected = useAppState((s) => s.selectedNodeId);
   const armed = useAppState((s) => s.armedNodeId);
   const onSelect = useCallback((id: string) => store.set(selectNode(id)), [store]);

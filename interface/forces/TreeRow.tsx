@@ -1,5 +1,5 @@
 import { memo, useState, type DragEvent, type KeyboardEvent } from "react";
-import type { TreeNode } from "../state/tree";
+import { flattenTree, type TreeNode } from "../state/tree";
 import { setDraggedNode } from "../map/draggedNode";
 import { signOf } from "./signOperations";
 import { nodeDragType } from "./treeOperations";
@@ -15,19 +15,11 @@ interface TreeRowProps {
 
 const glyphs: Record<string, string> = { fahrzeug: "▰", person: "●", trupp: "◆" };
 
-function TreeIcon({ node }: { node: TreeNode }) {
+function treeIcon(node: TreeNode) {
   const sign = signOf(node);
-  return (
-    <span className={`tree-icon ${node.kind}`}>
-      {sign.image ? (
-        <img className="mini-tactical-image" src={sign.image} alt="" />
-      ) : sign.text ? (
-        <span className="mini-tactical-sign">{sign.text}</span>
-      ) : (
-        (glyphs[node.kind] ?? "▦")
-      )}
-    </span>
-  );
+  if (sign.image) return <img className="mini-tactical-image" src={sign.image} alt="" />;
+  if (sign.text) return <span className="mini-tactical-sign">{sign.text}</span>;
+  return glyphs[node.kind] ?? "▦";
 }
 
 function startDrag(event: DragEvent, id: string) {
@@ -59,14 +51,14 @@ function TreeRowView({ node, depth, selected, armed, onSelect, onArm }: TreeRowP
   if (selected === node.id) className += " selected";
   if (isArmed) className += " armed";
   return (
-    <div className="tree-branch">
+    <div className="tree-branch" style={depth === 0 ? { containIntrinsicSize: `auto ${37 * flattenTree([node]).length}px` } : undefined}>
       <div
         className={className}
         role="button"
         tabIndex={0}
         draggable
         title={isArmed ? "Ausgewählt – jetzt auf die Karte klicken" : "Anklicken und anschließend auf der Lagekarte platzieren"}
-        style={{ paddingLeft: 10 + 18 * depth }}
+        data-depth={depth}
         onClick={activate}
         onKeyDown={handleKey}
         onDragStart={(event) => startDrag(event, node.id)}
@@ -83,7 +75,7 @@ function TreeRowView({ node, depth, selected, armed, onSelect, onArm }: TreeRowP
         >
           {expanded ? "⌄" : "›"}
         </button>
-        <TreeIcon node={node} />
+        <span className={`tree-icon ${node.kind}`}>{treeIcon(node)}</span>
         <span className="tree-label">{node.label}</span>
         <i className="status-dot" title="Verfügbar" />
       </div>

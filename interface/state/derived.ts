@@ -6,11 +6,26 @@ import { activeStations, buildTree, findNode, type FindResult, type TreeNode } f
 let treeCache: { pool: unknown; active: unknown; tree: TreeNode[] } | undefined;
 let selectionCache: { tree: TreeNode[]; id: string; info: FindResult | undefined } | undefined;
 
+// A station record is replaced whole when anything in it changes, so an unchanged record
+// keeps its branch: a change rebuilds one station, and views compare the others by identity.
+const stationBranches = new WeakMap<object, TreeNode>();
+
+function branchesOf(stations: readonly object[]): TreeNode[] {
+  return stations.map((station) => {
+    let branch = stationBranches.get(station);
+    if (!branch) {
+      branch = buildTree([station])[0]!;
+      stationBranches.set(station, branch);
+    }
+    return branch;
+  });
+}
+
 export function selectStructureTree(state: Pick<AppState, "watchPool" | "activeWatchIds">): TreeNode[] {
   if (treeCache?.pool !== state.watchPool || treeCache.active !== state.activeWatchIds) {
     const pool = Array.isArray(state.watchPool) ? state.watchPool : [];
     const active = Array.isArray(state.activeWatchIds) ? state.activeWatchIds : [];
-    treeCache = { pool: state.watchPool, active: state.activeWatchIds, tree: buildTree(activeStations(pool, active)) };
+    treeCache = { pool: state.watchPool, active: state.activeWatchIds, tree: branchesOf(activeStations(pool, active) as object[]) };
   }
   return treeCache.tree;
 }

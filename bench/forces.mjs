@@ -1,0 +1,140 @@
+// The force structure with a large watch pool: 40 stations of 10 vehicles with full crews
+// (about 4,000 tree nodes). Times, in Chromium against the built page, the drawing of the
+// structure tree (derivation included), the opening of the structure manager, and keystrokes
+// in a vehicle field while the tree is drawn behind the manager. Wall times on a shared
+// machine vary with its load, so the main thread's CPU time is given beside them.
+import { loadavg } from "node:os";
+import { chooseFile, openPage, readStoredRecord, startSession, waitForRecord } from "../tests/e2e/helpers.mjs";
+
+const member = (id, name, kind) => ({ id, name, kind });
+function crew(prefix, kind) {
+  const squad = (word, leader, man) => ({
+    id: `${prefix}-${word}`,
+    name: word,
+    kind: "trupp",
+    children: [member(`${prefix}-${word}-f`, leader, "funktion"), member(`${prefix}-${word}-m`, man, "mannschaft")],
+  });
+  const single = (word) => ({ id: `${prefix}-${word}`, name: word, kind: "funktion", children: [] });
+  const nodes = [single(kind === "gruppe" ? "Gruppenführer" : kind === "staffel" ? "Staffelführer" : "Truppführer"), single("Maschinist"), squad("Angriffstrupp", "Angriffstruppführer", "Angriffstruppmann")];
+  if (kind !== "trupp") nodes.push(squad("Wassertrupp", "Wassertruppführer", "Wassertruppmann"));
+  if (kind === "gruppe") nodes.push(squad("Schlauchtrupp", "Schlauchtruppführer", "Schlauchtruppmann"), single("Melder"));
+  return nodes;
+}
+const kinds = ["gruppe", "gruppe", "gruppe", "gruppe", "staffel", "staffel", "staffel", "staffel", "trupp", "trupp"];
+const pool = Array.from({ length: 40 }, (_, s) => ({
+  id: `wache-b${s}`,
+  name: `Wache ${s + 1}`,
+  organization: "Feuerwehr",
+  address: `Wachstraße ${s + 1}`,
+  vehicles: kinds.map((kind, v) => ({
+    id: `fz-${s}-${v}`,
+    callSign: `Florian ${s + 1}/${v + 1}`,
+    type: kind === "gruppe" ? "HLF 20" : kind === "staffel" ? "TSF-W" : "TLF 3000",
+    crew: kind === "gruppe" ? "1/8" : kind === "staffel" ? "1/5" : "1/2",
+    equipment: "Beladung Brandbekämpfung\nTechnische Hilfeleistung",
+    structure: crew(`c-${s}-${v}`, kind),
+  })),
+}));
+const nodeCount = pool.reduce((n, station) => n + 1 + station.vehicles.reduce((m, vehicle) => m + 1 + vehicle.structure.reduce((k, node) => k + 1 + node.children.length, 0), 0), 0);
+
+/**
+ * Clicks the start screen's button; gives the wall times until React has drawn the DOM, until
+ * the next frame and until every tree row is drawn, and the main thread's CPU time up to then.
+ */
+async function timeClick(page, cdp, name) {
+  const cpu = async () => (await cdp.send("Performance.getMetrics")).metrics.find((m) => m.name === "ThreadTime").value * 1000;
+  const before = await cpu();
+  const times = await page.evaluate(
+    async ([text, rows]) => {
+      const frame = () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+      const button = [...document.querySelectorAll("button")].find((b) => b.textContent?.trim().endsWith(text));
+      const start = performance.now();
+      button.click();
+      await new Promise((resolve) => queueMicrotask(resolve));
+      const drawn = performance.now() - start;
+      await frame();
+      const painted = performance.now() - start;
+      while (document.querySelectorAll(".tree-row").length < rows) await frame();
+      await frame();
+      return [drawn, painted, performance.now() - start];
+    },
+    [name, nodeCount],
+  );
+  return [...times, (await cpu()) - before];
+}
+
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const fmt = (values) => `median ${median(values).toFixed(1)} (${values.map((v) => v.toFixed(0)).join(", ")})`;
+
+const session = await startSession();
+try {
+  const { page } = await openPage(session);
+  const record = await waitForRecord(page);
+  const file = Buffer.from(JSON.stringify({ ...record, watchPool: pool, activeWatchIds: pool.map((s) => s.id) }));
+  await chooseFile(page, () => page.getByRole("button", { name: "Gesicherten Arbeitsstand laden" }).click(), "gross.brevlo.json", file);
+  await waitForRecord(page, (r) => r.watchPool.length === 40);
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send("Performance.enable");
+
+  const tree = [];
+  const manager = [];
+  for (let run = 0; run < 7; run++) {
+    // A fresh page each run, so that the tree is derived anew from the loaded pool.
+    const { savedAt } = await readStoredRecord(page);
+    await page.reload();
+    await waitForRecord(page, (r) => r.savedAt !== savedAt);
+    await page.waitForTimeout(200);
+    tree.push(await timeClick(page, cdp, "Brevolan"));
+    await page.locator(".exit-button").click();
+    await page.waitForTimeout(200);
+    manager.push(await timeClick(page, cdp, "Strukturverwaltung"));
+    if ((await page.locator(".structure-modal .vehicle-editor").count()) !== 10) throw new Error("the manager does not show the station");
+  }
+  console.log(`watch pool: ${pool.length} stations, ${nodeCount} tree nodes, all active; machine load ${loadavg()[0].toFixed(1)}`);
+  const report = (what, runs) => {
+    console.log(what);
+    console.log(`  DOM drawn             ${fmt(runs.map((t) => t[0]))} ms`);
+    console.log(`  next frame            ${fmt(runs.map((t) => t[1]))} ms`);
+    console.log(`  every tree row drawn  ${fmt(runs.map((t) => t[2]))} ms`);
+    console.log(`  main-thread CPU to it ${fmt(runs.map((t) => t[3]))} ms`);
+  };
+  report("enter the workspace (derive the tree, draw the tree panel):", tree);
+  report("open the structure manager from the start screen (workspace and tree behind it):", manager);
+
+  // Keystrokes in a vehicle field: each replaces the pool, derives the tree again and redraws.
+  await page.evaluate(() => {
+    window.__keys = [];
+    let start = 0;
+    document.addEventListener("keydown", () => (start = performance.now()), true);
+    document.addEventListener("input", () => queueMicrotask(() => window.__keys.push(performance.now() - start)));
+    window.__events = [];
+    new PerformanceObserver((list) => {
+      for (const entry of list.getEntries()) if (entry.name === "keydown") window.__events.push(entry.duration);
+    }).observe({ type: "event", durationThreshold: 16 });
+  });
+  const field = page.locator(".vehicle-editor").first().getByLabel("Funkrufname");
+  await field.click();
+  const typed = " Nord-Süd-Ost";
+  await page.keyboard.type(typed, { delay: 40 });
+  await page.waitForTimeout(300);
+  if ((await field.inputValue()) !== `Florian 1/1${typed}`) throw new Error("the keystrokes did not arrive");
+  const keys = await page.evaluate(() => window.__keys);
+  const slow = await page.evaluate(() => window.__events);
+  console.log(`keystroke in a vehicle field, keydown to drawn DOM: ${fmt(keys)} ms`);
+  console.log(`keystrokes whose next paint came later than 16 ms after the keydown: ${slow.length} of ${typed.length}${slow.length ? ` (${slow.join(", ")} ms)` : ""}`);
+
+  // The same change made 40 times, a frame apart: the main thread's CPU per change, tree included.
+  const cpu = async () => (await cdp.send("Performance.getMetrics")).metrics.find((m) => m.name === "ThreadTime").value * 1000;
+  const before = await cpu();
+  await field.evaluate(async (input) => {
+    const setValue = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set;
+    for (let i = 0; i < 40; i++) {
+      setValue.call(input, `${input.value}${i % 10}`);
+      input.dispatchEvent(new Event("input", { bubbles: true }));
+      await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+    }
+  });
+  console.log(`a change of a vehicle field, main-thread CPU per change (background tree update included): ${(((await cpu()) - before) / 40).toFixed(1)} ms`);
+} finally {
+  await session.close();
+}
