@@ -145,6 +145,11 @@ describe("orders", () => {
     assert.equal(await toast.count(), 0);
     const row = tracker.locator(".command-row");
     assert.equal(await row.locator("small").innerText(), "Fahrzeug 2 · Absperrbereich");
+    // Giving the order opened the recipient's unit drawer, which lies over the right panel.
+    const drawer = page.locator(".unit-drawer");
+    assert.equal(await drawer.locator("h2").innerText(), "Fahrzeug 2");
+    const closeDrawer = () => drawer.locator(".drawer-head button").last().click();
+    await closeDrawer();
 
     // A second order, free and with blanks around it; the button stays off for blanks only.
     await tracker.getByRole("button", { name: "＋ Neuen Befehl zuweisen" }).click();
@@ -153,6 +158,7 @@ describe("orders", () => {
     await editor.getByRole("button", { name: "Gefahrenbereich räumen" }).click();
     await editor.getByRole("button", { name: "＋ Befehl jetzt zuweisen" }).click();
     assert.equal(await toast.innerText(), "✓ Befehl wurde Wache 1 zugewiesen.");
+    await closeDrawer();
 
     await row.first().getByRole("checkbox").check();
     assert.equal(await tracker.locator(".card-title b").innerText(), "1/2");

@@ -197,7 +197,7 @@ describe("leaving the workspace", () => {
       selectedNodeId: "fahrzeug-2",
       armedNodeId: "fahrzeug-3",
       markers: [{ id: "fahrzeug-2", x: 120, y: 130 }],
-      popup: { type: "marker", id: "fahrzeug-2" },
+      popup: { type: "marker", markerId: "fahrzeug-2" },
       elementPaletteOpen: true,
       sectionsDrawerOpen: true,
       zoom: 140,
@@ -215,7 +215,8 @@ describe("leaving the workspace", () => {
     await enterWorkspace(page);
     const changed = await page.evaluate(() => {
       const now = window.harness.store.get();
-      return Object.keys(now).filter((key) => key !== "started" && !Object.is(now[key], window.__before[key]));
+      // The clock is the one value that moves on by itself.
+      return Object.keys(now).filter((key) => key !== "started" && key !== "currentTime" && !Object.is(now[key], window.__before[key]));
     });
     assert.ok(before > 40);
     assert.deepEqual(changed, []);

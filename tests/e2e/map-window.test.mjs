@@ -63,7 +63,7 @@ test("in a real window a tree row dragged onto the map places its unit, and the 
 
   const row = await treeRow(page, "Fahrzeug 2").boundingBox();
   const board = await viewportBox(page);
-  await pointerDrag(screen(row, 30, row.height / 2), screen(board, 450, 320));
+  await pointerDrag(screen(row, row.width / 2, row.height / 2), screen(board, 450, 320));
   const record = await waitForRecord(page, (r) => r.markers.some((m) => m.id === "fahrzeug-2"));
   const placed = record.markers.find((m) => m.id === "fahrzeug-2");
   const expected = boardOf(board, { x: 450, y: 320 });
@@ -71,7 +71,11 @@ test("in a real window a tree row dragged onto the map places its unit, and the 
 
   const marker = await unitMarker(page, "Fahrzeug 2").boundingBox();
   const tree = await page.locator(".tree-scroll").boundingBox();
-  await pointerDrag(screen(marker, marker.width / 2, marker.height / 2), screen(tree, 120, tree.height - 80));
+  await page.mouse.move(marker.x + marker.width / 2, marker.y + marker.height / 2);
+  await page.mouse.down();
+  await page.mouse.move(marker.x + marker.width / 2 - 20, marker.y + marker.height / 2 + 10, { steps: 5 });
+  await page.mouse.move(tree.x + 120, tree.y + 20, { steps: 12 });
+  await page.mouse.up();
   await waitForRecord(page, (r) => !r.markers.some((m) => m.id === "fahrzeug-2"));
   assert.equal(await unitMarker(page, "Fahrzeug 2").count(), 0);
   await context.close();
