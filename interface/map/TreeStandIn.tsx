@@ -1,9 +1,10 @@
 // A stand-in for the structure tree panel until the force structure's own comes in its
 // place: flat rows that select and arm on a click and drag their unit, and the tree area
 // as the drop zone that takes a unit off the map.
+import { memo } from "react";
 import type { AppState } from "../state/appState";
 import { selectStructureTree } from "../state/derived";
-import { flattenTree } from "../state/tree";
+import { flattenTree, type TreeNode } from "../state/tree";
 import { useAppState, useStore } from "../state/useAppState";
 import { acceptDrag, droppedNodeId, startNodeDrag } from "./dragData";
 import { endNodeDrag } from "./draggedNode";
@@ -12,6 +13,23 @@ import { takeOffMap } from "./markerOperations";
 export function armNode(state: AppState, nodeId: string): Partial<AppState> {
   return { armedElementId: null, armedNodeId: state.armedNodeId === nodeId ? null : nodeId };
 }
+
+const TreeRow = memo(function TreeRow({ node, selected, armed }: { node: TreeNode; selected: boolean; armed: boolean }) {
+  const store = useStore();
+  return (
+    <div
+      role="button"
+      tabIndex={0}
+      className={["tree-row", selected && "selected", armed && "armed"].filter(Boolean).join(" ")}
+      draggable
+      onClick={() => store.set((s) => ({ selectedNodeId: node.id, ...armNode(s, node.id) }))}
+      onDragStart={(event) => startNodeDrag(event.dataTransfer, node.id)}
+      onDragEnd={endNodeDrag}
+    >
+      <span className="tree-label">{node.label}</span>
+    </div>
+  );
+});
 
 export function TreeStandIn() {
   const store = useStore();
@@ -31,18 +49,7 @@ export function TreeStandIn() {
         }}
       >
         {flattenTree(tree).map((node) => (
-          <div
-            key={node.id}
-            role="button"
-            tabIndex={0}
-            className={["tree-row", node.id === selected && "selected", node.id === armed && "armed"].filter(Boolean).join(" ")}
-            draggable
-            onClick={() => store.set((s) => ({ selectedNodeId: node.id, ...armNode(s, node.id) }))}
-            onDragStart={(event) => startNodeDrag(event.dataTransfer, node.id)}
-            onDragEnd={endNodeDrag}
-          >
-            <span className="tree-label">{node.label}</span>
-          </div>
+          <TreeRow key={node.id} node={node} selected={node.id === selected} armed={node.id === armed} />
         ))}
       </div>
     </aside>
