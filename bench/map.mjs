@@ -2,6 +2,7 @@
 // panning, wheel-zooming, placing one more unit and one autosave, in the built page in Chromium.
 // Run `npx vite build` first; `npm run bench:map` prints the figures.
 import { existsSync } from "node:fs";
+import { cpus, loadavg } from "node:os";
 import { fileURLToPath } from "node:url";
 import { chooseFile, enterWorkspace, openPage, startSession } from "../tests/e2e/helpers.mjs";
 
@@ -56,6 +57,31 @@ function summary(values) {
   const sorted = [...values].sort((a, b) => a - b);
   const at = (q) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
   return { n: values.length, median: at(0.5), p95: at(0.95), max: sorted[sorted.length - 1] };
+}
+
+/** CPU time per frame of the renderer's main thread and of the raster workers, from a trace. */
+async function cpuPerFrame(session, page, run, frames) {
+  await session.browser.startTracing(page, { categories: ["toplevel", "devtools.timeline", "disabled-by-default-devtools.timeline"] });
+  const result = await run();
+  const trace = JSON.parse((await session.browser.stopTracing()).toString());
+  const events = trace.traceEvents ?? trace;
+  const names = {};
+  for (const event of events) if (event.name === "thread_name") names[`${event.pid}:${event.tid}`] = event.args.name;
+  const perThread = {};
+  for (const event of events) if (event.ph === "X" && event.dur) (perThread[`${event.pid}:${event.tid}`] ??= []).push(event);
+  const cpu = { main: 0, raster: 0 };
+  for (const [key, list] of Object.entries(perThread)) {
+    const group = names[key] === "CrRendererMain" ? "main" : names[key]?.startsWith("ThreadPoolForegroundWorker") ? "raster" : undefined;
+    if (!group) continue;
+    list.sort((a, b) => a.ts - b.ts || b.dur - a.dur);
+    let end = -1;
+    for (const event of list) {
+      if (event.ts < end) continue; // inside a task already counted
+      end = event.ts + event.dur;
+      cpu[group] += (event.tdur ?? event.dur) / 1000;
+    }
+  }
+  return { result, main: cpu.main / frames, raster: cpu.raster / frames };
 }
 
 const print = (name, values) => {
@@ -142,13 +168,15 @@ try {
   // Let the first autosave after the import pass.
   await page.waitForFunction(() => document.querySelector(".save-indicator")?.textContent?.startsWith("Automatisch gespeichert"), null, { timeout: 20000 });
   console.log(`Chromium, viewport ${box.width} × ${box.height} px, 500 units, 300 elements (100 areas of 16 points), ${frames} frames per run`);
+  console.log(`load average ${loadavg().map((load) => load.toFixed(1)).join(" ")} on ${cpus().length} cores`);
 
-  const pan = await page.evaluate(driveFrames, { kind: "pan", frames });
-  print("pan: event to drawn frame", pan.work);
-  print("pan: interval between frames", pan.intervals);
-  const wheel = await page.evaluate(driveFrames, { kind: "wheel", frames });
-  print("wheel zoom: event to drawn frame", wheel.work);
-  print("wheel zoom: interval between frames", wheel.intervals);
+  for (const kind of ["pan", "wheel"]) {
+    const { result, main, raster } = await cpuPerFrame(session, page, () => page.evaluate(driveFrames, { kind, frames }), frames);
+    const name = kind === "pan" ? "pan" : "wheel zoom";
+    print(`${name}: event to drawn frame`, result.work);
+    print(`${name}: interval between frames`, result.intervals);
+    console.log(`${`${name}: CPU per frame`.padEnd(44)} main thread ${main.toFixed(2)} ms, raster workers ${raster.toFixed(2)} ms`);
+  }
 
   await page.getByRole("button", { name: "Zentrieren" }).click();
   const placing = await page.evaluate(placeUnits, unplaced);

@@ -3,7 +3,7 @@ import { useAppState } from "../state/useAppState";
 import { mapToScreen, type BoardView } from "./coordinates";
 import { isDrawablePoint, keyMaker } from "./drawable";
 import { itemById } from "./elementOperations";
-import { useUnpannedView } from "./useBoardView";
+import { useUnpannedView } from "./useUnpannedView";
 
 /** An outline's points as drawn, "x,y" pairs separated by blanks; points without numbers are passed over. */
 function pointsText(points: readonly unknown[], view: BoardView): string {

@@ -2,7 +2,7 @@ import { memo } from "react";
 import type { ScenarioItem } from "../library/records";
 import { isRecord } from "../state/guards";
 import { useAppState, useStore } from "../state/useAppState";
-import { useUnpannedView } from "./useBoardView";
+import { useUnpannedView } from "./useUnpannedView";
 import { presetOrderText } from "./commandStandIns";
 import { mapToScreen } from "./coordinates";
 import { placementType } from "./dragData";

@@ -11,7 +11,7 @@ import { isDrawablePoint, keyMaker, textOf } from "./drawable";
 import { armPlacedUnit, openUnitDrawer } from "./markerOperations";
 import { isPictureData } from "./pictures";
 import { treeIndex } from "./treeIndex";
-import { useUnpannedView } from "./useBoardView";
+import { useUnpannedView } from "./useUnpannedView";
 
 const kindGlyphs: Partial<Record<TreeKind, string>> = { fahrzeug: "▰", trupp: "◆", verband: "▦" };
 

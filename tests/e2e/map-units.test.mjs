@@ -1,7 +1,7 @@
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { enterWorkspace, openPage, readStoredRecord, startSession, waitForRecord } from "./helpers.mjs";
-import { assertClose, boardOf, clickBoard, dragBoard, drawnAt, pagePoint, screenOf, treeRow, unitMarker, viewport, viewportBox, zoomTo } from "./map-helpers.mjs";
+import { assertClose, boardOf, clickBoard, dragBoard, drawnAt, treeRow, unitMarker, viewport, viewportBox, zoomTo } from "./map-helpers.mjs";
 
 let session;
 before(async () => {

@@ -61,6 +61,19 @@ describe("zoom", () => {
   });
 });
 
+describe("board coordinates and the viewport's size", () => {
+  test("after the window is made narrower the markers keep their board coordinates while the grid is fitted anew", async () => {
+    const { context, page } = await openPage(session);
+    await enterWorkspace(page);
+    await placeUnit(page, "Fahrzeug 1", 300, 200);
+    const before = await viewportBox(page);
+    await page.setViewportSize({ width: 1300, height: 900 });
+    await page.waitForFunction((width) => document.querySelector(".map-viewport").clientWidth < width, before.width);
+    assertClose(assert, await drawnAt(unitMarker(page, "Fahrzeug 1")), { x: 300, y: 200 }, 0.5, "same distance from the corner");
+    await context.close();
+  });
+});
+
 describe("pan", () => {
   test("the board follows the mouse one to one at any zoom, over markers too, and stops when the mouse leaves", async () => {
     const { context, page } = await openPage(session);
