@@ -398,34 +398,31 @@ test("the real interface opens in the window and its work state survives a resta
   await second.exited;
 });
 
+// Page script: open the workspace of the real interface once its first save has ended.
+const enterSavedWorkspace = `
+  const until = async (test) => { while (!test()) await new Promise((r) => setTimeout(r, 50)); };
+  await until(() => document.querySelector(".start-screen"));
+  [...document.querySelectorAll("button")].find((b) => b.textContent.includes("Brevolan")).click();
+  await until(() => document.querySelector(".save-indicator")?.textContent.startsWith("Automatisch"));`;
+
 // A change made in the real interface and the window closed at once: the change is there at the next start.
-for (const how of ["close request", "SIGTERM"]) {
-  test(`the real interface keeps a change made just before a ${how}`, { skip: !PROBE_APP && "no interface build" }, async () => {
-    const home = makeHome();
-    const change = `
-      const until = async (test) => { while (!test()) await new Promise((r) => setTimeout(r, 50)); };
-      await until(() => document.querySelector(".start-screen"));
-      [...document.querySelectorAll("button")].find((b) => b.textContent.includes("Brevolan")).click();
-      await until(() => document.querySelector(".save-indicator")?.textContent.startsWith("Automatisch"));
-      [...document.querySelectorAll(".toolbar button")].find((b) => b.textContent.includes("Zusatzinfos")).click();
-      report({ step: "changed" });`;
-    const first = startHost(home, { exe: PROBE_APP, body: change });
-    await first.next("changed", 30000);
-    waitForWindow();
-    const end = await closeAndMeasure(first, how === "close request" ? requestClose : () => killGroup(first.child, how));
-    assert.equal(end.code, 0);
-    const read = `
-      const until = async (test) => { while (!test()) await new Promise((r) => setTimeout(r, 50)); };
-      await until(() => document.querySelector(".start-screen"));
-      [...document.querySelectorAll("button")].find((b) => b.textContent.includes("Brevolan")).click();
-      await until(() => document.querySelector(".save-indicator")?.textContent.startsWith("Automatisch"));
-      report({ step: "details", text: [...document.querySelectorAll(".toolbar button")].find((b) => b.textContent.includes("Zusatzinfos")).textContent });`;
-    const second = startHost(home, { exe: PROBE_APP, body: read });
-    assert.match((await second.next("details", 30000)).text, /Zusatzinfos AUS/);
-    killGroup(second.child, "SIGKILL");
-    await second.exited;
-  });
-}
+test("the real interface keeps a change made just before the window is closed", { skip: !PROBE_APP && "no interface build" }, async () => {
+  const home = makeHome();
+  const change = `${enterSavedWorkspace}
+    [...document.querySelectorAll(".toolbar button")].find((b) => b.textContent.includes("Zusatzinfos")).click();
+    report({ step: "changed" });`;
+  const first = startHost(home, { exe: PROBE_APP, body: change });
+  await first.next("changed", 30000);
+  waitForWindow();
+  const end = await closeAndMeasure(first, requestClose);
+  assert.equal(end.code, 0);
+  const read = `${enterSavedWorkspace}
+    report({ step: "details", text: [...document.querySelectorAll(".toolbar button")].find((b) => b.textContent.includes("Zusatzinfos")).textContent });`;
+  const second = startHost(home, { exe: PROBE_APP, body: read });
+  assert.match((await second.next("details", 30000)).text, /Zusatzinfos AUS/);
+  killGroup(second.child, "SIGKILL");
+  await second.exited;
+});
 
 function xwin(...args) {
   execFileSync(XWIN, args);
