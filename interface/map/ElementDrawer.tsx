@@ -1,10 +1,11 @@
+import { DamageSiteAssignment } from "../command/DamageSiteAssignment";
+import { OrderForm } from "../command/OrderForm";
 import { DrawerHead } from "../frame/Dialog";
+import { ElementDrawerTexts } from "../library/ElementDrawerTexts";
 import { isRecord } from "../state/guards";
 import { useAppState, useStore } from "../state/useAppState";
-import { DamageSiteAssignment, OrderForm } from "./commandStandIns";
 import { textOf } from "./drawable";
 import { itemById, removePlacement } from "./elementOperations";
-import { ElementDrawerTexts } from "./libraryStandIns";
 import { noPopup } from "./values";
 
 function ElementDrawerBody({ placementId }: { placementId: string }) {
@@ -18,8 +19,8 @@ function ElementDrawerBody({ placementId }: { placementId: string }) {
     <aside className="unit-drawer scenario-info-drawer">
       <DrawerHead kicker={`${textOf(item.category)} auf Lagekarte`} title={textOf(item.name)} onClose={() => store.set({ popup: noPopup })} />
       <ElementDrawerTexts item={item} />
-      {item.category === "Schaden" && <DamageSiteAssignment />}
-      {item.category === "Maßnahme" && <OrderForm />}
+      {item.category === "Schaden" && <DamageSiteAssignment placementId={placementId} />}
+      {item.category === "Maßnahme" && <OrderForm item={item} placementId={placementId} />}
       <section>
         <button type="button" className="remove-marker-button" onClick={() => store.set((s) => removePlacement(s, placementId))}>
           × Von Karte entfernen

@@ -3,7 +3,7 @@ import type { ScenarioItem } from "../library/records";
 import { isRecord } from "../state/guards";
 import { useAppState, useStore } from "../state/useAppState";
 import { useUnpannedView } from "./useUnpannedView";
-import { presetOrderText } from "./commandStandIns";
+import { presetOrderText } from "../command/orders";
 import { mapToScreen } from "./coordinates";
 import { placementType } from "./dragData";
 import { isDrawablePoint, keyMaker, textOf } from "./drawable";
@@ -34,8 +34,7 @@ const ElementMarker = memo(function ElementMarker({ placementId, item, left, top
       draggable
       onClick={(event) => {
         event.stopPropagation();
-        presetOrderText(store, item);
-        store.set({ popup: { type: "scenario", placementId } });
+        store.set({ ...presetOrderText(item), popup: { type: "scenario", placementId } });
       }}
       onDragStart={(event) => event.dataTransfer.setData(placementType, placementId)}
     >

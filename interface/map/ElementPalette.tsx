@@ -4,7 +4,7 @@ import { useAppState, useStore } from "../state/useAppState";
 import { itemType } from "./dragData";
 import { textOf } from "./drawable";
 import { togglePaletteItem } from "./elementOperations";
-import { openLibraryManager } from "./libraryStandIns";
+import { openLibraryManager } from "../library/libraryOperations";
 import { SymbolBox } from "./SymbolBox";
 
 function PaletteRow({ item, armed }: { item: ScenarioItem; armed: boolean }) {
@@ -61,7 +61,7 @@ export function ElementPalette() {
             ))}
         </section>
       ))}
-      <button type="button" className="palette-manage" onClick={() => openLibraryManager(store)}>
+      <button type="button" className="palette-manage" onClick={() => store.set(openLibraryManager())}>
         Bibliothek bearbeiten
       </button>
     </aside>

@@ -1,9 +1,11 @@
 import type { ReactNode } from "react";
+import { sectionOf, openReassign } from "../command/sections";
+import { StatusSelect } from "../command/StatusSelect";
+import { CommandOpenButton, UnitOrders } from "../command/UnitOrders";
 import { DrawerHead } from "../frame/Dialog";
 import { selectStructureTree } from "../state/derived";
 import { findNode } from "../state/tree";
 import { useAppState, useStore } from "../state/useAppState";
-import { OrdersList, StatusSelect, openCommandEditor, openReassignDialog, sectionOf } from "./commandStandIns";
 import { textOf } from "./drawable";
 import { highlightDescendants } from "./highlight";
 import { armToMove } from "./markerOperations";
@@ -34,7 +36,6 @@ function UnitDrawerBody({ unitId }: { unitId: string }) {
   const positionText = useAppState((s) => s.positionText);
   const sections = useAppState((s) => s.sections);
   const assignments = useAppState((s) => s.assignments);
-  const hasOrders = useAppState((s) => s.commands.some((command) => command?.assigneeId === unitId));
   const found = findNode(tree, unitId);
   const node = found?.node;
   const section = sectionOf({ sections, assignments }, unitId);
@@ -46,14 +47,14 @@ function UnitDrawerBody({ unitId }: { unitId: string }) {
         <dl>
           <Row term="Typ">{node?.kind ?? ""}</Row>
           <Row term="Übergeordnet">{found?.parent ?? ""}</Row>
-          <Row term="Status">{node?.kind === "fahrzeug" ? <StatusSelect node={node} /> : "Verfügbar"}</Row>
+          <Row term="Status">{node?.kind === "fahrzeug" ? <StatusSelect vehicleId={node.id} label={node.label} /> : "Verfügbar"}</Row>
           <Row term="Position">{textOf(positionText)}</Row>
           <Row term="Einsatzabschnitt">{section ? textOf(section.name) : "Nicht zugewiesen"}</Row>
         </dl>
         <button type="button" className="reassign-button" onClick={() => store.set(armToMove(unitId))}>
           ⌖ Symbol verschieben
         </button>
-        <button type="button" className="reassign-button" onClick={() => openReassignDialog(store, unitId)}>
+        <button type="button" className="reassign-button" onClick={() => store.set(openReassign(unitId))}>
           ↻ Neu zuweisen
         </button>
         <button type="button" className="reassign-button" onClick={() => highlightDescendants(store, unitId)}>
@@ -63,13 +64,10 @@ function UnitDrawerBody({ unitId }: { unitId: string }) {
           × Von Karte entfernen
         </button>
       </section>
-      <section>
-        <h3>Befehle</h3>
-        {hasOrders ? <OrdersList unitId={unitId} /> : <p className="empty-note">Noch keine Befehle hinterlegt.</p>}
-      </section>
+      <UnitOrders unitId={unitId} />
       <section>
         <h3>Platzhalter</h3>
-        <DrawerListButton text="Befehl zuweisen " className="command-open-button" onClick={() => openCommandEditor(store, unitId)} />
+        <CommandOpenButton unitId={unitId} />
         <DrawerListButton text="Platzhalter 2 " />
         <DrawerListButton text="Platzhalter 3 " />
       </section>

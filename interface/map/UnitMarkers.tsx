@@ -3,7 +3,7 @@ import { selectStructureTree } from "../state/derived";
 import { isRecord } from "../state/guards";
 import type { TreeKind } from "../state/tree";
 import { useAppState, useStore } from "../state/useAppState";
-import { sectionOf } from "./commandStandIns";
+import { sectionOf } from "../command/sections";
 import { mapToScreen } from "./coordinates";
 import { startNodeDrag } from "./dragData";
 import { endNodeDrag } from "./draggedNode";
