@@ -424,6 +424,32 @@ test("the real interface keeps a change made just before the window is closed", 
   await second.exited;
 });
 
+test("the real interface saves the Lagefilm document through the save dialog", { skip: !PROBE_APP && "no interface build" }, async () => {
+  const home = makeHome();
+  const host = startHost(home, {
+    exe: PROBE_APP,
+    body: `${enterSavedWorkspace}
+      [...document.querySelectorAll(".toolbar button")].find((b) => b.textContent.includes("Lagefilm")).click();
+      await until(() => document.querySelector(".lagefilm-modal"));
+      const button = (text) => [...document.querySelectorAll(".lagefilm-modal button")].find((b) => b.textContent.includes(text));
+      button("Aufnahme starten").click();
+      await until(() => !button("Dokument speichern").disabled);
+      button("Dokument speichern").click();
+      await until(() => document.querySelector(".save-indicator")?.textContent.startsWith("Lagefilm-Dokument gespeichert: "));
+      report({ step: "saved", text: document.querySelector(".save-indicator").textContent });`,
+  });
+  waitForWindow();
+  xwin("wait", "Speichern unter", "30000");
+  xwin("type", "Speichern unter", path.join(home, "lagefilm"));
+  const target = path.join(home, "lagefilm.html");
+  assert.equal((await host.next("saved", 30000)).text, `Lagefilm-Dokument gespeichert: ${target}`);
+  const html = fs.readFileSync(target, "utf8");
+  assert.match(html, /^<!doctype html>/i, "written without a byte order mark");
+  assert.match(html, /Lagefilm/);
+  killGroup(host.child, "SIGKILL");
+  await host.exited;
+});
+
 function xwin(...args) {
   execFileSync(XWIN, args);
 }
