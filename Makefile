@@ -15,7 +15,7 @@ test-e2e: interface
 
 test: test-interface test-e2e test-host test-windows
 
-# Until the native host is built, `make run` serves the built interface on loopback.
+# The built interface in a browser on loopback; `make run` opens the program's own window.
 serve: interface
 	node scripts/serve-dist.mjs
 

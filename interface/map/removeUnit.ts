@@ -1,10 +1,11 @@
+import { showToast } from "../frame/toast";
 import type { AppStore } from "../state/useAppState";
-import { removeMarker } from "./markerOperations";
+import { removeMarker, removedToastText } from "./markerOperations";
 
 export const removedToastMs = 2500;
 
 /** Takes a unit off the map; the toast's timer is never cancelled, so it also ends a later toast. */
 export function removeUnit(store: AppStore, nodeId: string): void {
   store.set((state) => removeMarker(state, nodeId));
-  setTimeout(() => store.set({ toastText: "" }), removedToastMs);
+  showToast(store, removedToastText, removedToastMs);
 }
