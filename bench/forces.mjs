@@ -5,62 +5,47 @@
 // machine vary with its load, so the main thread's CPU time is given beside them.
 import { loadavg } from "node:os";
 import { chooseFile, openPage, readStoredRecord, startSession, waitForRecord } from "../tests/e2e/helpers.mjs";
+import { largeWatchPool, nodeCountOf } from "../tests/e2e/large-pool.mjs";
 
-const member = (id, name, kind) => ({ id, name, kind });
-function crew(prefix, kind) {
-  const squad = (word, leader, man) => ({
-    id: `${prefix}-${word}`,
-    name: word,
-    kind: "trupp",
-    children: [member(`${prefix}-${word}-f`, leader, "funktion"), member(`${prefix}-${word}-m`, man, "mannschaft")],
-  });
-  const single = (word) => ({ id: `${prefix}-${word}`, name: word, kind: "funktion", children: [] });
-  const nodes = [single(kind === "gruppe" ? "Gruppenführer" : kind === "staffel" ? "Staffelführer" : "Truppführer"), single("Maschinist"), squad("Angriffstrupp", "Angriffstruppführer", "Angriffstruppmann")];
-  if (kind !== "trupp") nodes.push(squad("Wassertrupp", "Wassertruppführer", "Wassertruppmann"));
-  if (kind === "gruppe") nodes.push(squad("Schlauchtrupp", "Schlauchtruppführer", "Schlauchtruppmann"), single("Melder"));
-  return nodes;
-}
-const kinds = ["gruppe", "gruppe", "gruppe", "gruppe", "staffel", "staffel", "staffel", "staffel", "trupp", "trupp"];
-const pool = Array.from({ length: 40 }, (_, s) => ({
-  id: `wache-b${s}`,
-  name: `Wache ${s + 1}`,
-  organization: "Feuerwehr",
-  address: `Wachstraße ${s + 1}`,
-  vehicles: kinds.map((kind, v) => ({
-    id: `fz-${s}-${v}`,
-    callSign: `Florian ${s + 1}/${v + 1}`,
-    type: kind === "gruppe" ? "HLF 20" : kind === "staffel" ? "TSF-W" : "TLF 3000",
-    crew: kind === "gruppe" ? "1/8" : kind === "staffel" ? "1/5" : "1/2",
-    equipment: "Beladung Brandbekämpfung\nTechnische Hilfeleistung",
-    structure: crew(`c-${s}-${v}`, kind),
-  })),
-}));
-const nodeCount = pool.reduce((n, station) => n + 1 + station.vehicles.reduce((m, vehicle) => m + 1 + vehicle.structure.reduce((k, node) => k + 1 + node.children.length, 0), 0), 0);
+const pool = largeWatchPool(40);
+const nodeCount = nodeCountOf(pool);
 
 /**
  * Clicks the start screen's button; gives the wall times until React has drawn the DOM, until
- * the next frame and until every tree row is drawn, and the main thread's CPU time up to then.
+ * the next frame and until `count` elements match `selector` (what is drawn in the background),
+ * and the main thread's CPU time up to then.
  */
-async function timeClick(page, cdp, name) {
+async function timeClick(page, cdp, name, selector = "body", count = 1) {
   const cpu = async () => (await cdp.send("Performance.getMetrics")).metrics.find((m) => m.name === "ThreadTime").value * 1000;
   const before = await cpu();
-  const times = await page.evaluate(
-    async ([text, rows]) => {
-      const frame = () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
-      const button = [...document.querySelectorAll("button")].find((b) => b.textContent?.trim().endsWith(text));
-      const start = performance.now();
-      button.click();
-      await new Promise((resolve) => queueMicrotask(resolve));
-      const drawn = performance.now() - start;
-      await frame();
-      const painted = performance.now() - start;
-      while (document.querySelectorAll(".tree-row").length < rows) await frame();
-      await frame();
-      return [drawn, painted, performance.now() - start];
-    },
-    [name, nodeCount],
-  );
+  const times = await page.evaluate(async ([text, selector, count]) => {
+    const frame = () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+    const button = [...document.querySelectorAll("button")].find((b) => b.textContent?.trim().endsWith(text));
+    const start = performance.now();
+    button.click();
+    await new Promise((resolve) => queueMicrotask(resolve));
+    const drawn = performance.now() - start;
+    await frame();
+    const painted = performance.now() - start;
+    while (document.querySelectorAll(selector).length < count) await frame();
+    await frame();
+    return [drawn, painted, performance.now() - start];
+  }, [name, selector, count]);
   return [...times, (await cpu()) - before];
+}
+
+/** Scrolls the tree to its end; gives the time until the last station's rows are drawn in a frame. */
+function timeScrollToEnd(page) {
+  return page.evaluate(async (last) => {
+    const frame = () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+    const area = document.querySelector(".tree-scroll");
+    const start = performance.now();
+    area.scrollTop = area.scrollHeight;
+    const shown = () => [...area.querySelectorAll(".tree-label")].some((label) => label.textContent === last);
+    while (!shown()) await frame();
+    await frame();
+    return performance.now() - start;
+  }, pool.at(-1).name);
 }
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
@@ -78,6 +63,7 @@ try {
 
   const tree = [];
   const manager = [];
+  const scrolls = [];
   for (let run = 0; run < 7; run++) {
     // A fresh page each run, so that the tree is derived anew from the loaded pool.
     const { savedAt } = await readStoredRecord(page);
@@ -85,20 +71,21 @@ try {
     await waitForRecord(page, (r) => r.savedAt !== savedAt);
     await page.waitForTimeout(200);
     tree.push(await timeClick(page, cdp, "Brevolan"));
+    scrolls.push(await timeScrollToEnd(page));
     await page.locator(".exit-button").click();
     await page.waitForTimeout(200);
-    manager.push(await timeClick(page, cdp, "Strukturverwaltung"));
-    if ((await page.locator(".structure-modal .vehicle-editor").count()) !== 10) throw new Error("the manager does not show the station");
+    manager.push(await timeClick(page, cdp, "Strukturverwaltung", ".structure-modal .vehicle-editor", 10));
   }
   console.log(`watch pool: ${pool.length} stations, ${nodeCount} tree nodes, all active; machine load ${loadavg()[0].toFixed(1)}`);
   const report = (what, runs) => {
     console.log(what);
     console.log(`  DOM drawn             ${fmt(runs.map((t) => t[0]))} ms`);
     console.log(`  next frame            ${fmt(runs.map((t) => t[1]))} ms`);
-    console.log(`  every tree row drawn  ${fmt(runs.map((t) => t[2]))} ms`);
+    console.log(`  all drawn             ${fmt(runs.map((t) => t[2]))} ms`);
     console.log(`  main-thread CPU to it ${fmt(runs.map((t) => t[3]))} ms`);
   };
   report("enter the workspace (derive the tree, draw the tree panel):", tree);
+  console.log(`scroll the tree to its end, until the last station is drawn: ${fmt(scrolls)} ms`);
   report("open the structure manager from the start screen (workspace and tree behind it):", manager);
 
   // Keystrokes in a vehicle field: each replaces the pool, derives the tree again and redraws.
@@ -106,10 +93,17 @@ try {
     window.__keys = [];
     let start = 0;
     document.addEventListener("keydown", () => (start = performance.now()), true);
-    document.addEventListener("input", () => queueMicrotask(() => window.__keys.push(performance.now() - start)));
+    // A character typed without a key event of its own (as "ü" here) is not counted.
+    document.addEventListener("input", () =>
+      queueMicrotask(() => {
+        if (start) window.__keys.push(performance.now() - start);
+        start = 0;
+      }),
+    );
     window.__events = [];
     new PerformanceObserver((list) => {
-      for (const entry of list.getEntries()) if (entry.name === "keydown") window.__events.push(entry.duration);
+      // Durations come in steps of 8 ms; the observer gives those of 16 ms and more.
+      for (const entry of list.getEntries()) if (entry.name === "keydown" && entry.duration > 16) window.__events.push(entry.duration);
     }).observe({ type: "event", durationThreshold: 16 });
   });
   const field = page.locator(".vehicle-editor").first().getByLabel("Funkrufname");
@@ -121,7 +115,7 @@ try {
   const keys = await page.evaluate(() => window.__keys);
   const slow = await page.evaluate(() => window.__events);
   console.log(`keystroke in a vehicle field, keydown to drawn DOM: ${fmt(keys)} ms`);
-  console.log(`keystrokes whose next paint came later than 16 ms after the keydown: ${slow.length} of ${typed.length}${slow.length ? ` (${slow.join(", ")} ms)` : ""}`);
+  console.log(`keystrokes whose next paint came later than 16 ms after the keydown: ${slow.length} of ${keys.length}${slow.length ? ` (${slow.join(", ")} ms)` : ""}`);
 
   // The same change made 40 times, a frame apart: the main thread's CPU per change, tree included.
   const cpu = async () => (await cdp.send("Performance.getMetrics")).metrics.find((m) => m.name === "ThreadTime").value * 1000;

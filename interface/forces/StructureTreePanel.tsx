@@ -1,9 +1,11 @@
-import { useCallback, useDeferredValue, type DragEvent } from "react";
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type DragEvent } from "react";
 import { selectStructureTree } from "../state/derived";
+import { descendantIds, flattenTree, type TreeNode } from "../state/tree";
 import { useAppState, useStore } from "../state/useAppState";
 import { getDraggedNode } from "../map/draggedNode";
-import { TreeRow } from "./TreeRow";
+import { FoldMemory, TreeBranches, type FoldState } from "./TreeRow";
 import { armNode, droppedNodeId, dropOnTree, selectNode } from "./treeOperations";
+import { rowsInView } from "./treeWindow";
 
 function acceptDrag(event: DragEvent) {
   event.preventDefault();
@@ -13,14 +15,53 @@ function acceptDrag(event: DragEvent) {
 /** The left panel's tree area: the rows of the active stations, and the drop zone that takes units off the map. */
 export function StructureTreePanel() {
   const store = useStore();
-  const current = useAppState(selectStructureTree);
-  // A large tree is drawn from its first station on: that one fills the panel at once, and the
-  // rest (and later changes) follow in the background, so that drawing never blocks input.
-  const tree = useDeferredValue(current, current.slice(0, 1));
+  const tree = useAppState(selectStructureTree);
   const selected = useAppState((s) => s.selectedNodeId);
   const armed = useAppState((s) => s.armedNodeId);
   const onSelect = useCallback((id: string) => store.set(selectNode(id)), [store]);
   const onArm = useCallback((id: string) => store.set((s) => armNode(s, id)), [store]);
+
+  // Only the rows in view are drawn, so that a pool of thousands of units draws and edits
+  // quickly. A row folded stays so while the panel is shown, also when scrolling takes it out
+  // of the drawing for a while; rows that come back into the tree, and the rows of a branch
+  // that is folded, start expanded again when they are shown anew.
+  const [folded] = useState(() => new Set<string>());
+  const [foldings, setFoldings] = useState(0);
+  const memory = useMemo<FoldState>(
+    () => ({
+      folded,
+      setFolded(node: TreeNode, isFolded: boolean) {
+        if (isFolded) {
+          folded.add(node.id);
+          for (const id of descendantIds([node], node.id)) folded.delete(id);
+        } else folded.delete(node.id);
+        setFoldings((n) => n + 1);
+      },
+    }),
+    // A new value after each folding draws the shown rows again with their new positions.
+    [folded, foldings],
+  );
+  useEffect(() => {
+    if (folded.size === 0) return;
+    const ids = new Set(flattenTree(tree).map((node) => node.id));
+    for (const id of folded) if (!ids.has(id)) folded.delete(id);
+  }, [tree, folded]);
+
+  const area = useRef<HTMLDivElement>(null);
+  const [view, setView] = useState(() => rowsInView(0, window.innerHeight));
+  const measure = useCallback(() => {
+    const element = area.current;
+    if (!element) return;
+    const next = rowsInView(element.scrollTop, element.clientHeight || window.innerHeight);
+    setView((shown) => (shown.from === next.from && shown.to === next.to ? shown : next));
+  }, []);
+  useLayoutEffect(() => {
+    measure();
+    if (typeof ResizeObserver === "undefined" || !area.current) return;
+    const observer = new ResizeObserver(measure);
+    observer.observe(area.current);
+    return () => observer.disconnect();
+  }, [measure]);
 
   function handleDrop(event: DragEvent) {
     // Suppressed always, so that a dropped file or link never replaces the page.
@@ -30,7 +71,7 @@ export function StructureTreePanel() {
   }
 
   return (
-    <div className="tree-scroll" title="Symbole hierher zurückziehen, um sie von der Karte zu entfernen" onDragOver={acceptDrag} onDrop={handleDrop}>
+    <div ref={area} className="tree-scroll" title="Symbole hierher zurückziehen, um sie von der Karte zu entfernen" onDragOver={acceptDrag} onDrop={handleDrop} onScroll={measure}>
       {tree.length === 0 ? (
         <p className="tree-empty">
           Keine Wache übernommen.
@@ -38,7 +79,9 @@ export function StructureTreePanel() {
           Öffne die Strukturverwaltung.
         </p>
       ) : (
-        tree.map((node) => <TreeRow key={node.id} node={node} depth={0} selected={selected} armed={armed} onSelect={onSelect} onArm={onArm} />)
+        <FoldMemory.Provider value={memory}>
+          <TreeBranches nodes={tree} depth={0} selected={selected} armed={armed} onSelect={onSelect} onArm={onArm} from={view.from} to={view.to} />
+        </FoldMemory.Provider>
       )}
     </div>
   );

@@ -1,8 +1,9 @@
-import { memo, useState, type DragEvent, type KeyboardEvent } from "react";
-import { flattenTree, type TreeNode } from "../state/tree";
+import { createContext, memo, useContext, type DragEvent, type KeyboardEvent } from "react";
+import type { TreeNode } from "../state/tree";
 import { setDraggedNode } from "../map/draggedNode";
 import { signOf } from "./signOperations";
 import { nodeDragType } from "./treeOperations";
+import { treeRowHeight, treeSlices } from "./treeWindow";
 
 interface TreeRowProps {
   node: TreeNode;
@@ -11,6 +12,32 @@ interface TreeRowProps {
   armed: string | null;
   onSelect: (id: string) => void;
   onArm: (id: string) => void;
+  /** The part of the branch's rows to draw, counted from its own row; the rest is stood in for. */
+  from: number;
+  to: number;
+}
+
+/**
+ * The rows folded while the panel is shown. The panel keeps them rather than each row, since
+ * scrolling takes rows out of the drawing and back, and it needs them for the rows' heights.
+ */
+export interface FoldState {
+  folded: ReadonlySet<string>;
+  setFolded(node: TreeNode, folded: boolean): void;
+}
+export const FoldMemory = createContext<FoldState>({ folded: new Set(), setFolded() {} });
+
+/** Stands in for rows out of view with their height. */
+export function RowGap({ rows }: { rows: number }) {
+  return <div style={{ height: rows * treeRowHeight }} />;
+}
+
+/** The branches of `nodes` whose rows `from` to `to` reach into the drawing, the others as gaps. */
+export function TreeBranches({ nodes, from, to, ...row }: Omit<TreeRowProps, "node"> & { nodes: readonly TreeNode[] }) {
+  const { folded } = useContext(FoldMemory);
+  return treeSlices(nodes, folded, from, to).map((slice, index) =>
+    "rows" in slice ? <RowGap key={`gap-${index}`} rows={slice.rows} /> : <TreeRow key={slice.node.id} {...row} node={slice.node} from={slice.from} to={slice.to} />,
+  );
 }
 
 const glyphs: Record<string, string> = { fahrzeug: "▰", person: "●", trupp: "◆" };
@@ -34,8 +61,9 @@ function endDrag() {
   setTimeout(() => setDraggedNode(""), 0);
 }
 
-function TreeRowView({ node, depth, selected, armed, onSelect, onArm }: TreeRowProps) {
-  const [expanded, setExpanded] = useState(true);
+function TreeRowView({ node, depth, selected, armed, onSelect, onArm, from, to }: TreeRowProps) {
+  const memory = useContext(FoldMemory);
+  const expanded = !memory.folded.has(node.id);
   const children = node.children ?? [];
   const isArmed = armed === node.id;
   const activate = () => {
@@ -51,7 +79,7 @@ function TreeRowView({ node, depth, selected, armed, onSelect, onArm }: TreeRowP
   if (selected === node.id) className += " selected";
   if (isArmed) className += " armed";
   return (
-    <div className="tree-branch" style={depth === 0 ? { containIntrinsicSize: `auto ${37 * flattenTree([node]).length}px` } : undefined}>
+    <div className="tree-branch">
       <div
         className={className}
         role="button"
@@ -70,7 +98,7 @@ function TreeRowView({ node, depth, selected, armed, onSelect, onArm }: TreeRowP
           aria-label={`${node.label}${expanded ? " einklappen" : " ausklappen"}`}
           onClick={(event) => {
             event.stopPropagation();
-            setExpanded(!expanded);
+            memory.setFolded(node, expanded);
           }}
         >
           {expanded ? "⌄" : "›"}
@@ -79,10 +107,7 @@ function TreeRowView({ node, depth, selected, armed, onSelect, onArm }: TreeRowP
         <span className="tree-label">{node.label}</span>
         <i className="status-dot" title="Verfügbar" />
       </div>
-      {expanded &&
-        children.map((child) => (
-          <TreeRow key={child.id} node={child} depth={depth + 1} selected={selected} armed={armed} onSelect={onSelect} onArm={onArm} />
-        ))}
+      {expanded && <TreeBranches nodes={children} depth={depth + 1} selected={selected} armed={armed} onSelect={onSelect} onArm={onArm} from={from - 1} to={to - 1} />}
     </div>
   );
 }
@@ -110,6 +135,8 @@ function touched(node: TreeNode, before: string | null, after: string | null): b
 function sameBranch(prev: TreeRowProps, next: TreeRowProps): boolean {
   return (
     prev.depth === next.depth &&
+    prev.from === next.from &&
+    prev.to === next.to &&
     prev.onSelect === next.onSelect &&
     prev.onArm === next.onArm &&
     sameNode(prev.node, next.node) &&
@@ -118,5 +145,5 @@ function sameBranch(prev: TreeRowProps, next: TreeRowProps): boolean {
   );
 }
 
-/** One node with its descendants; rows start expanded and keep that only while shown. */
+/** One node with its descendants; rows start expanded. */
 export const TreeRow = memo(TreeRowView, sameBranch);
