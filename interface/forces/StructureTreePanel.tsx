@@ -1,7 +1,7 @@
 import { useCallback, useDeferredValue, type DragEvent } from "react";
 import { selectStructureTree } from "../state/derived";
 import { useAppState, useStore } from "../state/useAppState";
-import { getDraggedNode } from "../map/draggedNode";
+import { endNodeDrag, getDraggedNode } from "../map/draggedNode";
 import { TreeRow } from "./TreeRow";
 import { armNode, droppedNodeId, dropOnTree, selectNode } from "./treeOperations";
 
@@ -27,6 +27,9 @@ export function StructureTreePanel() {
     event.preventDefault();
     const id = droppedNodeId(event.dataTransfer, getDraggedNode());
     store.set((s) => dropOnTree(s, id));
+    // A unit marker dropped here leaves the page, and its drag end never reaches the page's
+    // handlers; without this reset a later drop that carries no unit would fall back on it.
+    endNodeDrag();
   }
 
   return (
