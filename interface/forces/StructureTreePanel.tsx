@@ -2,7 +2,7 @@ import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, typ
 import { selectStructureTree } from "../state/derived";
 import { descendantIds, flattenTree, type TreeNode } from "../state/tree";
 import { useAppState, useStore } from "../state/useAppState";
-import { getDraggedNode } from "../map/draggedNode";
+import { endNodeDrag, getDraggedNode } from "../map/draggedNode";
 import { FoldMemory, TreeBranches, type FoldState } from "./TreeRow";
 import { armNode, droppedNodeId, dropOnTree, selectNode } from "./treeOperations";
 import { rowsInView } from "./treeWindow";
@@ -68,6 +68,9 @@ export function StructureTreePanel() {
     event.preventDefault();
     const id = droppedNodeId(event.dataTransfer, getDraggedNode());
     store.set((s) => dropOnTree(s, id));
+    // A unit marker dropped here leaves the page, and its drag end never reaches the page's
+    // handlers; without this reset a later drop that carries no unit would fall back on it.
+    endNodeDrag();
   }
 
   return (

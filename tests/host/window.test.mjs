@@ -85,7 +85,7 @@ function startHost(home, { exe = PROBE, body = "", cfg = {}, env = {} } = {}) {
         continue;
       }
       messages.push(message);
-      for (const w of [...waiters]) if (w.step === message.step) w.resolve(message);
+      for (const w of [...waiters]) if (w.step === message.step && w.match(message)) w.resolve(message);
     }
   });
   child.stderr.on("data", (chunk) => (stderr += chunk));
@@ -104,13 +104,13 @@ function startHost(home, { exe = PROBE, body = "", cfg = {}, env = {} } = {}) {
     get stderr() {
       return stderr;
     },
-    // The first report of `step`; fails the test when the host ends or time runs out.
-    next(step, timeoutMs = 20000) {
-      const seen = messages.find((m) => m.step === step);
+    // The first report of `step` (that `match` accepts); fails the test when the host ends or time runs out.
+    next(step, timeoutMs = 20000, match = () => true) {
+      const seen = messages.find((m) => m.step === step && match(m));
       if (seen) return Promise.resolve(seen);
       return new Promise((resolve, reject) => {
         const timer = setTimeout(() => reject(new Error(`no "${step}" within ${timeoutMs} ms; got ${JSON.stringify(messages)}; stderr: ${stderr}`)), timeoutMs);
-        const waiter = { step, resolve: (m) => { clearTimeout(timer); resolve(m); } };
+        const waiter = { step, match, resolve: (m) => { clearTimeout(timer); resolve(m); } };
         waiters.push(waiter);
         exited.then(() => { clearTimeout(timer); reject(new Error(`host ended before "${step}"; got ${JSON.stringify(messages)}; stderr: ${stderr}`)); });
       });
@@ -453,6 +453,132 @@ test("the real interface saves the Lagefilm document through the save dialog", {
 function xwin(...args) {
   execFileSync(XWIN, args);
 }
+
+// Page script: storedRecord() reads the stored work state, untilRecord(test) waits for one
+// that passes, box(element) gives an element's box in window coordinates.
+const recordReader = `
+  const storedRecord = () => new Promise((resolve) => {
+    const open = indexedDB.open("brevolan-daten");
+    open.onerror = () => resolve(undefined);
+    open.onsuccess = () => {
+      const db = open.result;
+      const get = db.transaction("arbeitsstaende").objectStore("arbeitsstaende").get("aktueller-arbeitsstand");
+      get.onsuccess = () => { db.close(); resolve(get.result); };
+      get.onerror = () => { db.close(); resolve(undefined); };
+    };
+  });
+  const untilRecord = async (test) => {
+    for (;;) {
+      const record = await storedRecord();
+      if (record && test(record)) return record;
+      await new Promise((r) => setTimeout(r, 100));
+    }
+  };
+  const box = (element) => { const r = element.getBoundingClientRect(); return { x: r.x, y: r.y, width: r.width, height: r.height }; };`;
+
+// Page script: reports every position the page is told of during the n-th drag as
+// { step: "over", drag: n, x, y }. The report leaves after the view's answer to that
+// position, so once it is in, GTK knows whether the target takes the drop there.
+const dragWatcher = `
+  let drags = 0;
+  document.addEventListener("dragstart", () => drags++, true);
+  document.addEventListener("dragover", (e) => {
+    const at = { step: "over", drag: drags, x: e.clientX, y: e.clientY };
+    setTimeout(() => report(at), 0);
+  }, true);`;
+
+// Drags with the left button from one window point to another and drops there, as a hand
+// waits for the pointer to show that the target takes it: GTK cancels a drop that the
+// target has not yet accepted, and the web view answers each position a while later.
+async function dragAndDrop(host, drag, from, to) {
+  xwin("drag", TITLE, ...from.map(String), ...to.map(String));
+  await host.next("over", 10000, (m) => m.drag === drag && m.x === to[0] && m.y === to[1]);
+  xwin("release", TITLE);
+}
+
+// The window's own drag and drop, driven by the X pointer: the web view hands the drag to
+// GTK, which carries it to the drop target as between any two windows.
+test("in the window a tree row dragged onto the map places its unit, its marker dragged back takes it off, and a later element dropped there takes nothing off", { skip: !PROBE_APP && "no interface build" }, async (t) => {
+  const home = makeHome();
+  const host = startHost(home, {
+    exe: PROBE_APP,
+    body: `${enterSavedWorkspace}${recordReader}${dragWatcher}
+      const events = [];
+      for (const type of ["mousedown", "dragstart", "drop", "dragend"])
+        document.addEventListener(type, (e) => events.push({ type, x: e.clientX, y: e.clientY,
+          data: e.dataTransfer ? [...e.dataTransfer.types].sort().map((k) => [k, e.dataTransfer.getData(k)]) : undefined }), true);
+      const row = [...document.querySelectorAll(".tree-row")].find((r) => r.querySelector(".tree-label").textContent === "Fahrzeug 2");
+      const marker = () => document.querySelector('.map-marker[title^="Fahrzeug 2 · "]');
+      report({ step: "ready", row: box(row), board: box(document.querySelector(".map-viewport")) });
+      await until(() => row.classList.contains("armed"));
+      events.length = 0;
+      report({ step: "armed" });
+      const placed = await untilRecord((r) => r.markers.some((m) => m.id === "fahrzeug-2"));
+      await until(marker);
+      report({ step: "placed", markers: placed.markers, armed: row.classList.contains("armed"), events: events.splice(0),
+               marker: box(marker()), tree: box(document.querySelector(".tree-scroll")) });
+      const removed = await untilRecord((r) => !r.markers.some((m) => m.id === "fahrzeug-2"));
+      await until(() => !marker());
+      report({ step: "removed", markers: removed.markers, armed: row.classList.contains("armed"), events: events.splice(0) });
+      await untilRecord((r) => r.markers.some((m) => m.id === "fahrzeug-2"));
+      [...document.querySelectorAll(".toolbar button")].find((b) => b.textContent.includes("Schaden & Maßnahmen")).click();
+      await until(() => document.querySelector(".scenario-palette-item"));
+      events.length = 0;
+      report({ step: "palette", item: box(document.querySelector(".scenario-palette-item")) });
+      await until(() => events.some((e) => e.type === "dragend"));
+      report({ step: "element-dropped", marker: marker() && box(marker()), events: events.splice(0) });`,
+  });
+  const ready = await host.next("ready", 30000);
+  waitForWindow();
+  const centre = (b) => [Math.round(b.x + b.width / 2), Math.round(b.y + b.height / 2)];
+  const [rowX, rowY] = centre(ready.row);
+  xwin("click", TITLE, String(rowX), String(rowY));
+  await host.next("armed");
+
+  // Pressed again where the click was, at once, the press would be a double click, and that starts no drag.
+  const grip = [rowX + 60, rowY];
+  const drop = [Math.round(ready.board.x + 450), Math.round(ready.board.y + 320)];
+  const placing = performance.now();
+  await dragAndDrop(host, 1, grip, drop);
+  const placed = await host.next("placed", 10000);
+  const placedMs = performance.now() - placing;
+  const types = (id) => [["application/x-lage-node", id], ["text/plain", id]];
+  assert.deepEqual(placed.events.map((e) => e.type), ["mousedown", "dragstart", "drop", "dragend"]);
+  // The press lands where it was aimed: window and page coordinates coincide.
+  assert.deepEqual([placed.events[0].x, placed.events[0].y], grip);
+  assert.deepEqual([placed.events[2].x, placed.events[2].y], drop);
+  assert.deepEqual(placed.events[2].data, types("fahrzeug-2"));
+  // The board point of the drop, at the workspace's first zoom and pan.
+  assert.deepEqual(placed.markers.filter((m) => m.id === "fahrzeug-2"), [{ id: "fahrzeug-2", x: 450, y: 320 }]);
+  assert.equal(placed.armed, true, "a drop leaves the unit armed");
+
+  const back = [Math.round(placed.tree.x + 120), Math.round(placed.tree.y + 20)];
+  const removing = performance.now();
+  await dragAndDrop(host, 2, centre(placed.marker), back);
+  const removed = await host.next("removed", 10000);
+  const removedMs = performance.now() - removing;
+  // The drop takes the marker out of the page, so its drag end reaches the document no more.
+  assert.deepEqual(removed.events.map((e) => e.type), ["mousedown", "dragstart", "drop"]);
+  assert.deepEqual([removed.events[2].x, removed.events[2].y], back);
+  assert.deepEqual(removed.events[2].data, types("fahrzeug-2"));
+  assert.deepEqual(removed.markers.filter((m) => m.id === "fahrzeug-2"), []);
+  assert.equal(removed.armed, true, "taking it off the map leaves the arming");
+
+  // Placed again by a click; a palette element, which carries no unit, dropped on the tree
+  // then takes nothing off, though the unit was the last one dragged.
+  const again = [Math.round(ready.board.x + 300), Math.round(ready.board.y + 500)];
+  xwin("click", TITLE, ...again.map(String));
+  const palette = await host.next("palette");
+  await dragAndDrop(host, 3, centre(palette.item), back);
+  const dropped = await host.next("element-dropped");
+  assert.deepEqual(dropped.events.map((e) => e.type), ["mousedown", "dragstart", "drop", "dragend"]);
+  assert.deepEqual(dropped.events[2].data.map(([type]) => type), ["application/x-lage-scenario"]);
+  assert.ok(dropped.marker, "the unit is still on the map");
+  assert.deepEqual(centre(dropped.marker), again);
+  t.diagnostic(`drag to the stored result (ms): onto the map ${Math.round(placedMs)}, back onto the tree ${Math.round(removedMs)}`);
+  killGroup(host.child, "SIGKILL");
+  await host.exited;
+});
 
 test("a file input opens the file chooser and the page reads the chosen file", async () => {
   const home = makeHome();

@@ -6,6 +6,10 @@
 //   xwin gone <title> <timeout ms>   exits 0 once no mapped window has the title
 //   xwin close <title>               sends the close request to every such window
 //   xwin click <title> <x> <y>       a left click at x, y inside the window
+//   xwin drag <title> <x1> <y1> <x2> <y2>
+//                                    presses the left button at x1, y1 and drags to x2, y2
+//                                    as a hand would; the button stays held
+//   xwin release <title>             releases the left button over the window
 //   xwin type <title> <text>         focuses the window, types the text and Return
 //   xwin chord <title> <held> <key>  holds a key (e.g. Control_L) while pressing another
 //                                    key (e.g. plus) or turning the wheel (wheelup)
@@ -18,7 +22,9 @@
 #include <X11/keysym.h>
 #include <X11/extensions/XTest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <iostream>
 #include <memory>
@@ -78,6 +84,61 @@ void press(Display* d, KeySym sym) {
     std::this_thread::sleep_for(std::chrono::milliseconds(15));
 }
 
+void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+void move_to(Display* d, int x, int y) {
+    XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
+    XSync(d, False);
+}
+
+// In steps with a pause after each, so that every step arrives as a motion event of its
+// own: the drag source counts the distance moved, the drop target learns of the drag only
+// through motion over it.
+void glide(Display* d, int x1, int y1, int x2, int y2, int step_px, int pause_ms) {
+    const int steps = std::max(1, static_cast<int>(std::hypot(x2 - x1, y2 - y1) / step_px));
+    for (int i = 1; i <= steps; ++i) {
+        move_to(d, x1 + (x2 - x1) * i / steps, y1 + (y2 - y1) * i / steps);
+        pause(pause_ms);
+    }
+}
+
+// GTK offers a drag's data through the XdndSelection from the moment the drag begins
+// until it ends; the web view begins it a while after the pointer passed its threshold.
+bool wait_for_drag(Display* d, int timeout_ms) {
+    const Atom selection = XInternAtom(d, "XdndSelection", False);
+    for (int waited = 0; waited < timeout_ms; waited += 10) {
+        if (XGetSelectionOwner(d, selection) != None) return true;
+        pause(10);
+    }
+    return false;
+}
+
+// Press, pull past the threshold, wait for the drag to begin, carry it to one pixel short
+// of the target, rest, take the last pixel. GTK tells the target the next position only
+// once it has answered the last one, and forgets a motion made meanwhile; the rest lets
+// the final position through.
+bool drag(Display* d, int x1, int y1, int x2, int y2) {
+    move_to(d, x1, y1);
+    pause(100);
+    XTestFakeButtonEvent(d, 1, True, CurrentTime);
+    XSync(d, False);
+    pause(100);
+    const double length = std::max(1.0, std::hypot(x2 - x1, y2 - y1));
+    const double lead = std::min(length, 24.0) / length;
+    const int sx = x1 + static_cast<int>(std::lround((x2 - x1) * lead)), sy = y1 + static_cast<int>(std::lround((y2 - y1) * lead));
+    glide(d, x1, y1, sx, sy, 2, 10);
+    if (!wait_for_drag(d, 10000)) return false;
+    glide(d, sx, sy, x2 + (x2 < sx ? 1 : -1), y2, 20, 10);
+    pause(250);
+    move_to(d, x2, y2);
+    return true;
+}
+
+void release(Display* d) {
+    XTestFakeButtonEvent(d, 1, False, CurrentTime);
+    XSync(d, False);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -128,6 +189,23 @@ int main(int argc, char** argv) {
         XTestFakeButtonEvent(d, 1, True, CurrentTime);
         XTestFakeButtonEvent(d, 1, False, 10);
         XFlush(d);
+        return 0;
+    }
+    if (command == "drag" && argc == 7) {
+        const auto found = windows_titled(d, title);
+        if (found.empty()) return 1;
+        int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        Window child;
+        XTranslateCoordinates(d, found.front(), DefaultRootWindow(d), std::stoi(argv[3]), std::stoi(argv[4]), &x1, &y1, &child);
+        XTranslateCoordinates(d, found.front(), DefaultRootWindow(d), std::stoi(argv[5]), std::stoi(argv[6]), &x2, &y2, &child);
+        if (drag(d, x1, y1, x2, y2)) return 0;
+        release(d);
+        std::cerr << "xwin: no drag began\n";
+        return 1;
+    }
+    if (command == "release") {
+        if (windows_titled(d, title).empty()) return 1;
+        release(d);
         return 0;
     }
     if (command == "type" && argc == 4) {
