@@ -2,15 +2,11 @@ import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, typ
 import { selectStructureTree } from "../state/derived";
 import { descendantIds, flattenTree, type TreeNode } from "../state/tree";
 import { useAppState, useStore } from "../state/useAppState";
-import { endNodeDrag, getDraggedNode } from "../map/draggedNode";
+import { acceptDrag, droppedNodeId } from "../map/dragData";
+import { endNodeDrag } from "../map/draggedNode";
 import { FoldMemory, TreeBranches, type FoldState } from "./TreeRow";
-import { armNode, droppedNodeId, dropOnTree, selectNode } from "./treeOperations";
+import { armNode, dropOnTree, selectNode } from "./treeOperations";
 import { rowsInView } from "./treeWindow";
-
-function acceptDrag(event: DragEvent) {
-  event.preventDefault();
-  event.dataTransfer.dropEffect = "move";
-}
 
 /** The left panel's tree area: the rows of the active stations, and the drop zone that takes units off the map. */
 export function StructureTreePanel() {
@@ -66,7 +62,7 @@ export function StructureTreePanel() {
   function handleDrop(event: DragEvent) {
     // Suppressed always, so that a dropped file or link never replaces the page.
     event.preventDefault();
-    const id = droppedNodeId(event.dataTransfer, getDraggedNode());
+    const id = droppedNodeId(event.dataTransfer);
     store.set((s) => dropOnTree(s, id));
     // A unit marker dropped here leaves the page, and its drag end never reaches the page's
     // handlers; without this reset a later drop that carries no unit would fall back on it.

@@ -1,8 +1,8 @@
-import { createContext, memo, useContext, type DragEvent, type KeyboardEvent } from "react";
+import { createContext, memo, useContext, type KeyboardEvent } from "react";
 import type { TreeNode } from "../state/tree";
-import { setDraggedNode } from "../map/draggedNode";
+import { startNodeDrag } from "../map/dragData";
+import { endNodeDrag } from "../map/draggedNode";
 import { signOf } from "./signOperations";
-import { nodeDragType } from "./treeOperations";
 import { treeRowHeight, treeSlices } from "./treeWindow";
 
 interface TreeRowProps {
@@ -49,18 +49,6 @@ function treeIcon(node: TreeNode) {
   return glyphs[node.kind] ?? "▦";
 }
 
-function startDrag(event: DragEvent, id: string) {
-  setDraggedNode(id);
-  event.dataTransfer.setData(nodeDragType, id);
-  event.dataTransfer.setData("text/plain", id);
-  event.dataTransfer.effectAllowed = "move";
-}
-
-// The drop of the same drag runs before this timer, so it can still read the id.
-function endDrag() {
-  setTimeout(() => setDraggedNode(""), 0);
-}
-
 function TreeRowView({ node, depth, selected, armed, onSelect, onArm, from, to }: TreeRowProps) {
   const memory = useContext(FoldMemory);
   const expanded = !memory.folded.has(node.id);
@@ -89,8 +77,8 @@ function TreeRowView({ node, depth, selected, armed, onSelect, onArm, from, to }
         data-depth={depth}
         onClick={activate}
         onKeyDown={handleKey}
-        onDragStart={(event) => startDrag(event, node.id)}
-        onDragEnd={endDrag}
+        onDragStart={(event) => startNodeDrag(event.dataTransfer, node.id)}
+        onDragEnd={endNodeDrag}
       >
         <button
           type="button"

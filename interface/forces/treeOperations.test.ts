@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import type { Marker } from "../map/records";
-import { activateRow, armNode, droppedNodeId, dropOnTree } from "./treeOperations";
+import { droppedNodeId } from "../map/dragData";
+import { activateRow, armNode, dropOnTree } from "./treeOperations";
 
 describe("tree rows", () => {
   it("arms a row, disarms it on the second click, and always ends an armed element", () => {

@@ -1,8 +1,6 @@
 import type { AppState } from "../state/appState";
 import { isRecord } from "../state/guards";
 
-export const nodeDragType = "application/x-lage-node";
-
 export function selectNode(id: string): Partial<AppState> {
   return { selectedNodeId: id };
 }
@@ -18,10 +16,6 @@ export function activateRow(state: Pick<AppState, "armedNodeId">, id: string): P
 }
 
 /** The dragged unit: the node type, then plain text, then the page's dragged node id. */
-export function droppedNodeId(data: Pick<DataTransfer, "getData"> | null, draggedNodeId: string): string {
-  return data?.getData(nodeDragType) || data?.getData("text/plain") || draggedNodeId;
-}
-
 /** A unit dragged back onto the tree leaves the map; no toast, selection and arming stay. */
 export function dropOnTree(state: Pick<AppState, "markers">, id: string): Partial<AppState> {
   if (id === "") return {};

@@ -14,8 +14,8 @@ export function startNodeDrag(transfer: DataTransfer, nodeId: string): void {
 }
 
 /** The node id a drop carries: the node type, else "text/plain", else the dragged node id. */
-export function droppedNodeId(transfer: DataTransfer | null): string {
-  return transfer?.getData(nodeType) || transfer?.getData("text/plain") || getDraggedNode();
+export function droppedNodeId(transfer: Pick<DataTransfer, "getData"> | null, dragged = getDraggedNode()): string {
+  return transfer?.getData(nodeType) || transfer?.getData("text/plain") || dragged;
 }
 
 export function readDropData(transfer: DataTransfer | null): DropData {
