@@ -19,11 +19,15 @@ async function openPalette(page) {
   await page.locator(".scenario-palette").waitFor();
 }
 
-/** The points of a drawn polygon in viewport pixels. */
+/** Where the points of a drawn polygon are drawn on screen, in viewport pixels. */
 const polygonPoints = (page) =>
   page.locator(".scenario-area-layer polygon").first().evaluate((polygon) => {
-    const shift = new DOMMatrix(getComputedStyle(polygon.closest(".board-overlay")).transform);
-    return [...polygon.points].map((point) => ({ x: point.x + shift.e, y: point.y + shift.f }));
+    const toScreen = polygon.getScreenCTM();
+    const board = polygon.closest(".map-viewport").getBoundingClientRect();
+    return [...polygon.points].map((point) => {
+      const drawn = new DOMPoint(point.x, point.y).matrixTransform(toScreen);
+      return { x: drawn.x - board.left, y: drawn.y - board.top };
+    });
   });
 
 describe("the element palette", () => {
