@@ -212,8 +212,9 @@ try {
   }
 
   await page.getByRole("button", { name: "Zentrieren" }).click();
-  const placing = await page.evaluate(placeUnits, unplaced);
-  print("placing one more unit: click to drawn frame", placing);
+  const placed = await cpuPerFrame(session, page, () => page.evaluate(placeUnits, unplaced), unplaced.length);
+  print("placing one more unit: click to drawn frame", placed.result);
+  if (process.env.BENCH_PROFILE) printProfile("placing", placed);
 
   // One autosave: from the pending text to the saved text, less the 650 ms pause.
   await page.waitForFunction(() => document.querySelector(".save-indicator")?.textContent?.startsWith("Automatisch gespeichert"), null, { timeout: 20000 });
