@@ -33,8 +33,8 @@ function DraftLine() {
 
 /**
  * The outlines of the drawn areas and of the area being drawn, over the whole board. The
- * zoom is one transform of their group; their lines keep their width (non-scaling stroke),
- * which only a transform inside the vector graphics undoes, so the group carries it.
+ * zoom is one transform of their group: their lines keep their width by a non-scaling
+ * stroke, which undoes only transforms inside the vector graphics, not those of the page.
  */
 export function AreaLayer() {
   const { matrix } = boardTransform(useUnpannedView());

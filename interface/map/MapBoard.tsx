@@ -44,7 +44,8 @@ function BoardOverlay({ children }: { children: ReactNode }) {
 
 /**
  * The markers stand at their board points in a layer that the zoom transforms as mapToScreen
- * does, each marker undoing the layer's scale: a zoom step changes this layer, not 800 markers.
+ * does, each marker undoing the layer's scale: a zoom step sets this layer's style and draws
+ * no marker anew.
  */
 function MarkerLayer({ children }: { children: ReactNode }) {
   const { scale, matrix } = boardTransform(useUnpannedView());
