@@ -212,7 +212,9 @@ try {
   }
 
   await page.getByRole("button", { name: "Zentrieren" }).click();
-  const placed = await cpuPerFrame(session, page, () => page.evaluate(placeUnits, unplaced), unplaced.length);
+  // Traced only for the profile, so that the plain figure carries no cost of tracing.
+  const placing = () => page.evaluate(placeUnits, unplaced);
+  const placed = process.env.BENCH_PROFILE ? await cpuPerFrame(session, page, placing, unplaced.length) : { result: await placing() };
   print("placing one more unit: click to drawn frame", placed.result);
   if (process.env.BENCH_PROFILE) printProfile("placing", placed);
 
