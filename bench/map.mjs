@@ -59,9 +59,14 @@ function summary(values) {
   return { n: values.length, median: at(0.5), p95: at(0.95), max: sorted[sorted.length - 1] };
 }
 
-/** CPU time per frame of the renderer's main thread and of the raster workers, from a trace. */
+/**
+ * CPU time per frame of the renderer's main thread and of the raster workers, from a trace,
+ * and the main thread's self time per trace event name (with BENCH_PROFILE=1 printed as a profile).
+ */
 async function cpuPerFrame(session, page, run, frames) {
-  await session.browser.startTracing(page, { categories: ["toplevel", "devtools.timeline", "disabled-by-default-devtools.timeline"] });
+  // The profile's finer categories cost time of their own, so the plain run leaves them out.
+  const finer = process.env.BENCH_PROFILE ? ["blink", "cc"] : [];
+  await session.browser.startTracing(page, { categories: ["toplevel", "devtools.timeline", "disabled-by-default-devtools.timeline", ...finer] });
   const result = await run();
   const trace = JSON.parse((await session.browser.stopTracing()).toString());
   const events = trace.traceEvents ?? trace;
@@ -70,18 +75,40 @@ async function cpuPerFrame(session, page, run, frames) {
   const perThread = {};
   for (const event of events) if (event.ph === "X" && event.dur) (perThread[`${event.pid}:${event.tid}`] ??= []).push(event);
   const cpu = { main: 0, raster: 0 };
+  const self = { main: {}, raster: {} };
   for (const [key, list] of Object.entries(perThread)) {
     const group = names[key] === "CrRendererMain" ? "main" : names[key]?.startsWith("ThreadPoolForegroundWorker") ? "raster" : undefined;
     if (!group) continue;
     list.sort((a, b) => a.ts - b.ts || b.dur - a.dur);
     let end = -1;
+    const stack = [];
     for (const event of list) {
-      if (event.ts < end) continue; // inside a task already counted
-      end = event.ts + event.dur;
-      cpu[group] += (event.tdur ?? event.dur) / 1000;
+      const time = (event.tdur ?? event.dur) / 1000;
+      if (event.ts >= end) {
+        end = event.ts + event.dur;
+        cpu[group] += time;
+      }
+      // Self time: an event's time less that of the events nested in it.
+      while (stack.length && stack[stack.length - 1].ts + stack[stack.length - 1].dur <= event.ts) stack.pop();
+      const parent = stack[stack.length - 1];
+      if (parent) self[group][parent.name] = (self[group][parent.name] ?? 0) - time;
+      self[group][event.name] = (self[group][event.name] ?? 0) + time;
+      stack.push(event);
     }
   }
-  return { result, main: cpu.main / frames, raster: cpu.raster / frames };
+  return { result, main: cpu.main / frames, raster: cpu.raster / frames, self, frames };
+}
+
+/** The largest self times per frame, for the profile of what a frame spends. */
+function printProfile(name, { self, frames }) {
+  for (const group of ["main", "raster"]) {
+    const top = Object.entries(self[group])
+      .filter(([, ms]) => ms / frames >= 0.05)
+      .sort((a, b) => b[1] - a[1])
+      .slice(0, 14)
+      .map(([event, ms]) => `${event} ${(ms / frames).toFixed(2)}`);
+    console.log(`  ${name} ${group} self ms/frame: ${top.join(", ")}`);
+  }
 }
 
 const print = (name, values) => {
@@ -89,20 +116,24 @@ const print = (name, values) => {
   console.log(`${name.padEnd(44)} n=${String(s.n).padStart(3)}  median ${s.median.toFixed(2).padStart(7)} ms  p95 ${s.p95.toFixed(2).padStart(7)} ms  max ${s.max.toFixed(2).padStart(7)} ms`);
 };
 
-// In the page: one input event per frame; the work is the time from the event until the
-// page has drawn again (its handlers, the rendering, style and layout), the interval is the
-// time between two animation frames.
+// In the page: one input event per frame. Chromium hands mouse moves and wheel events to the
+// page at the start of a frame, before its animation-frame callbacks, so the event is sent from
+// such a callback; the work is the time from the event until that frame is drawn (handlers,
+// rendering, style, layout, paint), the interval the time between two drawn frames. (Sent just
+// after a frame instead, the event would also wait for the next one: an event without any
+// handler then measures one whole frame interval, about 16.7 ms.)
 function driveFrames({ kind, frames }) {
   const viewport = document.querySelector(".map-viewport");
   const box = viewport.getBoundingClientRect();
   const x = box.left + box.width / 2;
   const y = box.top + box.height / 2;
-  const nextFrame = () => new Promise((resolve) => requestAnimationFrame(resolve));
-  const afterFrame = () =>
+  const inNextFrame = (send) =>
     new Promise((resolve) =>
       requestAnimationFrame(() => {
+        const start = performance.now();
+        send();
         const channel = new MessageChannel();
-        channel.port1.onmessage = () => resolve(performance.now());
+        channel.port1.onmessage = () => resolve({ start, drawn: performance.now() });
         channel.port2.postMessage(0);
       }),
     );
@@ -110,17 +141,17 @@ function driveFrames({ kind, frames }) {
     const work = [];
     const intervals = [];
     if (kind === "pan") viewport.dispatchEvent(new MouseEvent("mousedown", { bubbles: true, button: 0, clientX: x, clientY: y }));
-    let last = await nextFrame();
+    let last;
     for (let i = 0; i < frames; i += 1) {
-      const start = performance.now();
-      if (kind === "pan") {
-        viewport.dispatchEvent(new MouseEvent("mousemove", { bubbles: true, clientX: x + Math.sin(i / 12) * 200, clientY: y + Math.cos(i / 12) * 120 }));
-      } else {
-        viewport.dispatchEvent(new WheelEvent("wheel", { bubbles: true, cancelable: true, deltaY: i % 26 < 13 ? -100 : 100, clientX: x, clientY: y }));
-      }
-      const drawn = await afterFrame();
+      const { start, drawn } = await inNextFrame(() => {
+        if (kind === "pan") {
+          viewport.dispatchEvent(new MouseEvent("mousemove", { bubbles: true, clientX: x + Math.sin(i / 12) * 200, clientY: y + Math.cos(i / 12) * 120 }));
+        } else {
+          viewport.dispatchEvent(new WheelEvent("wheel", { bubbles: true, cancelable: true, deltaY: i % 26 < 13 ? -100 : 100, clientX: x, clientY: y }));
+        }
+      });
       work.push(drawn - start);
-      intervals.push(drawn - last);
+      if (last !== undefined) intervals.push(drawn - last);
       last = drawn;
     }
     if (kind === "pan") viewport.dispatchEvent(new MouseEvent("mouseup", { bubbles: true, button: 0, clientX: x, clientY: y }));
@@ -171,16 +202,21 @@ try {
   console.log(`load average ${loadavg().map((load) => load.toFixed(1)).join(" ")} on ${cpus().length} cores`);
 
   for (const kind of ["pan", "wheel"]) {
-    const { result, main, raster } = await cpuPerFrame(session, page, () => page.evaluate(driveFrames, { kind, frames }), frames);
+    const traced = await cpuPerFrame(session, page, () => page.evaluate(driveFrames, { kind, frames }), frames);
+    const { result, main, raster } = traced;
     const name = kind === "pan" ? "pan" : "wheel zoom";
     print(`${name}: event to drawn frame`, result.work);
     print(`${name}: interval between frames`, result.intervals);
     console.log(`${`${name}: CPU per frame`.padEnd(44)} main thread ${main.toFixed(2)} ms, raster workers ${raster.toFixed(2)} ms`);
+    if (process.env.BENCH_PROFILE) printProfile(name, traced);
   }
 
   await page.getByRole("button", { name: "Zentrieren" }).click();
-  const placing = await page.evaluate(placeUnits, unplaced);
-  print("placing one more unit: click to drawn frame", placing);
+  // Traced only for the profile, so that the plain figure carries no cost of tracing.
+  const placing = () => page.evaluate(placeUnits, unplaced);
+  const placed = process.env.BENCH_PROFILE ? await cpuPerFrame(session, page, placing, unplaced.length) : { result: await placing() };
+  print("placing one more unit: click to drawn frame", placed.result);
+  if (process.env.BENCH_PROFILE) printProfile("placing", placed);
 
   // One autosave: from the pending text to the saved text, less the 650 ms pause.
   await page.waitForFunction(() => document.querySelector(".save-indicator")?.textContent?.startsWith("Automatisch gespeichert"), null, { timeout: 20000 });

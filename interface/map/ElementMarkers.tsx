@@ -2,9 +2,8 @@ import { memo } from "react";
 import type { ScenarioItem } from "../library/records";
 import { isRecord } from "../state/guards";
 import { useAppState, useStore } from "../state/useAppState";
-import { useUnpannedView } from "./useUnpannedView";
 import { presetOrderText } from "../command/orders";
-import { mapToScreen } from "./coordinates";
+import { markerTransform } from "./boardTransform";
 import { placementType } from "./dragData";
 import { isDrawablePoint, keyMaker, textOf } from "./drawable";
 import { itemById } from "./elementOperations";
@@ -29,7 +28,7 @@ const ElementMarker = memo(function ElementMarker({ placementId, item, left, top
   return (
     <div
       className={classes.join(" ")}
-      style={{ left, top, transform: scale === 1 ? "translate(-50%, -50%)" : `translate(-50%, -50%) scale(${scale})` }}
+      style={{ left, top, transform: markerTransform(scale) }}
       title={`${name} · anklicken für Voraussetzungen`}
       draggable
       onClick={(event) => {
@@ -44,26 +43,24 @@ const ElementMarker = memo(function ElementMarker({ placementId, item, left, top
   );
 });
 
-/** One marker per element whose item is in the library, in the order of the elements. */
+/** One marker per element whose item is in the library, in the order of the elements, at its board point. */
 export function ElementMarkers() {
   const placements = useAppState((s) => s.scenarioPlacements);
   const items = useAppState((s) => s.scenarioItems);
   const scales = useAppState((s) => s.symbolScales);
   const details = useAppState((s) => s.showMapDetails);
-  const view = useUnpannedView();
   const key = keyMaker();
   return placements.map((placement) => {
     if (!isRecord(placement) || typeof placement.id !== "string" || typeof placement.itemId !== "string" || !isDrawablePoint(placement)) return null;
     const item = itemById(items, placement.itemId);
     if (!item) return null;
-    const at = mapToScreen(placement, view);
     return (
       <ElementMarker
         key={key(placement.id)}
         placementId={placement.id}
         item={item}
-        left={at.x}
-        top={at.y}
+        left={placement.x}
+        top={placement.y}
         painted={Array.isArray(placement.points) && placement.points.length > 0}
         scale={elementScale(scales, item.category, item.geometry)}
         details={details}

@@ -1,7 +1,8 @@
-import { memo, useEffect, useRef, type DragEvent, type MouseEvent } from "react";
+import { memo, useEffect, useRef, type CSSProperties, type DragEvent, type MouseEvent, type ReactNode } from "react";
 import { useAppState, useStore } from "../state/useAppState";
 import { AreaLayer } from "./AreaLayer";
 import { BoardLayer } from "./BoardLayer";
+import { boardTransform } from "./boardTransform";
 import { boardClick, boardContextMenu, boardMove, boardPress, boardRelease, dropOnBoard, type BoardPointer, type PanStart } from "./boardInput";
 import { ContextMenu } from "./ContextMenu";
 import { acceptDrag, readDropData } from "./dragData";
@@ -9,6 +10,7 @@ import { setDraggedNode } from "./draggedNode";
 import { ElementMarkers } from "./ElementMarkers";
 import { coordinatesText } from "./mapConfiguration";
 import { UnitMarkers } from "./UnitMarkers";
+import { useUnpannedView } from "./useUnpannedView";
 import { wheelStep, zoomBy } from "./zoom";
 
 function pointerOf(event: MouseEvent<HTMLElement>): BoardPointer {
@@ -28,16 +30,28 @@ function CoordinatesLabel() {
 }
 
 /**
- * Outlines and markers, drawn at mapToScreen of the view without its pan; the pan shifts
- * the overlay as a whole, so the board follows the mouse without drawing any marker anew.
+ * Outlines and markers, in one layer that the pan shifts as a whole, so the board follows
+ * the mouse without drawing any of them anew.
  */
-function BoardOverlay() {
+function BoardOverlay({ children }: { children: ReactNode }) {
   const offset = useAppState((s) => s.offset);
   return (
     <div className="board-overlay" style={{ transform: `translate(${offset.x}px, ${offset.y}px)` }}>
-      <AreaLayer />
-      <UnitMarkers />
-      <ElementMarkers />
+      {children}
+    </div>
+  );
+}
+
+/**
+ * The markers stand at their board points in a layer that the zoom transforms as mapToScreen
+ * does, each marker undoing the layer's scale: a zoom step sets this layer's style and draws
+ * no marker anew.
+ */
+function MarkerLayer({ children }: { children: ReactNode }) {
+  const { scale, matrix } = boardTransform(useUnpannedView());
+  return (
+    <div className="board-markers" style={{ transform: matrix, "--board-scale": scale } as CSSProperties}>
+      {children}
     </div>
   );
 }
@@ -47,7 +61,13 @@ const BoardLayers = memo(function BoardLayers() {
   return (
     <>
       <BoardLayer />
-      <BoardOverlay />
+      <BoardOverlay>
+        <AreaLayer />
+        <MarkerLayer>
+          <UnitMarkers />
+          <ElementMarkers />
+        </MarkerLayer>
+      </BoardOverlay>
       <CoordinatesLabel />
       <ContextMenu />
     </>

@@ -4,14 +4,13 @@ import { isRecord } from "../state/guards";
 import type { TreeKind } from "../state/tree";
 import { useAppState, useStore } from "../state/useAppState";
 import { sectionOf } from "../command/sections";
-import { mapToScreen } from "./coordinates";
+import { markerTransform } from "./boardTransform";
 import { startNodeDrag } from "./dragData";
 import { endNodeDrag } from "./draggedNode";
 import { isDrawablePoint, keyMaker, textOf } from "./drawable";
 import { armPlacedUnit, openUnitDrawer } from "./markerOperations";
 import { isPictureData } from "./pictures";
 import { treeIndex } from "./treeIndex";
-import { useUnpannedView } from "./useUnpannedView";
 
 const kindGlyphs: Partial<Record<TreeKind, string>> = { fahrzeug: "▰", trupp: "◆", verband: "▦" };
 
@@ -39,7 +38,7 @@ const UnitMarker = memo(function UnitMarker(props: UnitMarkerProps) {
   return (
     <div
       className={classes.join(" ")}
-      style={{ left: props.left, top: props.top, transform: `translate(-50%, -50%) scale(${props.scale})` }}
+      style={{ left: props.left, top: props.top, transform: markerTransform(props.scale) }}
       title={`${props.label} · Linksklick: versetzen · Rechtsklick: Informationen, Befehle und Entfernen`}
       draggable
       onClick={(event) => {
@@ -70,7 +69,7 @@ const UnitMarker = memo(function UnitMarker(props: UnitMarkerProps) {
   );
 });
 
-/** One marker per unit on the map, in the order of the markers: the latest on top. */
+/** One marker per unit on the map, in the order of the markers (the latest on top), at its board point. */
 export function UnitMarkers() {
   const markers = useAppState((s) => s.markers);
   const tree = useAppState(selectStructureTree);
@@ -80,7 +79,6 @@ export function UnitMarkers() {
   const sections = useAppState((s) => s.sections);
   const assignments = useAppState((s) => s.assignments);
   const highlighted = useMemo(() => new Set(highlightedIds), [highlightedIds]);
-  const view = useUnpannedView();
   const index = treeIndex(tree);
   const key = keyMaker();
   const sectionName = (id: string) => {
@@ -90,15 +88,14 @@ export function UnitMarkers() {
   return markers.map((marker) => {
     if (!isRecord(marker) || typeof marker.id !== "string" || !isDrawablePoint(marker)) return null;
     const node = index.get(marker.id)?.node;
-    const at = mapToScreen(marker, view);
     const signImage = isPictureData(node?.tacticalSignImage) ? node.tacticalSignImage : undefined;
     const sign = typeof node?.tacticalSign === "string" ? node.tacticalSign : undefined;
     return (
       <UnitMarker
         key={key(marker.id)}
         id={marker.id}
-        left={at.x}
-        top={at.y}
+        left={marker.x}
+        top={marker.y}
         label={node?.label ?? marker.id}
         kind={node?.kind ?? "person"}
         sign={sign}

@@ -5,8 +5,8 @@ import type { BoardView } from "./coordinates";
 const noPan = { x: 0, y: 0 };
 
 /**
- * Zoom and viewport size with the pan left out. Markers and outlines are drawn at
- * mapToScreen of this view inside the board overlay, which the pan moves as a whole.
+ * Zoom and viewport size with the pan left out. The layers of markers and outlines take
+ * their transform from this view inside the board overlay, which the pan moves as a whole.
  */
 export function useUnpannedView(): BoardView {
   const zoom = useAppState((s) => s.zoom);

@@ -1,6 +1,6 @@
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { enterWorkspace, openPage, startSession, waitForRecord } from "./helpers.mjs";
+import { chooseFile, enterWorkspace, openPage, startSession, waitForRecord } from "./helpers.mjs";
 import { assertClose, boardOf, clickBoard, dragBoard, drawnAt, pagePoint, screenOf, viewport, viewportBox, zoomTo } from "./map-helpers.mjs";
 
 let session;
@@ -19,11 +19,15 @@ async function openPalette(page) {
   await page.locator(".scenario-palette").waitFor();
 }
 
-/** The points of a drawn polygon in viewport pixels. */
+/** Where the points of a drawn polygon are drawn on screen, in viewport pixels. */
 const polygonPoints = (page) =>
   page.locator(".scenario-area-layer polygon").first().evaluate((polygon) => {
-    const shift = new DOMMatrix(getComputedStyle(polygon.closest(".board-overlay")).transform);
-    return [...polygon.points].map((point) => ({ x: point.x + shift.e, y: point.y + shift.f }));
+    const toScreen = polygon.getScreenCTM();
+    const board = polygon.closest(".map-viewport").getBoundingClientRect();
+    return [...polygon.points].map((point) => {
+      const drawn = new DOMPoint(point.x, point.y).matrixTransform(toScreen);
+      return { x: drawn.x - board.left, y: drawn.y - board.top };
+    });
   });
 
 describe("the element palette", () => {
@@ -73,6 +77,9 @@ describe("point elements", () => {
     const scaled = await marker.boundingBox();
     assert.ok(Math.abs(scaled.width - 2 * size.width) < 1);
     await page.locator(".modal-backdrop").click({ position: { x: 5, y: 5 } });
+    // The symbol size alone sets the marker's size, whatever the zoom.
+    await zoomTo(page, 50);
+    assert.ok(Math.abs((await marker.boundingBox()).width - scaled.width) < 0.1);
 
     await marker.click();
     const drawer = page.locator(".scenario-info-drawer");
@@ -105,6 +112,37 @@ describe("point elements", () => {
     await context.close();
   });
 });
+
+/**
+ * How wide the outline's line is drawn across a vertical edge at viewport x, in pixels: per
+ * screenshot row, the summed share of the measure stroke colour (#397e9a) in each pixel
+ * around x, over the fill and the background; the widest row, so dash gaps do not count.
+ */
+async function drawnLineWidth(page, x, top, bottom) {
+  const box = await viewportBox(page);
+  const clip = { x: box.x + x - 12, y: box.y + top, width: 24, height: bottom - top };
+  const png = await page.screenshot({ clip });
+  return page.evaluate(async (source) => {
+    const image = new Image();
+    image.src = source;
+    await image.decode();
+    const canvas = document.createElement("canvas");
+    canvas.width = image.width;
+    canvas.height = image.height;
+    const context = canvas.getContext("2d");
+    context.drawImage(image, 0, 0);
+    const { data, width, height } = context.getImageData(0, 0, image.width, image.height);
+    // Blue less red: 0 on the background, 19 on the fill, 97 on the line itself.
+    const share = (i) => Math.max(0, Math.min(1, (data[i + 2] - data[i] - 19) / (97 - 19)));
+    let widest = 0;
+    for (let row = 0; row < height; row += 1) {
+      let sum = 0;
+      for (let column = 0; column < width; column += 1) sum += share((row * width + column) * 4);
+      widest = Math.max(widest, sum);
+    }
+    return widest;
+  }, `data:image/png;base64,${png.toString("base64")}`);
+}
 
 describe("drawn areas", () => {
   test("an area drawn at 120 % after a pan keeps its points in board coordinates through zoom and pan", async () => {
@@ -193,6 +231,25 @@ describe("drawn areas", () => {
       assertClose(assert, point, { x: before.points[index].x + after.x - before.x, y: before.points[index].y + after.y - before.y }, 1e-9, `point ${index}`),
     );
     assert.equal(await page.locator(".scenario-info-drawer").count(), 1);
+    await context.close();
+  });
+
+  test("an outline's line stays 2 px wide when the map is zoomed in or out", async () => {
+    const { context, page } = await openPage(session);
+    await enterWorkspace(page);
+    const box = await viewportBox(page);
+    const corners = [{ x: 300, y: 200 }, { x: 500, y: 200 }, { x: 500, y: 400 }, { x: 300, y: 400 }];
+    const area = { id: "lageflaeche-probe", itemId: "massnahme-absperren", x: 400, y: 300, points: corners };
+    const file = { format: "brevolan-lagebild", markers: [], scenarioPlacements: [area], zoom: 180, showMapDetails: false };
+    await chooseFile(page, () => page.getByRole("button", { name: "⇧ Lagebild" }).click(), "flaeche.lagebild.json", Buffer.from(JSON.stringify(file)));
+    await page.locator(".scenario-area-layer polygon.measure").waitFor();
+    for (const zoom of [180, 50]) {
+      await zoomTo(page, zoom);
+      await page.waitForTimeout(200);
+      const [topLeft, bottomLeft] = [screenOf(box, corners[0], zoom), screenOf(box, corners[3], zoom)];
+      const width = await drawnLineWidth(page, topLeft.x, topLeft.y + 10, bottomLeft.y - 10);
+      assert.ok(width > 1.5 && width < 2.6, `line ${width.toFixed(2)} px wide at ${zoom} %`);
+    }
     await context.close();
   });
 });

@@ -51,9 +51,12 @@ describe("zoom", () => {
     const box = await viewportBox(page);
     await placeUnit(page, "Fahrzeug 1", 500, 300);
     const board = await drawnAt(unitMarker(page, "Fahrzeug 1"));
+    const size = await unitMarker(page, "Fahrzeug 1").boundingBox();
     await dragBoard(page, { x: 700, y: 600 }, { x: 800, y: 600 });
     await zoomTo(page, 150);
     assertClose(assert, await drawnAt(unitMarker(page, "Fahrzeug 1")), screenOf(box, board, 150, { x: 100, y: 0 }), 1, "marker after pan and zoom");
+    const zoomed = await unitMarker(page, "Fahrzeug 1").boundingBox();
+    assertClose(assert, { x: zoomed.width, y: zoomed.height }, { x: size.width, y: size.height }, 0.1, "the marker keeps its size");
     await page.getByRole("button", { name: "Zentrieren" }).click();
     assert.equal(await zoomText(page), "100%");
     assertClose(assert, await drawnAt(unitMarker(page, "Fahrzeug 1")), board, 1, "marker after Zentrieren");
