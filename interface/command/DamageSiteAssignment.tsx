@@ -25,7 +25,7 @@ export function DamageSiteAssignment({ placementId }: { placementId: string }) {
           ) : (
             markerIds.map((unitId, position) => {
               const assigned = entryOf(assignments, unitId) === placementId;
-              const kind = index.byId.get(unitId)?.kind ?? "person";
+              const kind = index.byId.get(unitId)?.node.kind ?? "person";
               return (
                 <label key={position} className={assigned ? "assigned" : undefined}>
                   <input type="checkbox" checked={assigned} onChange={(event) => store.set((s) => setIncidentAssignment(s, unitId, event.target.checked ? placementId : ""))} />

@@ -49,7 +49,7 @@ function KmzBox() {
   const chosen = useAppState((s) => s.kmzVehicles);
   const stationId = useAppState((s) => s.kmzStationId);
   const vehicles = useMemo(() => vehiclesOf(index.flat), [index]);
-  const station = index.byId.get(stationId)?.label ?? "Feuerwehr";
+  const station = index.byId.get(stationId)?.node.label ?? "Feuerwehr";
   const close = () => store.set({ kmzOpen: false });
   return (
     <Dialog className="kmz-modal" kicker="Lageübersicht" title="Kräfte · Mittel · Zeit" onClose={close} footer={<ModalFooter text={chosenCountText(chosen.length)} buttonText="Übernehmen" onClose={close} />}>
@@ -94,7 +94,7 @@ function KmzBox() {
                 </td>
               </tr>
             ) : (
-              chosen.map((id, position) => <KmzRow key={position} vehicleId={id} label={index.byId.get(id)?.label ?? ""} station={station} />)
+              chosen.map((id, position) => <KmzRow key={position} vehicleId={id} label={index.byId.get(id)?.node.label ?? ""} station={station} />)
             )}
           </tbody>
         </table>

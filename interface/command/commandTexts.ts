@@ -1,5 +1,6 @@
 import { isRecord } from "../state/guards";
-import { itemOf, placementOf, textOf, type NodeIndex } from "./lookups";
+import type { NodeIndex } from "../state/nodeIndex";
+import { itemOf, placementOf, textOf } from "./lookups";
 import type { Command } from "./records";
 
 // What the command tracker and the unit drawer write about an order. The
@@ -7,7 +8,7 @@ import type { Command } from "./records";
 
 /** Recipient, then " · Ziel: " and the targeted damage site, then " · " and the measure. */
 export function commandLine(command: Command, index: NodeIndex, placements: unknown, items: unknown): string {
-  let line = index.byId.get(command.assigneeId)?.label ?? "Unbekannte Einheit";
+  let line = index.byId.get(command.assigneeId)?.node.label ?? "Unbekannte Einheit";
   const site = itemOf(items, placementOf(placements, command.targetPlacementId)?.itemId);
   if (site) line += ` · Ziel: ${textOf(site.name)}`;
   const measure = textOf(itemOf(items, command.measureId)?.name);

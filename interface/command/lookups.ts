@@ -1,38 +1,23 @@
 import type { AppState } from "../state/appState";
 import { selectStructureTree } from "../state/derived";
 import { isRecord, isText, recordsOf, type JsonRecord } from "../state/guards";
-import { flattenTree, type TreeNode } from "../state/tree";
+import { nodeIndex, type NodeIndex } from "../state/nodeIndex";
 import type { ScenarioItem } from "../library/records";
 import type { Placement } from "../map/records";
 
 // Lookups over stored lists and maps that came from files as they stood:
 // entries that are not records, or lack a text id, are passed over.
 
-export interface NodeIndex {
-  /** The tree depth first, parents first. */
-  flat: TreeNode[];
-  /** The first node of each id in that order, as `findNode` would find it. */
-  byId: Map<string, TreeNode>;
-}
-
-let indexCache: { tree: TreeNode[]; index: NodeIndex } | undefined;
 let markerCache: { markers: unknown; ids: string[] } | undefined;
 
 /** Built again only when the structure tree is. */
 export function selectNodeIndex(state: Pick<AppState, "watchPool" | "activeWatchIds">): NodeIndex {
-  const tree = selectStructureTree(state);
-  if (indexCache?.tree !== tree) {
-    const flat = flattenTree(tree);
-    const byId = new Map<string, TreeNode>();
-    for (const node of flat) if (!byId.has(node.id)) byId.set(node.id, node);
-    indexCache = { tree, index: { flat, byId } };
-  }
-  return indexCache.index;
+  return nodeIndex(selectStructureTree(state));
 }
 
 /** The label of a node, or the id itself when the tree does not hold it. */
 export function labelIn(index: NodeIndex, id: string): string {
-  return index.byId.get(id)?.label ?? id;
+  return index.byId.get(id)?.node.label ?? id;
 }
 
 /** The ids of the units on the map, in the order of `markers`. */

@@ -150,7 +150,7 @@ describe("node index", () => {
   it("finds the first node of an id as the tree lookups do", () => {
     const twice: Station = { id: "wache-2", name: "Wache 2", organization: "", address: "", vehicles: [{ id: "fahrzeug-2", callSign: "Doppelt", type: "", crew: "", equipment: "", structure: [] }] };
     const state = testState({ watchPool: [...testState().watchPool, twice], activeWatchIds: ["wache-1", "wache-2"] });
-    expect(selectNodeIndex(state).byId.get("fahrzeug-2")?.label).toBe("Fahrzeug 2");
+    expect(selectNodeIndex(state).byId.get("fahrzeug-2")?.node.label).toBe("Fahrzeug 2");
     expect(selectNodeIndex(state).flat.at(-1)?.label).toBe("Doppelt");
   });
 });

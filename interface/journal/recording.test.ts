@@ -101,6 +101,10 @@ describe("recording", () => {
     ]);
     expect(new Set(recorded.map((e) => e.at)).size).toBe(1);
     expect(new Set(recorded.map((e) => e.snapshot)).size).toBe(1);
+    // The entries keep a copy: a later change of the live collections cannot reach them.
+    expect(recorded[0]!.snapshot).toEqual({ markers: store.get().markers, scenarioPlacements: [], commands: store.get().commands, vehicleStatuses: store.get().vehicleStatuses });
+    expect(recorded[0]!.snapshot.markers).not.toBe(store.get().markers);
+    expect(recorded[0]!.snapshot.commands[0]).not.toBe(store.get().commands[0]);
   });
 
   test("showing an older entry while recording records the way back to it", async () => {

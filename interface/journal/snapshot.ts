@@ -2,14 +2,19 @@ import type { AppState } from "../state/appState";
 import { isList, isRecord } from "../state/guards";
 import type { Snapshot } from "./records";
 
-/** A deep copy of the four live collections, so that no later change of the live state reaches it. */
-export function takeSnapshot(state: Pick<AppState, keyof Snapshot>): Snapshot {
-  return structuredClone({
+/** The four live collections themselves, as they stand in the container. */
+export function liveCollections(state: Pick<AppState, keyof Snapshot>): Snapshot {
+  return {
     markers: state.markers,
     scenarioPlacements: state.scenarioPlacements,
     commands: state.commands,
     vehicleStatuses: state.vehicleStatuses,
-  });
+  };
+}
+
+/** A deep copy of the four live collections, so that no later change of the live state reaches it. */
+export function takeSnapshot(state: Pick<AppState, keyof Snapshot>): Snapshot {
+  return structuredClone(liveCollections(state));
 }
 
 // Journals read at start or from a backup file are taken without looking inside, so an

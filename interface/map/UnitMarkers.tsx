@@ -2,6 +2,7 @@ import { memo, useMemo } from "react";
 import { selectStructureTree } from "../state/derived";
 import { isRecord } from "../state/guards";
 import type { TreeKind } from "../state/tree";
+import { nodeIndex } from "../state/nodeIndex";
 import { useAppState, useStore } from "../state/useAppState";
 import { sectionOf } from "../command/sections";
 import { markerTransform } from "./boardTransform";
@@ -10,7 +11,6 @@ import { endNodeDrag } from "./draggedNode";
 import { isDrawablePoint, keyMaker, textOf } from "./drawable";
 import { armPlacedUnit, openUnitDrawer } from "./markerOperations";
 import { isPictureData } from "./pictures";
-import { treeIndex } from "./treeIndex";
 
 const kindGlyphs: Partial<Record<TreeKind, string>> = { fahrzeug: "▰", trupp: "◆", verband: "▦" };
 
@@ -79,7 +79,7 @@ export function UnitMarkers() {
   const sections = useAppState((s) => s.sections);
   const assignments = useAppState((s) => s.assignments);
   const highlighted = useMemo(() => new Set(highlightedIds), [highlightedIds]);
-  const index = treeIndex(tree);
+  const index = nodeIndex(tree).byId;
   const key = keyMaker();
   const sectionName = (id: string) => {
     const section = sectionOf({ sections, assignments }, id);
