@@ -173,8 +173,14 @@ function placeUnits(labels) {
   return (async () => {
     const times = [];
     for (const [index, label] of labels.entries()) {
-      const row = [...document.querySelectorAll(".tree-row")].find((element) => element.querySelector(".tree-label")?.textContent === label);
-      row.click();
+      // The tree draws only the rows around its view: scroll it, as a user would, until the row is there.
+      const area = document.querySelector(".tree-scroll");
+      const find = () => [...area.querySelectorAll(".tree-row")].find((element) => element.querySelector(".tree-label")?.textContent === label);
+      for (let top = 0; !find() && top <= area.scrollHeight; top += area.clientHeight / 2) {
+        area.scrollTop = top;
+        await afterFrame();
+      }
+      find().click();
       await afterFrame();
       const start = performance.now();
       const at = { bubbles: true, button: 0, clientX: box.left + 300 + index * 20, clientY: box.top + 300 };
