@@ -28,7 +28,7 @@ export interface FoldState {
 export const FoldMemory = createContext<FoldState>({ folded: new Set(), setFolded() {} });
 
 /** Stands in for rows out of view with their height. */
-export function RowGap({ rows }: { rows: number }) {
+function RowGap({ rows }: { rows: number }) {
   return <div style={{ height: rows * treeRowHeight }} />;
 }
 
