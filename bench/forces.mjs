@@ -64,16 +64,19 @@ try {
   const tree = [];
   const manager = [];
   const scrolls = [];
-  for (let run = 0; run < 7; run++) {
-    // A fresh page each run, so that the tree is derived anew from the loaded pool.
+  // A fresh page before each measure, so that the tree is derived anew from the loaded pool
+  // and nothing of the workspace has been laid out before.
+  const freshPage = async () => {
     const { savedAt } = await readStoredRecord(page);
     await page.reload();
     await waitForRecord(page, (r) => r.savedAt !== savedAt);
     await page.waitForTimeout(200);
+  };
+  for (let run = 0; run < 7; run++) {
+    await freshPage();
     tree.push(await timeClick(page, cdp, "Brevolan"));
     scrolls.push(await timeScrollToEnd(page));
-    await page.locator(".exit-button").click();
-    await page.waitForTimeout(200);
+    await freshPage();
     manager.push(await timeClick(page, cdp, "Strukturverwaltung", ".structure-modal .vehicle-editor", 10));
   }
   console.log(`watch pool: ${pool.length} stations, ${nodeCount} tree nodes, all active; machine load ${loadavg()[0].toFixed(1)}`);
@@ -86,7 +89,7 @@ try {
   };
   report("enter the workspace (derive the tree, draw the tree panel):", tree);
   console.log(`scroll the tree to its end, until the last station is drawn: ${fmt(scrolls)} ms`);
-  report("open the structure manager from the start screen (workspace and tree behind it):", manager);
+  report("open the structure manager from the start screen of a fresh page (workspace and tree behind it):", manager);
 
   // Keystrokes in a vehicle field: each replaces the pool, derives the tree again and redraws.
   await page.evaluate(() => {
