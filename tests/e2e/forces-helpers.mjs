@@ -8,14 +8,14 @@ export const vehicleEditor = (page, index) => manager(page).locator(".vehicle-ed
 /** Opens the structure manager from the start screen, once the start-up save has happened. */
 export async function openManager(page) {
   await page.locator(".start-screen").waitFor();
-  await waitForRecord(page, () => true, 15_000);
+  await waitForRecord(page);
   await page.getByRole("button", { name: "Strukturverwaltung" }).click();
   await manager(page).waitFor();
 }
 
 /** Waits for the stored pool (with the record) to satisfy the test. */
 export function waitForPool(page, test) {
-  return waitForRecord(page, (record) => test(record.watchPool, record), 15_000);
+  return waitForRecord(page, (record) => test(record.watchPool, record));
 }
 
 /** The crew a vehicle editor shows: each level-3 card's kind and name with its level-4 rows. */

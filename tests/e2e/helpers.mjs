@@ -63,8 +63,12 @@ export function readStoredRecord(page) {
   });
 }
 
-/** Waits until the stored record satisfies the test; gives the record. */
-export async function waitForRecord(page, test = () => true, timeout = 5000) {
+/**
+ * Waits until the stored record satisfies the test; gives the record. The wait is generous,
+ * since a loaded machine can hold a save back for seconds; the tests that time saves keep
+ * bounds of their own.
+ */
+export async function waitForRecord(page, test = () => true, timeout = 15_000) {
   const end = Date.now() + timeout;
   for (;;) {
     const record = await readStoredRecord(page);
