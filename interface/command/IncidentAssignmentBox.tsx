@@ -1,7 +1,7 @@
 import { useMemo } from "react";
 import { isRecord } from "../state/guards";
 import { useAppState, useStore } from "../state/useAppState";
-import { assignFromCard, damageSites, setIncidentAssignment, targetText, wholeIncident } from "./incidentAssignments";
+import { assignFromCard, selectDamageSites, setIncidentAssignment, targetText, wholeIncident } from "./incidentAssignments";
 import { labelIn, selectMarkerIds, selectNodeIndex } from "./lookups";
 
 function AssignmentList() {
@@ -40,9 +40,7 @@ export function IncidentAssignmentBox() {
   const index = useAppState(selectNodeIndex);
   const unitId = useAppState((s) => s.assignUnitId);
   const target = useAppState((s) => s.assignTarget);
-  const placements = useAppState((s) => s.scenarioPlacements);
-  const items = useAppState((s) => s.scenarioItems);
-  const sites = useMemo(() => damageSites({ scenarioPlacements: placements, scenarioItems: items }), [placements, items]);
+  const sites = useAppState(selectDamageSites);
   return (
     <div className="incident-assignment-box">
       <h4>Einsatzinformationen · Zuordnungen</h4>

@@ -1,8 +1,7 @@
-import { useMemo } from "react";
 import type { ScenarioItem } from "../library/records";
 import { useAppState, useStore } from "../state/useAppState";
 import { giveFromElement } from "./giveOrder";
-import { damageSites } from "./incidentAssignments";
+import { selectDamageSites } from "./incidentAssignments";
 import { selectNodeIndex, textOf } from "./lookups";
 import { NodeOptions } from "./NodeOptions";
 
@@ -10,12 +9,10 @@ import { NodeOptions } from "./NodeOptions";
 export function OrderForm({ item, placementId }: { item: ScenarioItem; placementId: string }) {
   const store = useStore();
   const index = useAppState(selectNodeIndex);
-  const placements = useAppState((s) => s.scenarioPlacements);
-  const items = useAppState((s) => s.scenarioItems);
   const assigneeId = useAppState((s) => s.formAssigneeId);
   const targetId = useAppState((s) => s.formTargetId);
   const text = useAppState((s) => s.formText);
-  const sites = useMemo(() => damageSites({ scenarioPlacements: placements, scenarioItems: items }), [placements, items]);
+  const sites = useAppState(selectDamageSites);
   return (
     <section className="command-assignment">
       <h3>Als Befehl zuweisen</h3>

@@ -17,12 +17,27 @@ export function setIncidentAssignment(state: Pick<AppState, "incidentAssignments
   return { incidentAssignments };
 }
 
+export interface DamageSite {
+  placement: Placement;
+  name: string;
+}
+
 /** The placements whose item is a damage depiction, in the order of the map. */
-export function damageSites(state: Pick<AppState, "scenarioPlacements" | "scenarioItems">): { placement: Placement; name: string }[] {
+export function damageSites(state: Pick<AppState, "scenarioPlacements" | "scenarioItems">): DamageSite[] {
   return recordsOf<Placement>(state.scenarioPlacements).flatMap((placement) => {
     const item = itemOf(state.scenarioItems, placement.itemId);
     return item?.category === "Schaden" ? [{ placement, name: textOf(item.name) }] : [];
   });
+}
+
+let sitesCache: { placements: unknown; items: unknown; sites: DamageSite[] } | undefined;
+
+/** The damage sites, found again only when the placements or the library are replaced. */
+export function selectDamageSites(state: Pick<AppState, "scenarioPlacements" | "scenarioItems">): DamageSite[] {
+  if (sitesCache?.placements !== state.scenarioPlacements || sitesCache.items !== state.scenarioItems) {
+    sitesCache = { placements: state.scenarioPlacements, items: state.scenarioItems, sites: damageSites(state) };
+  }
+  return sitesCache.sites;
 }
 
 /**
