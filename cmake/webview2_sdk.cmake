@@ -28,7 +28,7 @@ if(EXISTS "${sdk_package}/include/WebView2.h")
 elseif("$ENV{CI}" STREQUAL "true")
   message(FATAL_ERROR "The WebView2 SDK ${BREVOLAN_WEBVIEW2_VERSION} could not be fetched with dotnet")
 else()
-  message(WARNING "No dotnet or no WebView2 SDK: the web view part of the Windows shell is skipped")
+  message(STATUS "No dotnet or no WebView2 SDK: the web view part of the Windows layer (shell, executable, their tests) is skipped")
 endif()
 
 if(BREVOLAN_WEBVIEW2_INCLUDE)
