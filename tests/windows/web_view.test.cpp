@@ -310,6 +310,31 @@ TEST_F(StandInWebView, KeepsTheViewOnItsOwnOriginAndOpensNoWindow) {
     EXPECT_EQ(standin_live_objects(), 0);
 }
 
+TEST_F(StandInWebView, OffersOnlyTheEditingEntriesOfTheContextMenu) {
+    struct Case {
+        const wchar_t* offered;
+        const wchar_t* kept;
+    };
+    const Case cases[] = {
+        {L"back forward reload - saveAs print - inspectElement", L""},
+        {L"emoji - undo redo - cut copy paste pasteAndMatchStyle - selectAll",
+         L"emoji - undo redo - cut copy paste pasteAndMatchStyle - selectAll"},
+        {L"spellCheck - back - copy - openLinkInNewWindow copyLinkLocation - reload", L"spellCheck - copy"},
+    };
+    std::vector<std::wstring> kept;
+    run([&] {
+        for (const Case& c : cases) {
+            wchar_t left[512] = {};
+            standin_context_menu(c.offered, left, 512);
+            kept.emplace_back(left);
+        }
+        PostMessageW(main_window(), WM_CLOSE, 0, 0);
+    });
+    ASSERT_EQ(kept.size(), std::size(cases));
+    for (std::size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(kept[i], cases[i].kept) << i;
+    EXPECT_EQ(standin_live_objects(), 0);
+}
+
 TEST_F(StandInWebView, LoadsTheInterfaceAgainWhenAWebProcessFails) {
     run([] {
         standin_process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED);

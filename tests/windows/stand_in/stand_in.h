@@ -37,4 +37,7 @@ __declspec(dllimport) void standin_process_failed(int kind);
 // and body into the buffers, each ended with a NUL.
 __declspec(dllimport) int standin_resource(const wchar_t* uri, char* headers, int headers_size, char* body,
                                            int body_size);
+// ContextMenuRequested with the entries of these names ("-" a separator), separated by
+// blanks: the names the shell kept, the same way.
+__declspec(dllimport) void standin_context_menu(const wchar_t* names, wchar_t* kept, int kept_size);
 }

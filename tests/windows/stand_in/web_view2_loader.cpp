@@ -373,6 +373,68 @@ Controller* make_controller() {
     return controller;
 }
 
+// --- The context menu ---------------------------------------------------------------
+
+struct MenuItem : Object {
+    std::wstring name;  // "-" for a separator
+};
+
+struct MenuItems : Object {
+    std::vector<MenuItem*> items;
+    ~MenuItems() {
+        for (MenuItem* item : items) release(item);
+    }
+};
+
+struct MenuArgs : Object {
+    MenuItems* items = nullptr;
+    ~MenuArgs() { release(items); }
+};
+
+const ICoreWebView2ContextMenuItemVtbl* menu_item_table() {
+    static const ICoreWebView2ContextMenuItemVtbl t = [] {
+        auto table = base_table<ICoreWebView2ContextMenuItemVtbl>();
+        table.get_Name = [](ICoreWebView2ContextMenuItem* self, LPWSTR* name) -> HRESULT {
+            *name = handed_out(reinterpret_cast<MenuItem*>(self)->name.c_str());
+            return S_OK;
+        };
+        table.get_Kind = [](ICoreWebView2ContextMenuItem* self, COREWEBVIEW2_CONTEXT_MENU_ITEM_KIND* kind) -> HRESULT {
+            *kind = reinterpret_cast<MenuItem*>(self)->name == L"-" ? COREWEBVIEW2_CONTEXT_MENU_ITEM_KIND_SEPARATOR
+                                                                     : COREWEBVIEW2_CONTEXT_MENU_ITEM_KIND_COMMAND;
+            return S_OK;
+        };
+        return table;
+    }();
+    return &t;
+}
+
+const ICoreWebView2ContextMenuItemCollectionVtbl* menu_items_table() {
+    static const ICoreWebView2ContextMenuItemCollectionVtbl t = [] {
+        auto table = base_table<ICoreWebView2ContextMenuItemCollectionVtbl>();
+        table.get_Count = [](ICoreWebView2ContextMenuItemCollection* self, UINT32* count) -> HRESULT {
+            *count = static_cast<UINT32>(reinterpret_cast<MenuItems*>(self)->items.size());
+            return S_OK;
+        };
+        table.GetValueAtIndex = [](ICoreWebView2ContextMenuItemCollection* self, UINT32 index,
+                                   ICoreWebView2ContextMenuItem** out) -> HRESULT {
+            auto& items = reinterpret_cast<MenuItems*>(self)->items;
+            if (index >= items.size()) return E_INVALIDARG;
+            add_ref(items[index]);
+            *out = reinterpret_cast<ICoreWebView2ContextMenuItem*>(items[index]);
+            return S_OK;
+        };
+        table.RemoveValueAtIndex = [](ICoreWebView2ContextMenuItemCollection* self, UINT32 index) -> HRESULT {
+            auto& items = reinterpret_cast<MenuItems*>(self)->items;
+            if (index >= items.size()) return E_INVALIDARG;
+            release(items[index]);
+            items.erase(items.begin() + index);
+            return S_OK;
+        };
+        return table;
+    }();
+    return &t;
+}
+
 // --- Responses and the environment --------------------------------------------------
 
 struct Response : Object {
@@ -718,4 +780,36 @@ EXPORT int standin_resource(const wchar_t* uri, char* headers, int headers_size,
     }
     release(args);
     return status;
+}
+
+EXPORT void standin_context_menu(const wchar_t* names, wchar_t* kept, int kept_size) {
+    View* view = state().view;
+    if (view == nullptr) return;
+    static const ICoreWebView2ContextMenuRequestedEventArgsVtbl table = [] {
+        auto t = base_table<ICoreWebView2ContextMenuRequestedEventArgsVtbl>();
+        t.get_MenuItems = [](ICoreWebView2ContextMenuRequestedEventArgs* self,
+                             ICoreWebView2ContextMenuItemCollection** out) -> HRESULT {
+            MenuItems* items = reinterpret_cast<MenuArgs*>(self)->items;
+            add_ref(items);
+            *out = reinterpret_cast<ICoreWebView2ContextMenuItemCollection*>(items);
+            return S_OK;
+        };
+        return t;
+    }();
+    auto* args = make<MenuArgs>(&table, {&IID_ICoreWebView2ContextMenuRequestedEventArgs});
+    args->items = make<MenuItems>(menu_items_table(), {&IID_ICoreWebView2ContextMenuItemCollection});
+    const std::wstring all = names;
+    for (std::size_t start = 0; start <= all.size();) {
+        const std::size_t end = std::min(all.find(L' ', start), all.size());
+        auto* item = make<MenuItem>(menu_item_table(), {&IID_ICoreWebView2ContextMenuItem});
+        item->name = all.substr(start, end - start);
+        args->items->items.push_back(item);
+        start = end + 1;
+    }
+    raise<ICoreWebView2ContextMenuRequestedEventHandler>(view->menus, as<ICoreWebView2>(view),
+                                                         as<ICoreWebView2ContextMenuRequestedEventArgs>(args));
+    std::wstring left;
+    for (const MenuItem* item : args->items->items) left += (left.empty() ? L"" : L" ") + item->name;
+    lstrcpynW(kept, left.c_str(), kept_size);
+    release(args);
 }
