@@ -363,6 +363,16 @@ struct Page {
 
 Page page;
 
+// Wine gives a test whose output is no terminal a console without a window, which takes
+// no control events; a console of its own does.
+void press_ctrl_c() {
+    FreeConsole();
+    if (!AllocConsole() || !GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) {
+        ADD_FAILURE() << "no console for Ctrl+C: " << GetLastError();
+        PostMessageW(main_window(), WM_CLOSE, 0, 0);
+    }
+}
+
 void answer_flush(const wchar_t*, void*) {
     standin_complete_script(page.answer);
     if (page.flushed_after_ms < 0) return;
@@ -375,17 +385,20 @@ void answer_flush(const wchar_t*, void*) {
 }  // namespace
 
 TEST_F(StandInWebView, ClosesOnceThePendingSaveHasEndedOrTheGraceIsOver) {
+    const auto close_button = [] { PostMessageW(main_window(), WM_CLOSE, 0, 0); };
     struct Case {
         const char* what;
-        UINT request;
+        std::function<void()> request;
         Page page;
         int at_least_ms, at_most_ms;
     };
     const Case cases[] = {
-        {"nothing to save", WM_CLOSE, {L"false", -1}, 0, 1000},
-        {"a save that ends", WM_CLOSE, {L"true", 600}, 500, 2000},
-        {"a save that never ends", WM_CLOSE, {L"true", -1}, 2900, 4500},
-        {"the session ending, inside its message", WM_ENDSESSION, {L"true", 600}, 500, 2000},
+        {"nothing to save", close_button, {L"false", -1}, 0, 1000},
+        {"a save that ends", close_button, {L"true", 600}, 500, 2000},
+        {"a save that never ends", close_button, {L"true", -1}, 2900, 4500},
+        {"the session ending, inside its message", [] { SendMessageW(main_window(), WM_ENDSESSION, TRUE, 0); },
+         {L"true", 600}, 500, 2000},
+        {"Ctrl+C in the console", press_ctrl_c, {L"true", 600}, 500, 2000},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -394,8 +407,7 @@ TEST_F(StandInWebView, ClosesOnceThePendingSaveHasEndedOrTheGraceIsOver) {
         ULONGLONG asked = 0;
         const Ended outcome = run([&] {
             asked = GetTickCount64();
-            if (c.request == WM_ENDSESSION) SendMessageW(main_window(), WM_ENDSESSION, TRUE, 0);
-            else PostMessageW(main_window(), c.request, 0, 0);
+            c.request();
         });
         // Until the shell lets the view go; the window's own teardown under Wine waits
         // for an X window manager the test display does not have.
