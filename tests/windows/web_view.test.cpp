@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -22,7 +21,6 @@ const AssetDescription& fixture_assets();
 }
 
 using namespace brevolan;
-using namespace std::chrono;
 
 namespace {
 
@@ -59,11 +57,6 @@ ULONGLONG close_time() {
 // What the shell does between its start and its end, run inside its event loop.
 using Session = std::function<void()>;
 
-struct Ended {
-    std::variant<int, ShellError> outcome;
-    milliseconds took;
-};
-
 // A session of the real shell on the stand-in runtime, which the installed-runtime
 // record in the registry lets through the shell's detection.
 class StandInWebView : public ::testing::Test {
@@ -84,14 +77,12 @@ protected:
         standin_reset();
     }
 
-    static Ended run(Session session) {
+    static std::variant<int, ShellError> run(Session session) {
         static Session current;
         current = std::move(session);
         standin_when_navigated([](void*) { current(); }, nullptr);
         windows_platform::WindowsShell shell;
-        const auto start = steady_clock::now();
-        auto outcome = shell.run(build_app_context(fixture_assets()));
-        return {std::move(outcome), duration_cast<milliseconds>(steady_clock::now() - start)};
+        return shell.run(build_app_context(fixture_assets()));
     }
 };
 
@@ -212,13 +203,13 @@ TEST_F(StandInWebView, SetsUpTheWindowAndTheViewAsConfigured) {
          },
          "1"},
     };
-    const Ended outcome = run([&] {
+    const auto outcome = run([&] {
         for (const Case& c : cases) seen.emplace_back(&c, c.observe());
         PostMessageW(main_window(), WM_CLOSE, 0, 0);
     });
     ASSERT_EQ(seen.size(), cases.size());
     for (const auto& [c, observed] : seen) EXPECT_EQ(observed, c->expected) << c->what;
-    EXPECT_EQ(std::get<int>(outcome.outcome), 0);
+    EXPECT_EQ(std::get<int>(outcome), 0);
 }
 
 namespace {
@@ -264,7 +255,7 @@ TEST_F(StandInWebView, AnswersTheOwnPageAndRefusesEveryOtherSender) {
         {"a message that is no call", kOwnPage, 0, L"\"hallo\"", "(no reply)"},
     };
     std::vector<std::string> replies;
-    const Ended outcome = run([&] {
+    const auto outcome = run([&] {
         for (const Case& c : cases) {
             const int before = standin_call_count();
             standin_web_message(c.source, c.message.c_str(), c.frame);
@@ -275,7 +266,7 @@ TEST_F(StandInWebView, AnswersTheOwnPageAndRefusesEveryOtherSender) {
     ASSERT_EQ(replies.size(), cases.size());
     for (std::size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(replies[i], cases[i].reply) << cases[i].what;
     EXPECT_EQ(read(file), "Lage") << "only the own page's call wrote";
-    EXPECT_EQ(std::get<int>(outcome.outcome), 0);
+    EXPECT_EQ(std::get<int>(outcome), 0);
     EXPECT_EQ(standin_live_objects(), 0) << "every reference released";
     std::filesystem::remove(file);
 }
@@ -405,14 +396,14 @@ TEST_F(StandInWebView, ClosesOnceThePendingSaveHasEndedOrTheGraceIsOver) {
         page = c.page;
         standin_when_script(answer_flush, nullptr);
         ULONGLONG asked = 0;
-        const Ended outcome = run([&] {
+        const auto outcome = run([&] {
             asked = GetTickCount64();
             c.request();
         });
         // Until the shell lets the view go; the window's own teardown under Wine waits
         // for an X window manager the test display does not have.
         const auto took = static_cast<long long>(close_time() - asked);
-        EXPECT_EQ(std::get<int>(outcome.outcome), 0) << c.what;
+        EXPECT_EQ(std::get<int>(outcome), 0) << c.what;
         EXPECT_GE(took, c.at_least_ms) << c.what;
         EXPECT_LE(took, c.at_most_ms) << c.what;
         EXPECT_EQ(calls_starting("ExecuteScript").size(), 1u) << c.what;
@@ -427,9 +418,9 @@ TEST_F(StandInWebView, EndsWith101WhenTheViewCannotBeMade) {
         SetUp();
         standin_fail(step, E_ACCESSDENIED);
         ::testing::internal::CaptureStderr();
-        const Ended outcome = run([] {});
+        const auto outcome = run([] {});
         const std::string report = ::testing::internal::GetCapturedStderr();
-        EXPECT_EQ(std::get<int>(outcome.outcome), 101) << step;
+        EXPECT_EQ(std::get<int>(outcome), 101) << step;
         EXPECT_NE(report.find("\nFailed to setup app: the WebView2 " + std::string(step) + " could not be created: "),
                   std::string::npos)
             << report;
