@@ -69,7 +69,8 @@ include(cmake/webview2_sdk.cmake)
 if(BREVOLAN_WEBVIEW2_INCLUDE)
   # The loader itself is linked by the executable, or by the tests' stand-in of it.
   file(GLOB webview_sources CONFIGURE_DEPENDS "${windows_src}/webview/*.cpp")
-  add_library(brevolan_shell STATIC ${webview_sources} "${windows_src}/main_window.cpp" "${windows_src}/windows_shell.cpp")
+  add_library(brevolan_shell STATIC ${webview_sources} "${windows_src}/main_window.cpp"
+    "${windows_src}/window_plugin.cpp" "${windows_src}/windows_shell.cpp")
   target_include_directories(brevolan_shell PUBLIC "${windows_src}/webview")
   target_include_directories(brevolan_shell SYSTEM PUBLIC ${BREVOLAN_WEBVIEW2_INCLUDE})
   target_compile_definitions(brevolan_shell PRIVATE BREVOLAN_WEBVIEW2_TARGET_VERSION=${BREVOLAN_WEBVIEW2_TARGET_VERSION})

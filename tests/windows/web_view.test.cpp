@@ -246,6 +246,8 @@ TEST_F(StandInWebView, AnswersTheOwnPageAndRefusesEveryOtherSender) {
          "PostWebMessageAsJson {\"id\":1,\"ok\":true,\"value\":null}"},
         {"a plugin query of the own page", kOwnPage, 0, call(2, "plugin:app|name", nlohmann::json::object()),
          "PostWebMessageAsJson {\"id\":2,\"ok\":true,\"value\":\"Brevolan\"}"},
+        {"a window query of the own page", kOwnPage, 0, call(2, "plugin:window|title", nlohmann::json::object()),
+         "PostWebMessageAsJson {\"id\":2,\"ok\":true,\"value\":\"Brevolan\"}"},
         {"another origin", L"https://lage.example.org/", 0, call(3, "write_text_file", {{"path", file}, {"content", "x"}}),
          "PostWebMessageAsJson " + refused},
         {"a document that only inherits the origin", L"about:blank", 0,

@@ -10,6 +10,7 @@
 #include "os_error_text.hpp"
 #include "web_view.hpp"
 #include "webview_runtime.hpp"
+#include "window_plugin.hpp"
 #include "windows_commands.hpp"
 
 namespace brevolan::windows_platform {
@@ -34,7 +35,7 @@ std::variant<int, ShellError> WindowsShell::run(AppContext context) {
     if (!apartment.join()) return fatal("COM could not be initialised for the window's thread");
 
     WindowsCommands commands;
-    const Plugins plugins{{"app", app_plugin()}};
+    Plugins plugins{{"app", app_plugin()}};
     std::optional<std::string> failure;
     std::unique_ptr<WebView> web_view;
     std::unique_ptr<CloseGuard> guard;
@@ -54,6 +55,7 @@ std::variant<int, ShellError> WindowsShell::run(AppContext context) {
                             .session_ending = [&guard] { guard->close_and_wait(); },
                         });
     if (!window) return fatal("the main window could not be created: " + os_error_text(GetLastError()));
+    plugins.emplace("window", window_plugin(window->handle()));
 
     const auto end_loop = [&] {
         if (web_view) web_view->close();
