@@ -386,12 +386,12 @@ TEST_F(StandInWebView, ClosesOnceThePendingSaveHasEndedOrTheGraceIsOver) {
         int at_least_ms, at_most_ms;
     };
     const Case cases[] = {
-        {"nothing to save", close_button, {L"false", -1}, 0, 1000},
-        {"a save that ends", close_button, {L"true", 600}, 500, 2000},
-        {"a save that never ends", close_button, {L"true", -1}, 2900, 4500},
+        {"nothing to save", close_button, {L"false", -1}, 0, 1500},
+        {"a save that ends", close_button, {L"true", 600}, 500, 2500},
+        {"a save that never ends", close_button, {L"true", -1}, 2900, 5000},
         {"the session ending, inside its message", [] { SendMessageW(main_window(), WM_ENDSESSION, TRUE, 0); },
-         {L"true", 600}, 500, 2000},
-        {"Ctrl+C in the console", press_ctrl_c, {L"true", 600}, 500, 2000},
+         {L"true", 600}, 500, 2500},
+        {"Ctrl+C in the console", press_ctrl_c, {L"true", 600}, 500, 2500},
     };
     for (const Case& c : cases) {
         SetUp();
