@@ -56,14 +56,26 @@ target_include_directories(brevolan_core PUBLIC src/lib config "${windows_src}")
 target_compile_definitions(brevolan_core PUBLIC UNICODE _UNICODE NOMINMAX)
 target_link_libraries(brevolan_core PUBLIC brotli_decoder json_headers)
 
-# --- Windows platform layer: save dialog, file write, shell ---------------------------
+# --- Windows platform layer: save dialog, file write, the runtime's detection --------
 add_library(brevolan_windows STATIC
   "${windows_src}/file_write.cpp"
   "${windows_src}/save_dialog.cpp"
   "${windows_src}/webview_runtime.cpp"
-  "${windows_src}/windows_commands.cpp"
-  "${windows_src}/windows_shell.cpp")
+  "${windows_src}/windows_commands.cpp")
 target_link_libraries(brevolan_windows PUBLIC brevolan_core ole32 uuid shell32 comctl32 advapi32)
+
+# --- The shell: the main window with the WebView2 view, from the SDK's header ---------
+include(cmake/webview2_sdk.cmake)
+if(BREVOLAN_WEBVIEW2_INCLUDE)
+  # The loader itself is linked by the executable, or by the tests' stand-in of it.
+  file(GLOB webview_sources CONFIGURE_DEPENDS "${windows_src}/webview/*.cpp")
+  add_library(brevolan_shell STATIC ${webview_sources} "${windows_src}/main_window.cpp"
+    "${windows_src}/window_plugin.cpp" "${windows_src}/windows_shell.cpp")
+  target_include_directories(brevolan_shell PUBLIC "${windows_src}/webview")
+  target_include_directories(brevolan_shell SYSTEM PUBLIC ${BREVOLAN_WEBVIEW2_INCLUDE})
+  target_compile_definitions(brevolan_shell PRIVATE BREVOLAN_WEBVIEW2_TARGET_VERSION=${BREVOLAN_WEBVIEW2_TARGET_VERSION})
+  target_link_libraries(brevolan_shell PUBLIC brevolan_windows shlwapi)
+endif()
 
 # --- The executable: a console program with its icon, version and manifest ------------
 set(resources "${CMAKE_BINARY_DIR}/generated/resources")
@@ -76,22 +88,33 @@ add_custom_command(
   VERBATIM)
 add_custom_target(windows_icon DEPENDS "${resources}/brevolan.ico")
 
-if(EXISTS "${BREVOLAN_DIST}/index.html")
+# brevolan_resources(<target>): the executable's resources, in <target> too.
+function(brevolan_resources target)
+  target_sources(${target} PRIVATE "${windows_src}/resources/brevolan.rc")
+  target_include_directories(${target} PRIVATE "${resources}" "${windows_src}/resources")
+  add_dependencies(${target} windows_icon)
+endfunction()
+set_source_files_properties("${windows_src}/resources/brevolan.rc" PROPERTIES
+  OBJECT_DEPENDS "${resources}/brevolan.ico;${windows_src}/resources/brevolan.manifest")
+
+set(BREVOLAN_HAS_INTERFACE OFF)
+if(NOT EXISTS "${BREVOLAN_DIST}/index.html")
+  message(WARNING "No interface build at ${BREVOLAN_DIST}: run `make interface`; only the tests are built.")
+elseif(BREVOLAN_WEBVIEW2_INCLUDE)
   pack_asset_table(brevolan_interface_assets "${BREVOLAN_DIST}" embedded_assets)
   add_dependencies(brevolan_interface_assets native_tools)
-  add_executable(brevolan "${windows_src}/main.cpp" "${windows_src}/resources/brevolan.rc")
-  set_source_files_properties("${windows_src}/resources/brevolan.rc" PROPERTIES
-    OBJECT_DEPENDS "${resources}/brevolan.ico;${windows_src}/resources/brevolan.manifest")
-  target_include_directories(brevolan PRIVATE "${resources}" "${windows_src}/resources")
-  add_dependencies(brevolan windows_icon)
-  target_link_libraries(brevolan PRIVATE brevolan_windows brevolan_interface_assets)
+  add_executable(brevolan "${windows_src}/main.cpp")
+  brevolan_resources(brevolan)
+  # MinGW's linker takes the loader's DLL itself as the import library.
+  target_link_libraries(brevolan PRIVATE brevolan_shell brevolan_interface_assets "${BREVOLAN_WEBVIEW2_LOADER}")
   # The main thread keeps Windows' usual 1 MiB of stack; the context is built on a
   # thread of its own.
   target_link_options(brevolan PRIVATE -mconsole -Wl,--stack,1048576)
+  # The loader goes beside the executable, where Windows looks for it first.
+  add_custom_command(TARGET brevolan POST_BUILD
+    COMMAND "${CMAKE_COMMAND}" -E copy_if_different "${BREVOLAN_WEBVIEW2_LOADER}" "$<TARGET_FILE_DIR:brevolan>"
+    VERBATIM)
   set(BREVOLAN_HAS_INTERFACE ON)
-else()
-  message(WARNING "No interface build at ${BREVOLAN_DIST}: run `make interface`; only the tests are built.")
-  set(BREVOLAN_HAS_INTERFACE OFF)
 endif()
 
 include(CTest)

@@ -194,7 +194,7 @@ TEST(MissingWebView, ShowsTheRuntimesErrorDialogThenEndsWith101) {
     EXPECT_EQ(run.error_output.find("Startfehler"), std::string::npos) << run.error_output;
 }
 
-TEST(MissingWebView, EndsWith101WithoutADialogWhenARuntimeIsInstalled) {
+TEST(MissingWebView, EndsWith101WithoutADialogWhenTheLoaderFindsNoRuntimeBehindItsRecord) {
     HKEY created = nullptr;
     ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kRuntimeKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &created, nullptr),
               ERROR_SUCCESS);
@@ -206,7 +206,8 @@ TEST(MissingWebView, EndsWith101WithoutADialogWhenARuntimeIsInstalled) {
     RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Microsoft\\EdgeUpdate");
 
     EXPECT_EQ(run.exit_code, 101u);
-    EXPECT_NE(run.error_output.find("Failed to setup app: this build cannot show its interface"), std::string::npos)
+    EXPECT_NE(run.error_output.find(":\nFailed to setup app: the WebView2 environment could not be created: "),
+              std::string::npos)
         << run.error_output;
 }
 

@@ -99,6 +99,7 @@ TEST_F(FileWrite, ReportsFailuresWithTheSystemsMessageAndCode) {
     EXPECT_EQ(read(readonly), "bleibt");
 
     EXPECT_EQ(write_text_file(utf8(dir_), "x"), os_error_text(ERROR_ACCESS_DENIED)) << "a folder";
+    EXPECT_EQ(write_text_file("", "x"), os_error_text(ERROR_PATH_NOT_FOUND)) << "an empty path";
     EXPECT_EQ(write_text_file(path("a") + std::string(1, '\0') + "b.json", "x"),
               "strings passed to WinAPI cannot contain NULs");
     EXPECT_EQ(entries(), 1u) << "nothing but the read-only file";

@@ -4,6 +4,9 @@
 # the prefix's desktop belongs to the display of the first program that shows a window.
 set -uo pipefail
 wineboot --init || exit 1
+# The test display has no window manager; Wine would wait for one at every window that
+# is hidden or destroyed unless it manages its windows itself.
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 || exit 1
 status=0
 for program in "$@"; do
   wine "$program" || status=1

@@ -18,11 +18,12 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 constexpr std::size_t kClassicLimit = MAX_PATH;
 
 // The absolute form of the path, in the extended-length form when it is longer than
-// the system's classic limit.
+// the system's classic limit. The system names no error for an empty path; it is one
+// that leads nowhere.
 std::optional<std::wstring> full_path(const std::wstring& path, DWORD& error) {
-    const DWORD needed = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    const DWORD needed = path.empty() ? 0 : GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
     if (needed == 0) {
-        error = GetLastError();
+        error = path.empty() || GetLastError() == ERROR_SUCCESS ? ERROR_PATH_NOT_FOUND : GetLastError();
         return std::nullopt;
     }
     std::wstring full(needed, L'\0');

@@ -3,10 +3,9 @@
 
 namespace brevolan::windows_platform {
 
-// The Windows window and web-view shell. No WebView2 backend can be built here yet, so
-// it stops where the web view would be created: with the runtime's own error dialog when
-// no runtime is installed, and with exit code 101 and the report on standard error in
-// every case.
+// The Windows window and web-view shell: one Win32 window with the system's WebView2
+// view, which shows the embedded interface under the program's own scheme. Without an
+// installed runtime it shows the runtime's error dialog and ends with exit code 101.
 class WindowsShell final : public Shell {
 public:
     std::variant<int, ShellError> run(AppContext context) override;

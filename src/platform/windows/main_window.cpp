@@ -1,0 +1,124 @@
+#include "main_window.hpp"
+
+#include "wide_text.hpp"
+
+namespace brevolan::windows_platform {
+
+namespace {
+
+constexpr const wchar_t* kWindowClass = L"BrevolanMainWindow";
+constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW;
+constexpr DWORD kExtendedStyle = 0;
+constexpr UINT kLogicalDpi = USER_DEFAULT_SCREEN_DPI;
+
+HICON icon_of_size(int size) {
+    // Shared: the system keeps the one copy for the process's lifetime.
+    return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kIconResource), IMAGE_ICON,
+                                         size, size, LR_SHARED));
+}
+
+bool register_class(WNDPROC procedure) {
+    WNDCLASSEXW kind{};
+    kind.cbSize = sizeof kind;
+    kind.style = CS_HREDRAW | CS_VREDRAW;
+    kind.lpfnWndProc = procedure;
+    kind.hInstance = GetModuleHandleW(nullptr);
+    kind.hIcon = icon_of_size(GetSystemMetrics(SM_CXICON));
+    kind.hIconSm = icon_of_size(GetSystemMetrics(SM_CXSMICON));
+    kind.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    kind.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    kind.lpszClassName = kWindowClass;
+    return RegisterClassExW(&kind) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+}
+
+}  // namespace
+
+void enable_per_monitor_dpi() { SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2); }
+
+std::unique_ptr<MainWindow> MainWindow::create(const config::WindowConfig& config, Events events) {
+    if (!register_class(procedure)) return nullptr;
+    std::unique_ptr<MainWindow> main(new MainWindow(config, std::move(events)));
+    const SIZE size = main->outer_size(config.width, config.height, GetDpiForSystem());
+    const std::wstring title = to_wide(config.title);
+    CreateWindowExW(kExtendedStyle, kWindowClass, title.c_str(), kStyle, CW_USEDEFAULT, CW_USEDEFAULT, size.cx,
+                    size.cy, nullptr, nullptr, GetModuleHandleW(nullptr), main.get());
+    if (main->window_ == nullptr) return nullptr;
+    // The monitor the system chose may have another scale than the primary one.
+    const UINT dpi = GetDpiForWindow(main->window_);
+    if (dpi != GetDpiForSystem()) {
+        const SIZE scaled = main->outer_size(config.width, config.height, dpi);
+        SetWindowPos(main->window_, nullptr, 0, 0, scaled.cx, scaled.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    return main;
+}
+
+MainWindow::~MainWindow() { destroy(); }
+
+void MainWindow::destroy() {
+    if (window_ != nullptr) DestroyWindow(window_);
+}
+
+RECT MainWindow::client_area() const {
+    RECT client{};
+    GetClientRect(window_, &client);
+    return client;
+}
+
+void MainWindow::show() {
+    ShowWindow(window_, config_.maximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
+    UpdateWindow(window_);
+}
+
+SIZE MainWindow::outer_size(int width, int height, UINT dpi) const {
+    RECT outer{0, 0, MulDiv(width, static_cast<int>(dpi), kLogicalDpi), MulDiv(height, static_cast<int>(dpi), kLogicalDpi)};
+    AdjustWindowRectExForDpi(&outer, kStyle, FALSE, kExtendedStyle, dpi);
+    return {outer.right - outer.left, outer.bottom - outer.top};
+}
+
+LRESULT CALLBACK MainWindow::procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
+    if (message == WM_NCCREATE) {
+        auto* self = static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(l)->lpCreateParams);
+        self->window_ = window;
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (self == nullptr) return DefWindowProcW(window, message, w, l);
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        self->window_ = nullptr;
+        return DefWindowProcW(window, message, w, l);
+    }
+    return self->handle_message(message, w, l);
+}
+
+LRESULT MainWindow::handle_message(UINT message, WPARAM w, LPARAM l) {
+    switch (message) {
+        case WM_GETMINMAXINFO: {
+            const SIZE minimum = outer_size(config_.min_width, config_.min_height, GetDpiForWindow(window_));
+            reinterpret_cast<MINMAXINFO*>(l)->ptMinTrackSize = {minimum.cx, minimum.cy};
+            return 0;
+        }
+        case WM_DPICHANGED: {
+            const RECT* suggested = reinterpret_cast<const RECT*>(l);
+            SetWindowPos(window_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                         suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+            return 0;
+        }
+        case WM_SIZE:
+            if (w != SIZE_MINIMIZED && events_.resized) events_.resized(client_area());
+            return 0;
+        case WM_SETFOCUS:
+            if (events_.focused) events_.focused();
+            return 0;
+        case WM_CLOSE:
+            if (events_.close_requested) events_.close_requested();
+            return 0;
+        case WM_QUERYENDSESSION: return TRUE;
+        case WM_ENDSESSION:
+            if (w && events_.session_ending) events_.session_ending();
+            return 0;
+        default: return DefWindowProcW(window_, message, w, l);
+    }
+}
+
+}  // namespace brevolan::windows_platform

@@ -1,0 +1,58 @@
+#pragma once
+// The program's one Win32 window: its title, sizes and icon from the configuration, no
+// menu, per-monitor DPI. What happens inside it (the web view, closing) is told through
+// its events.
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app_config.hpp"
+
+namespace brevolan::windows_platform {
+
+// The icon resource of the executable.
+inline constexpr int kIconResource = 32512;
+
+// Makes the process per-monitor DPI aware, so that windows are measured in physical
+// pixels and told when their monitor's scale changes. Before any window exists.
+void enable_per_monitor_dpi();
+
+class MainWindow {
+public:
+    struct Events {
+        std::function<void(const RECT& client)> resized;
+        std::function<void()> focused;
+        // A close button, Alt+F4 or the taskbar's close: the window stays until the
+        // handler destroys it.
+        std::function<void()> close_requested;
+        // The session ends when this returns.
+        std::function<void()> session_ending;
+    };
+
+    // Nothing when the system refuses the window; GetLastError tells why.
+    static std::unique_ptr<MainWindow> create(const config::WindowConfig& config, Events events);
+    ~MainWindow();
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
+
+    HWND handle() const { return window_; }
+    RECT client_area() const;
+    // Opened maximised or restored, as the configuration says.
+    void show();
+    void destroy();
+
+private:
+    MainWindow(const config::WindowConfig& config, Events events) : config_(config), events_(std::move(events)) {}
+    static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM w, LPARAM l);
+    LRESULT handle_message(UINT message, WPARAM w, LPARAM l);
+    SIZE outer_size(int width, int height, UINT dpi) const;
+
+    config::WindowConfig config_;
+    Events events_;
+    HWND window_ = nullptr;
+};
+
+}  // namespace brevolan::windows_platform

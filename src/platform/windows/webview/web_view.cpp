@@ -1,0 +1,158 @@
+#include "web_view.hpp"
+
+#include <shlobj.h>
+
+#include "asset_responses.hpp"
+#include "com_object.hpp"
+#include "navigation_guard.hpp"
+#include "os_error_text.hpp"
+#include "environment_options.hpp"
+#include "wide_text.hpp"
+
+namespace brevolan::windows_platform {
+
+namespace {
+
+std::wstring start_address() {
+    return to_wide(std::string(config::kOrigin) + "/" + std::string(config::kStartPath));
+}
+
+void apply_settings(ICoreWebView2* view) {
+    ComPtr<ICoreWebView2Settings> settings;
+    if (FAILED(view->get_Settings(settings.put())) || !settings) return;
+    settings->put_IsScriptEnabled(TRUE);
+    settings->put_IsWebMessageEnabled(TRUE);
+    settings->put_AreDefaultScriptDialogsEnabled(TRUE);
+    settings->put_AreDevToolsEnabled(FALSE);
+    settings->put_AreHostObjectsAllowed(FALSE);
+    // Ctrl with plus, minus or the wheel; the page's own wheel handling stays.
+    settings->put_IsZoomControlEnabled(FALSE);
+    // Reload, print, find and the browser's other keys; editing keys stay.
+    if (const auto keys = query<ICoreWebView2Settings3>(settings.get())) keys->put_AreBrowserAcceleratorKeysEnabled(FALSE);
+    if (const auto pinch = query<ICoreWebView2Settings5>(settings.get())) pinch->put_IsPinchZoomEnabled(FALSE);
+}
+
+}  // namespace
+
+std::wstring user_data_folder() {
+    PWSTR raw = nullptr;
+    const HRESULT found = SHGetKnownFolderPath(FOLDERID_LocalAppData, KF_FLAG_CREATE, nullptr, &raw);
+    const CoTaskMemPtr<wchar_t> local(raw);
+    if (FAILED(found) || !local) return {};
+    return std::wstring(local.get()) + L"\\" + to_wide(config::kProductName);
+}
+
+WebView::~WebView() { close(); }
+
+void WebView::start() {
+    const std::weak_ptr<WebView*> self = self_;
+    const auto handler = callback<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>(
+        [self](HRESULT result, ICoreWebView2Environment* environment) {
+            const auto alive = self.lock();
+            return alive ? (*alive)->environment_created(result, environment) : S_OK;
+        });
+    const std::wstring folder = user_data_folder();
+    const HRESULT started = CreateCoreWebView2EnvironmentWithOptions(
+        nullptr, folder.empty() ? nullptr : folder.c_str(), environment_options().get(), handler.get());
+    if (FAILED(started)) fail("the WebView2 environment could not be created", started);
+}
+
+HRESULT WebView::environment_created(HRESULT result, ICoreWebView2Environment* environment) {
+    if (FAILED(result) || environment == nullptr) {
+        fail("the WebView2 environment could not be created", FAILED(result) ? result : E_POINTER);
+        return S_OK;
+    }
+    environment->AddRef();
+    *environment_.put() = environment;
+    const std::weak_ptr<WebView*> self = self_;
+    const auto handler = callback<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>(
+        [self](HRESULT result, ICoreWebView2Controller* controller) {
+            const auto alive = self.lock();
+            return alive ? (*alive)->controller_created(result, controller) : S_OK;
+        });
+    const HRESULT started = environment_->CreateCoreWebView2Controller(setup_.window, handler.get());
+    if (FAILED(started)) fail("the WebView2 controller could not be created", started);
+    return S_OK;
+}
+
+HRESULT WebView::controller_created(HRESULT result, ICoreWebView2Controller* controller) {
+    if (FAILED(result) || controller == nullptr) {
+        fail("the WebView2 controller could not be created", FAILED(result) ? result : E_POINTER);
+        return S_OK;
+    }
+    controller->AddRef();
+    *controller_.put() = controller;
+    const HRESULT got = controller_->get_CoreWebView2(view_.put());
+    if (FAILED(got) || !view_) {
+        fail("the WebView2 view could not be created", FAILED(got) ? got : E_POINTER);
+        return S_OK;
+    }
+    const HRESULT prepared = prepare_view();
+    if (FAILED(prepared)) fail("the WebView2 view could not be prepared", prepared);
+    return S_OK;
+}
+
+HRESULT WebView::prepare_view() {
+    apply_settings(view_.get());
+    HRESULT result = serve_own_scheme(view_.get(), environment_.get(), setup_.context->assets.table);
+    if (SUCCEEDED(result)) result = install_bridge(view_.get(), setup_.bridge);
+    if (SUCCEEDED(result)) result = guard_navigation(view_.get());
+    if (FAILED(result)) return result;
+
+    const std::weak_ptr<WebView*> self = self_;
+    const auto on_failure = callback<ICoreWebView2ProcessFailedEventHandler>(
+        [self](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) {
+            COREWEBVIEW2_PROCESS_FAILED_KIND kind{};
+            args->get_ProcessFailedKind(&kind);
+            if (const auto alive = self.lock()) (*alive)->process_failed(kind);
+            return S_OK;
+        });
+    EventRegistrationToken token{};
+    result = view_->add_ProcessFailed(on_failure.get(), &token);
+    if (FAILED(result)) return result;
+
+    RECT client{};
+    GetClientRect(setup_.window, &client);
+    controller_->put_Bounds(client);
+    controller_->put_IsVisible(TRUE);
+    if (GetFocus() == setup_.window) focus();
+    return view_->Navigate(start_address().c_str());
+}
+
+// The interface keeps its work in the local database, so loading it again loses none.
+void WebView::process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND kind) {
+    switch (kind) {
+        case COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED:
+        case COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE:
+            if (view_) view_->Navigate(start_address().c_str());
+            break;
+        case COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED:
+            // The whole runtime is gone with its view: a new one is made.
+            close();
+            start();
+            break;
+        default: break;  // a helper process, which the runtime starts again itself
+    }
+}
+
+void WebView::resize(const RECT& bounds) {
+    if (controller_) controller_->put_Bounds(bounds);
+}
+
+void WebView::focus() {
+    if (controller_) controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+}
+
+void WebView::close() {
+    view_.reset();
+    if (controller_) controller_->Close();
+    controller_.reset();
+    environment_.reset();
+}
+
+void WebView::fail(const std::string& step, HRESULT result) {
+    close();
+    if (setup_.failed) setup_.failed(step + ": " + os_error_text(static_cast<DWORD>(result)));
+}
+
+}  // namespace brevolan::windows_platform

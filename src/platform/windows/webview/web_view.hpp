@@ -1,0 +1,60 @@
+#pragma once
+// The WebView2 view of the main window, made through the loader in three steps
+// (environment, controller, view), each completed on the window's thread. It shows the
+// interface under the own scheme, with the bridge and the navigation guard in place,
+// and loads the interface again when the runtime's processes fail.
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "WebView2.h"
+#include "app_context.hpp"
+#include "bridge.hpp"
+#include "handles.hpp"
+
+namespace brevolan::windows_platform {
+
+class WebView {
+public:
+    struct Setup {
+        const AppContext* context;
+        HWND window;
+        const BridgeTargets* bridge;
+        // The view could not be made; the text says why.
+        std::function<void(const std::string& reason)> failed;
+    };
+
+    explicit WebView(Setup setup) : setup_(std::move(setup)) {}
+    ~WebView();
+    WebView(const WebView&) = delete;
+    WebView& operator=(const WebView&) = delete;
+
+    void start();
+    void resize(const RECT& bounds);
+    void focus();
+    // Nothing until the view exists.
+    ICoreWebView2* view() const { return view_.get(); }
+    void close();
+
+private:
+    HRESULT environment_created(HRESULT result, ICoreWebView2Environment* environment);
+    HRESULT controller_created(HRESULT result, ICoreWebView2Controller* controller);
+    HRESULT prepare_view();
+    void process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND kind);
+    void fail(const std::string& step, HRESULT result);
+
+    Setup setup_;
+    // Completions that arrive after the view is gone find this expired.
+    std::shared_ptr<WebView*> self_ = std::make_shared<WebView*>(this);
+    ComPtr<ICoreWebView2Environment> environment_;
+    ComPtr<ICoreWebView2Controller> controller_;
+    ComPtr<ICoreWebView2> view_;
+};
+
+// Where the runtime keeps the profile (the local database among it): "Brevolan" in the
+// user's local application data folder.
+std::wstring user_data_folder();
+
+}  // namespace brevolan::windows_platform

@@ -1,0 +1,43 @@
+#pragma once
+// The test side of the stand-in WebView2 loader: what the shell called, and the
+// runtime's events raised on demand. Every function runs on the window's thread.
+#include <windows.h>
+
+extern "C" {
+
+// Every call the shell made into the stand-in, in order, as one line of UTF-8 each:
+// the method's name, then its arguments.
+__declspec(dllimport) int standin_call_count();
+__declspec(dllimport) const char* standin_call(int index);
+// GetTickCount64 when the call came.
+__declspec(dllimport) ULONGLONG standin_call_time(int index);
+__declspec(dllimport) void standin_reset();
+// Stand-in objects the shell still holds.
+__declspec(dllimport) int standin_live_objects();
+
+// Makes the named step ("environment" or "controller") complete with `result`.
+__declspec(dllimport) void standin_fail(const char* step, HRESULT result);
+
+// Runs once the shell has navigated the view for the first time, inside its event loop.
+__declspec(dllimport) void standin_when_navigated(void (*hook)(void* data), void* data);
+// Runs when the shell asks the view to run a script; the hook may complete it.
+__declspec(dllimport) void standin_when_script(void (*hook)(const wchar_t* script, void* data), void* data);
+// Completes the script the shell asked for last with this JSON result.
+__declspec(dllimport) void standin_complete_script(const wchar_t* json);
+
+// The runtime's events; each returns when the shell's handlers have run.
+// NavigationStarting: 1 when the shell cancelled it.
+__declspec(dllimport) int standin_navigation_starting(const wchar_t* uri);
+// NewWindowRequested: 1 when the shell handled it (no window opens).
+__declspec(dllimport) int standin_new_window_requested(const wchar_t* uri);
+// WebMessageReceived of the view (frame 0) or of a frame inside it (frame 1).
+__declspec(dllimport) void standin_web_message(const wchar_t* source, const wchar_t* json, int frame);
+__declspec(dllimport) void standin_process_failed(int kind);
+// WebResourceRequested: the status of the shell's response (0 for none), its headers
+// and body into the buffers, each ended with a NUL.
+__declspec(dllimport) int standin_resource(const wchar_t* uri, char* headers, int headers_size, char* body,
+                                           int body_size);
+// ContextMenuRequested with the entries of these names ("-" a separator), separated by
+// blanks: the names the shell kept, the same way.
+__declspec(dllimport) void standin_context_menu(const wchar_t* names, wchar_t* kept, int kept_size);
+}
