@@ -3,7 +3,7 @@ import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { readdirSync, readFileSync } from "node:fs";
 import { fileURLToPath } from "node:url";
-import { enterWorkspace, openPage, startSession } from "./helpers.mjs";
+import { captureDownload, enterWorkspace, openPage, startSession } from "./helpers.mjs";
 import { manager, openManager, vehicleEditor } from "./forces-helpers.mjs";
 
 const sizes = [
@@ -219,16 +219,14 @@ describe("the workspace's smaller pieces", () => {
 
   test("the map settings apply like a footer's primary button, and the grid label clears the coordinates label", async () => {
     const { context, page } = await openPage(session, { viewport: { width: 1100, height: 700 } });
-    await enterWorkspace(page);
-    await page.getByRole("button", { name: "▦ Kräfte · Mittel · Zeit" }).click();
-    const footerPrimary = await look(page.locator(".modal-footer .primary"));
-    await page.locator(".kmz-modal").getByRole("button", { name: "Übernehmen" }).click();
-
     const [chooser] = await Promise.all([page.waitForEvent("filechooser"), page.getByRole("button", { name: "Karte einfügen" }).click()]);
     await chooser.setFiles({ name: "plan.png", mimeType: "image/png", buffer: onePixelPng });
     const apply = page.getByRole("button", { name: "Kartenparameter übernehmen" });
-    assert.equal(await look(apply), footerPrimary);
+    const applyLook = await look(apply);
     await apply.click();
+    await page.getByRole("button", { name: "▦ Kräfte · Mittel · Zeit" }).click();
+    assert.equal(applyLook, await look(page.locator(".modal-footer .primary")));
+    await page.locator(".kmz-modal").getByRole("button", { name: "Übernehmen" }).click();
     const [grid, coordinates] = await Promise.all([page.locator(".metric-grid > span").boundingBox(), page.locator(".coordinates").boundingBox()]);
     assert.equal(overlaps(grid, coordinates), false, `grid label ${JSON.stringify(grid)}, coordinates ${JSON.stringify(coordinates)}`);
     await context.close();
@@ -275,9 +273,9 @@ describe("the workspace's smaller pieces", () => {
     const note = dialog.locator(".lagefilm-list > button strong").last();
     assert.equal(await note.evaluate((e) => e.innerText), "Erste Zeile\nZweite Zeile");
 
-    const [download] = await Promise.all([page.waitForEvent("download"), dialog.getByRole("button", { name: "Dokument speichern" }).click()]);
+    const saved = await captureDownload(page, () => dialog.getByRole("button", { name: "Dokument speichern" }).click());
     const documentPage = await context.newPage();
-    await documentPage.goto(`file://${await download.path()}`);
+    await documentPage.setContent(saved.bytes.subarray(3).toString("utf8"));
     await documentPage.emulateMedia({ media: "print" });
     const cell = documentPage.locator("td", { hasText: "Erste Zeile" });
     assert.equal(await cell.evaluate((e) => e.innerText), "Erste Zeile\nZweite Zeile");
