@@ -20,7 +20,10 @@ const pageScript = `
   const until = async (test) => { while (!test()) await new Promise((r) => setTimeout(r, 50)); };
   const pause = (ms) => new Promise((r) => setTimeout(r, ms));
   const button = (text, scope = document) => [...scope.querySelectorAll("button")].find((b) => b.textContent.trim().startsWith(text));
-  const close = () => [...document.querySelectorAll("button[aria-label='Schließen']")].at(-1).click();
+  const close = async () => {
+    [...document.querySelectorAll("button[aria-label='Schließen']")].at(-1).click();
+    await pause(300);
+  };
   const shot = async (name) => { await pause(600); report({ snapshot: cfg.folder + "/" + name + "-" + cfg.size + ".png" }); await pause(600); };
   const clickAt = (element, x, y) => {
     const r = element.getBoundingClientRect();
@@ -36,15 +39,15 @@ const pageScript = `
   for (const [text, name] of [["⌕ Vorlage", "template-picker"], ["＋ Beladung", "equipment-picker"], ["▭ Taktisches", "sign-dialog"]]) {
     button(text, editor).click();
     await shot(name);
-    close();
+    await close();
   }
-  close();
+  await close();
   await until(() => document.querySelector(".start-screen"));
   button("⚠Schaddarstellung").click();
   await shot("library-manager");
-  close();
+  await close();
   await until(() => document.querySelector(".start-screen"));
-  button("BrevolanLagebild").click();
+  button("›Brevolan").click();
   await until(() => document.querySelector(".save-indicator")?.textContent.startsWith("Automatisch"));
   const board = document.querySelector(".map-viewport");
   const rows = [...document.querySelectorAll(".tree-row")].filter((row) => row.querySelector(".tree-icon.fahrzeug"));
@@ -59,19 +62,23 @@ const pageScript = `
   for (const [text, name] of [["▦", "kmz"], ["▧", "map-settings"], ["◷", "lagefilm"], ["↔", "symbol-sizes"], ["▤ Befehl", "command-editor"]]) {
     tool(text).click();
     await shot(name);
-    close();
+    await close();
   }
   tool("⚠").click();
   await shot("palette");
   tool("⚠").click();
   tool("◫").click();
   await shot("sections-drawer");
-  close();
-  document.querySelector(".map-marker").click();
+  await close();
+  const toolbar = document.querySelector(".toolbar");
+  toolbar.scrollLeft = toolbar.scrollWidth;
+  await shot("toolbar-end");
+  toolbar.scrollLeft = 0;
+  document.querySelector(".map-marker").dispatchEvent(new MouseEvent("contextmenu", { bubbles: true, cancelable: true }));
   await shot("unit-drawer");
   button("↻ Neu zuweisen").click();
   await shot("reassign-dialog");
-  close();
+  await close();
   report({ step: "done" });`;
 
 fs.mkdirSync(folder, { recursive: true });
@@ -84,7 +91,7 @@ for (const size of sizes) {
     `(async () => {
       const report = (o) => window.webkit.messageHandlers.brevolanProbe.postMessage(JSON.stringify(o));
       const cfg = ${JSON.stringify({ width, height, size, folder })};
-      try { ${pageScript} } catch (e) { report({ step: "script-error", error: String(e && e.stack || e) }); }
+      try { ${pageScript} } catch (e) { report({ step: "script-error", error: String(e) + " " + (e && e.stack) }); }
     })();`,
   );
   const host = spawn(probe, [], {
@@ -94,6 +101,7 @@ for (const size of sizes) {
   const finished = new Promise((resolve, reject) => {
     host.stdout.on("data", (chunk) => {
       for (const line of String(chunk).split("\n").filter(Boolean)) {
+        if (process.env.SHOTS_VERBOSE) console.log(line);
         if (line.includes('"step":"done"')) resolve();
         if (line.includes("script-error")) reject(new Error(line));
       }
