@@ -1,10 +1,11 @@
-import { useRef } from "react";
+import { useEffect, useRef } from "react";
 import { backupAccept, exportBackup, loadBackup } from "../state/backupFile";
 import { downloadLagebild, lagebildAccept, readLagebild } from "../state/lagebildFile";
 import { openEditorForDefault, toolbarNoUnit } from "../command/giveOrder";
 import { chooseSaveLocation, saveAllNow } from "../state/saveLocation";
 import { useAppState, useStore } from "../state/useAppState";
 import { FileChooser } from "./FileChooser";
+import { scrollSidewaysByWheel } from "./toolbarWheel";
 
 interface ToolButtonProps {
   icon: string;
@@ -39,9 +40,17 @@ export function Toolbar() {
   const statusText = useAppState((s) => s.statusText);
   const backupChooser = useRef<HTMLInputElement>(null);
   const lagebildChooser = useRef<HTMLInputElement>(null);
+  const row = useRef<HTMLElement>(null);
+  useEffect(() => (row.current ? scrollSidewaysByWheel(row.current) : undefined), []);
 
   return (
-    <nav className="toolbar" aria-label="Werkzeugleiste">
+    <nav
+      ref={row}
+      className="toolbar"
+      aria-label="Werkzeugleiste"
+      // The browser leaves a focused button half shown at the edge; the whole one is wanted.
+      onFocus={(event) => event.target.scrollIntoView({ block: "nearest", inline: "nearest" })}
+    >
       <ToolButton icon="☷" text={`Struktur ${onOff(treePanelShown)}`} active={treePanelShown} onClick={() => store.set((s) => ({ treePanelShown: !s.treePanelShown }))} />
       <ToolButton icon="▤" text={`Fahrzeugkarten ${onOff(vehicleCardsShown)}`} active={vehicleCardsShown} onClick={() => store.set((s) => ({ vehicleCardsShown: !s.vehicleCardsShown }))} />
       <ToolButton

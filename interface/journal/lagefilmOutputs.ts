@@ -42,8 +42,10 @@ export function lagefilmContent(state: OutputState) {
 export const lagefilmDocumentName = (incidentName: string) => `Lagefilm-${safeFileName(incidentName)}.html`;
 export const lagefilmTextName = (incidentName: string) => `lagefilm-${safeFileName(incidentName)}.txt`;
 
+// Notes keep their line breaks; the print keeps the header's and the stripes' backgrounds,
+// which a browser leaves out by default.
 const documentStyle =
-  "body{font-family:Arial,sans-serif;margin:32px;color:#183d2d}h1{margin-bottom:4px}p{color:#52645b}table{width:100%;border-collapse:collapse;margin-top:24px;font-size:12px}th,td{border:1px solid #c9d4cd;padding:8px;text-align:left;vertical-align:top}th{background:#183d2d;color:white}tr:nth-child(even){background:#f3f6f4}.meta{display:grid;grid-template-columns:repeat(2,1fr);gap:6px 24px}.meta b{display:inline-block;min-width:110px}@media print{body{margin:12mm}}";
+  "body{font-family:Arial,sans-serif;margin:32px;color:#183d2d;-webkit-print-color-adjust:exact;print-color-adjust:exact}h1{margin-bottom:4px}p{color:#52645b}table{width:100%;border-collapse:collapse;margin-top:24px;font-size:12px}th,td{border:1px solid #c9d4cd;padding:8px;text-align:left;vertical-align:top}td{white-space:pre-wrap}th{background:#183d2d;color:white}tr:nth-child(even){background:#f3f6f4}.meta{display:grid;grid-template-columns:repeat(2,1fr);gap:6px 24px}.meta b{display:inline-block;min-width:110px}@media print{body{margin:12mm}}";
 
 const headings = ["Nr.", "Zeitstempel", "Ereignis / Änderung", "Einheiten", "Lageelemente", "Befehle"];
 

@@ -101,7 +101,14 @@ export function MapBoard() {
   function onMouseDown(event: MouseEvent<HTMLDivElement>) {
     const state = store.get();
     const patch = boardPress(state, pointerOf(event), box());
-    if (patch.panning) panStart.current = { x: event.clientX, y: event.clientY, ox: state.offset.x, oy: state.offset.y };
+    if (patch.panning) {
+      panStart.current = { x: event.clientX, y: event.clientY, ox: state.offset.x, oy: state.offset.y };
+      // Some engines start a text selection from an unselectable box as soon as the pointer
+      // crosses text beside it; refusing the press's default prevents that, and also its
+      // move of the focus, which is made by hand.
+      event.preventDefault();
+      if (document.activeElement instanceof HTMLElement) document.activeElement.blur();
+    }
     store.set(patch);
   }
 
