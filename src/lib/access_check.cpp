@@ -13,10 +13,13 @@ AccessList compiled_access_list() {
     return list;
 }
 
-bool is_local_page(std::string_view url) {
-    return url.size() > config::kScheme.size() && url.starts_with(config::kScheme) &&
-           url[config::kScheme.size()] == ':';
+bool has_own_origin(std::string_view url) {
+    if (!url.starts_with(config::kOrigin)) return false;
+    const std::string_view rest = url.substr(config::kOrigin.size());
+    return rest.empty() || rest.front() == '/' || rest.front() == '?' || rest.front() == '#';
 }
+
+bool is_local_request(const RequestSource& source) { return source.main_frame && has_own_origin(source.url); }
 
 bool pattern_matches(std::string_view pattern, std::string_view text) {
     std::size_t p = 0, t = 0, star = std::string_view::npos, resume = 0;
@@ -70,7 +73,7 @@ std::string not_found_text(std::string_view name) {
 }
 
 Route check_access(const AccessList& list, std::string_view name, const RequestSource& source) {
-    const bool local = is_local_page(source.url);
+    const bool local = is_local_request(source);
     if (name.starts_with(kPluginPrefix)) {
         if (!has_access(list, name, local, source)) return refused(name);
         const std::string_view rest = name.substr(kPluginPrefix.size());

@@ -23,9 +23,11 @@ struct AccessList {
 // The compiled-in grants resolved into the list the shell checks.
 AccessList compiled_access_list();
 
+// Who sent a request, as the shell saw it when the message arrived.
 struct RequestSource {
-    std::string_view url;           // address of the sending page
+    std::string_view url;           // address of the sending document
     std::string_view window_label;  // label of its window
+    bool main_frame = false;        // the sender is the window's top-level document
 };
 
 struct Route {
@@ -36,8 +38,14 @@ struct Route {
     std::string error;    // rejection text, for Kind::Refused
 };
 
-// Pages of the program's own scheme are local; every other address is remote.
-bool is_local_page(std::string_view url);
+// The address's own origin is exactly the program's (`config::kOrigin`): the origin,
+// then nothing or a path, query or fragment. Documents that only inherit that origin
+// (about:blank, blob:, data:) do not count, nor does any other host or port.
+bool has_own_origin(std::string_view url);
+
+// A request is local only when the top-level document sent it while its address had
+// the own origin; frames, and documents of any other address, are remote.
+bool is_local_request(const RequestSource& source);
 
 // "*" matches any run of characters, "?" any one.
 bool pattern_matches(std::string_view pattern, std::string_view text);

@@ -8,8 +8,8 @@ using namespace brevolan;
 
 namespace {
 
-const RequestSource kLocal{"brevolan://localhost/index.html", "main"};
-const RequestSource kRemote{"http://127.0.0.1:8080/", "main"};
+const RequestSource kLocal{"brevolan://localhost/index.html", "main", true};
+const RequestSource kRemote{"http://127.0.0.1:8080/", "main", true};
 
 class RecordingCommands : public NativeCommands {
 public:
@@ -55,7 +55,7 @@ TEST(AccessCheck, GivesTheOutcomeOfEachKindOfRequest) {
         {"plugin:window|title", kRemote, false, "Command plugin:window|title not allowed by ACL", 0},
         {"plugin:window|set_title", kLocal, false, "Command plugin:window|set_title not allowed by ACL", 0},
         {"plugin:app|version", kLocal, true, "1.0.0", 0},
-        {"plugin:app|name", {"brevolan://localhost/index.html", "other"}, false,
+        {"plugin:app|name", {"brevolan://localhost/index.html", "other", true}, false,
          "Command plugin:app|name not allowed by ACL", 0},
         // Listed, but the window plugin does not answer it here: refused naming the command part.
         {"plugin:window|inner_size", kLocal, false, "Command inner_size not found", 0},
@@ -93,7 +93,7 @@ TEST(AccessCheck, HonoursDenialsRemoteEntriesAndTheAppAclFlag) {
     list.allowed["plugin:app|name"] = {AccessEntry{false, "https://*.example.org/*", {"main"}}};
     list.allowed["plugin:app|version"] = {AccessEntry{true, {}, {"ma*"}}};
     list.denied["plugin:app|version"] = {AccessEntry{true, {}, {"*"}}};
-    const RequestSource example{"https://lage.example.org/a", "main"};
+    const RequestSource example{"https://lage.example.org/a", "main", true};
 
     EXPECT_EQ(check_access(list, "plugin:app|name", example).kind, Route::Kind::Plugin);
     EXPECT_EQ(check_access(list, "plugin:app|name", kRemote).kind, Route::Kind::Refused);
@@ -107,11 +107,43 @@ TEST(AccessCheck, HonoursDenialsRemoteEntriesAndTheAppAclFlag) {
     EXPECT_EQ(check_access(list, "write_text_file", kLocal).kind, Route::Kind::Handler);
 }
 
-TEST(AccessCheck, CountsOnlyTheProgramsOwnSchemeAsLocal) {
-    EXPECT_TRUE(is_local_page("brevolan://localhost/index.html"));
-    EXPECT_TRUE(is_local_page("brevolan://anything/"));
-    EXPECT_FALSE(is_local_page("brevolanx://localhost/"));
-    EXPECT_FALSE(is_local_page("http://brevolan/"));
-    EXPECT_FALSE(is_local_page("file:///brevolan:/"));
-    EXPECT_FALSE(is_local_page(""));
+TEST(AccessCheck, CountsOnlyTheTopLevelDocumentOfTheExactOwnOriginAsLocal) {
+    struct Case {
+        std::string_view url;
+        bool main_frame;
+        bool local;
+    };
+    const Case cases[] = {
+        {"brevolan://localhost/index.html", true, true},
+        {"brevolan://localhost", true, true},
+        {"brevolan://localhost/?a#b", true, true},
+        {"brevolan://localhost#x", true, true},
+        // The own page, but sent by a frame inside it.
+        {"brevolan://localhost/index.html", false, false},
+        // Documents that inherit the own origin without having its address.
+        {"about:blank", true, false},
+        {"about:srcdoc", true, false},
+        {"blob:brevolan://localhost/5d1c6a3e-0000-4000-8000-000000000000", true, false},
+        {"data:text/html,<p>x</p>", true, false},
+        // Near misses of host, port, scheme and user.
+        {"brevolan://localhost.example.org/", true, false},
+        {"brevolan://localhost:80/", true, false},
+        {"brevolan://localhostx/", true, false},
+        {"brevolan://user@localhost/", true, false},
+        {"brevolan://anything/", true, false},
+        {"brevolanx://localhost/", true, false},
+        {"http://localhost/", true, false},
+        {"file:///brevolan://localhost/", true, false},
+        {"", true, false},
+    };
+    const AccessList list = compiled_access_list();
+    for (const Case& c : cases) {
+        const RequestSource source{c.url, "main", c.main_frame};
+        EXPECT_EQ(is_local_request(source), c.local) << c.url << (c.main_frame ? " (main frame)" : " (frame)");
+        const Route route = check_access(list, "write_text_file", source);
+        EXPECT_EQ(route.kind, c.local ? Route::Kind::Handler : Route::Kind::Refused) << c.url;
+        if (!c.local) {
+            EXPECT_EQ(route.error, "Command write_text_file not allowed by ACL") << c.url;
+        }
+    }
 }

@@ -64,7 +64,7 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
     // The sender's origin is that of the page the view shows; the script is injected into
     // top-level pages only.
     const char* uri = webkit_web_view_get_uri(targets->view);
-    const RequestSource source{uri ? uri : "", targets->context->window.label};
+    const RequestSource source{uri ? uri : "", targets->context->window.label, true};
     send(reply, message,
          dispatch(targets->context->access, *targets->plugins, *targets->commands, name, payload, source));
     return TRUE;

@@ -50,8 +50,8 @@ gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision, W
         webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
     const char* current = webkit_web_view_get_uri(view);
-    const bool from_foreign_page = current && *current && !is_local_page(current);
-    if (uri && (g_str_has_prefix(uri, "file:") || (from_foreign_page && is_local_page(uri)))) {
+    const bool from_foreign_page = current && *current && !has_own_origin(current);
+    if (uri && (g_str_has_prefix(uri, "file:") || (from_foreign_page && has_own_origin(uri)))) {
         webkit_policy_decision_ignore(decision);
         return TRUE;
     }
