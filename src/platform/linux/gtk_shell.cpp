@@ -5,12 +5,12 @@
 #include <filesystem>
 #include <string>
 
-#include "access_check.hpp"
 #include "bridge.hpp"
 #include "close_guard.hpp"
 #include "downloads.hpp"
 #include "gobject_handles.hpp"
 #include "linux_commands.hpp"
+#include "navigation_guard.hpp"
 #include "scheme_handler.hpp"
 #include "window_plugin.hpp"
 
@@ -39,23 +39,6 @@ void set_icon(GtkWindow* window, const std::vector<std::uint8_t>& rgba) {
     GObjectPtr<GdkPixbuf> icon(gdk_pixbuf_new_from_data(rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, 64, 64, 64 * 4,
                                                         nullptr, nullptr));
     gtk_window_set_icon(window, icon.get());
-}
-
-// Two navigations of the main frame are refused: to a file (a file dropped on the window
-// would otherwise replace the page), and from a page of another origin into the
-// program's own pages, whose commands it must not reach while the view changes pages.
-gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
-    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
-    WebKitNavigationAction* action =
-        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    const char* current = webkit_web_view_get_uri(view);
-    const bool from_foreign_page = current && *current && !has_own_origin(current);
-    if (uri && (g_str_has_prefix(uri, "file:") || (from_foreign_page && has_own_origin(uri)))) {
-        webkit_policy_decision_ignore(decision);
-        return TRUE;
-    }
-    return FALSE;
 }
 
 }  // namespace
@@ -88,13 +71,14 @@ std::variant<int, ShellError> GtkShell::run(AppContext context) {
     WebKitWebView* view = WEBKIT_WEB_VIEW(view_widget);
     gtk_widget_set_size_request(view_widget, wc.min_width, wc.min_height);
     gtk_container_add(GTK_CONTAINER(window), view_widget);
-    g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
 
     LinuxCommands commands;
     const Plugins plugins{{"app", app_plugin()}, {"window", window_plugin(GTK_WINDOW(window), view_widget)}};
-    BridgeTargets targets{&context, &plugins, &commands, view};
+    BridgeTargets targets{&context, &plugins, &commands};
     install_bridge(content.get(), &targets);
+    // Before the guard, so that a test build can watch or open what the guard decides.
     if (extension_) extension_(view, content.get());
+    guard_navigation(view);
 
     {
         CloseGuard guard(window, view, config::kCloseGraceMs);

@@ -5,7 +5,9 @@
 //   xwin wait <title> <timeout ms>   exits 0 once a mapped window has the title
 //   xwin gone <title> <timeout ms>   exits 0 once no mapped window has the title
 //   xwin close <title>               sends the close request to every such window
-//   xwin click <title> <x> <y>       a left click at x, y inside the window
+//   xwin click <title> <x> <y> [button]
+//                                    a click at x, y inside the window, left unless
+//                                    button says otherwise (3: right)
 //   xwin drag <title> <x1> <y1> <x2> <y2>
 //                                    presses the left button at x1, y1 and drags to x2, y2
 //                                    as a hand would; the button stays held
@@ -179,15 +181,16 @@ int main(int argc, char** argv) {
         XFlush(d);
         return found.empty() ? 1 : 0;
     }
-    if (command == "click" && argc == 5) {
+    if (command == "click" && (argc == 5 || argc == 6)) {
+        const unsigned button = argc == 6 ? static_cast<unsigned>(std::stoi(argv[5])) : 1;
         const auto found = windows_titled(d, title);
         if (found.empty()) return 1;
         int x = 0, y = 0;
         Window child;
         XTranslateCoordinates(d, found.front(), DefaultRootWindow(d), std::stoi(argv[3]), std::stoi(argv[4]), &x, &y, &child);
         XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
-        XTestFakeButtonEvent(d, 1, True, CurrentTime);
-        XTestFakeButtonEvent(d, 1, False, 10);
+        XTestFakeButtonEvent(d, button, True, CurrentTime);
+        XTestFakeButtonEvent(d, button, False, 10);
         XFlush(d);
         return 0;
     }
