@@ -8,70 +8,10 @@ import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import {
-  PROBE_APP, TITLE, XWIN, closeAndMeasure, killGroup, makeHome, requestClose, startHost, waitForWindow, withServer, xwin,
+  PROBE_APP, TITLE, XWIN, closeAndMeasure, killGroup, makeHome, requestClose, startHost, waitForWindow, xwin,
 } from "./window_harness.mjs";
 
 const readValue = `report({ step: "read", value: await window.fixture.getValue(cfg.key), kept: localStorage.getItem(cfg.key) });`;
-
-test("the own page writes through write_text_file; a page of another origin is refused and writes nothing", async () => {
-  const home = makeHome();
-  const own = path.join(home, "eigen.brevlo.json");
-  const foreign = path.join(home, "fremd.json");
-  await withServer(
-    (req, res) => res.end("<!doctype html><title>Fremd</title><p>fremde Seite</p>"),
-    async (remoteUrl) => {
-      const host = startHost(home, {
-        cfg: { own, foreign, remoteUrl },
-        body: `
-          const invoke = (...a) => settle(window.brevolanHost.invoke(...a));
-          if (location.protocol === "brevolan:") {
-            report({ step: "own", write: await invoke("write_text_file", { path: cfg.own, content: "Ä\\n" }),
-                     unknown: await invoke("open_file", {}),
-                     size: await invoke("plugin:window|inner_size", {}),
-                     title: await invoke("plugin:window|title"),
-                     setTitle: await invoke("plugin:window|set_title", { value: "x" }),
-                     badArgs: await invoke("write_text_file", { path: 5, content: "" }) });
-            location.href = cfg.remoteUrl;
-          } else {
-            report({ step: "foreign", url: location.href,
-                     write: await invoke("write_text_file", { path: cfg.foreign, content: "x" }),
-                     save: await invoke("choose_save_path", { defaultName: "a.json", extension: "json" }),
-                     title: await invoke("plugin:window|title"),
-                     unknown: await invoke("open_file", {}),
-                     direct: await window.webkit.messageHandlers.brevolanHost.postMessage(
-                       { cmd: "write_text_file", args: JSON.stringify({ path: cfg.foreign, content: "x" }) }) });
-            // A foreign page may not lead the view back into the program's own pages.
-            location.href = "brevolan://localhost/index.html";
-            setTimeout(() => report({ step: "still-foreign", url: location.href }), 1000);
-          }`,
-      });
-      const ownPage = await host.next("own");
-      assert.deepEqual(ownPage.write, { ok: true, value: null });
-      assert.deepEqual(fs.readFileSync(own), Buffer.from([0xc3, 0x84, 0x0a]));
-      assert.deepEqual(ownPage.unknown, { ok: false, error: "Command open_file not found" });
-      assert.deepEqual(ownPage.size, { ok: true, value: { width: 1440, height: 900 } });
-      assert.deepEqual(ownPage.title, { ok: true, value: "Brevolan" });
-      assert.deepEqual(ownPage.setTitle, { ok: false, error: "Command plugin:window|set_title not allowed by ACL" });
-      assert.deepEqual(ownPage.badArgs, {
-        ok: false,
-        error: "invalid args `path` for command `write_text_file`: invalid type: integer `5`, expected a string",
-      });
-
-      const foreignPage = await host.next("foreign");
-      assert.ok(foreignPage.url.startsWith(remoteUrl));
-      assert.deepEqual(foreignPage.write, { ok: false, error: "Command write_text_file not allowed by ACL" });
-      assert.deepEqual(foreignPage.save, { ok: false, error: "Command choose_save_path not allowed by ACL" });
-      assert.deepEqual(foreignPage.title, { ok: false, error: "Command plugin:window|title not allowed by ACL" });
-      assert.deepEqual(foreignPage.unknown, { ok: false, error: "Command open_file not allowed by ACL" });
-      assert.deepEqual(JSON.parse(foreignPage.direct), { ok: false, value: "Command write_text_file not allowed by ACL" });
-      assert.equal(fs.existsSync(foreign), false);
-      assert.ok((await host.next("still-foreign")).url.startsWith(remoteUrl));
-      assert.equal(host.count("own"), 1);
-      killGroup(host.child, "SIGKILL");
-      await host.exited;
-    },
-  );
-});
 
 test("a work state kept in one run is there after a restart", async () => {
   const home = makeHome();

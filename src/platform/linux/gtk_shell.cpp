@@ -11,6 +11,8 @@
 #include "gobject_handles.hpp"
 #include "linux_commands.hpp"
 #include "navigation_guard.hpp"
+#include "notice_bar.hpp"
+#include "page_recovery.hpp"
 #include "scheme_handler.hpp"
 #include "window_plugin.hpp"
 
@@ -53,7 +55,6 @@ std::variant<int, ShellError> GtkShell::run(AppContext context) {
 
     const GObjectPtr<WebKitWebContext> web_context = make_web_context();
     register_asset_scheme(web_context.get(), context.assets.table);
-    route_downloads(web_context.get());
 
     const GObjectPtr<WebKitUserContentManager> content = GObjectPtr<WebKitUserContentManager>(webkit_user_content_manager_new());
     const GObjectPtr<WebKitSettings> settings = make_settings();
@@ -70,7 +71,10 @@ std::variant<int, ShellError> GtkShell::run(AppContext context) {
                                                      settings.get(), nullptr));
     WebKitWebView* view = WEBKIT_WEB_VIEW(view_widget);
     gtk_widget_set_size_request(view_widget, wc.min_width, wc.min_height);
-    gtk_container_add(GTK_CONTAINER(window), view_widget);
+    NoticeBar notice(view_widget);
+    gtk_container_add(GTK_CONTAINER(window), notice.widget());
+    route_downloads(web_context.get(), &notice);
+    reload_when_page_process_ends(view, &notice);
 
     LinuxCommands commands;
     const Plugins plugins{{"app", app_plugin()}, {"window", window_plugin(GTK_WINDOW(window), view_widget)}};
@@ -83,7 +87,7 @@ std::variant<int, ShellError> GtkShell::run(AppContext context) {
     {
         CloseGuard guard(window, view, config::kCloseGraceMs);
         if (wc.maximized) gtk_window_maximize(GTK_WINDOW(window));
-        webkit_web_view_load_uri(view, (std::string(config::kOrigin) + "/" + std::string(config::kStartPath)).c_str());
+        webkit_web_view_load_uri(view, start_page_uri().c_str());
         gtk_widget_show_all(window);
         gtk_widget_grab_focus(view_widget);
         gtk_main();

@@ -5,6 +5,8 @@
 #include <gtk/gtk.h>
 #include <jsc/jsc.h>
 
+#include <nlohmann/json.hpp>
+
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -35,7 +37,24 @@ void on_snapshot(GObject* view, GAsyncResult* result, gpointer data) {
     delete path;
 }
 
-// Messages are JSON texts; {"snapshot": path} also saves a picture of the view.
+// The text of the labels under a revealer that shows its child: the notes the user sees.
+void collect_notice(GtkWidget* widget, std::string& text, bool shown) {
+    if (GTK_IS_REVEALER(widget)) shown = gtk_revealer_get_reveal_child(GTK_REVEALER(widget));
+    if (shown && GTK_IS_LABEL(widget)) text += gtk_label_get_text(GTK_LABEL(widget));
+    if (GTK_IS_CONTAINER(widget)) {
+        struct Walk {
+            std::string* text;
+            bool shown;
+        } walk{&text, shown};
+        gtk_container_forall(GTK_CONTAINER(widget), [](GtkWidget* child, gpointer w) {
+            auto* walk = static_cast<Walk*>(w);
+            collect_notice(child, *walk->text, walk->shown);
+        }, &walk);
+    }
+}
+
+// Messages are JSON texts; {"snapshot": path} also saves a picture of the view, and
+// {"probe": "notice"} answers {"step": "notice", "text": ...} with the note shown.
 void on_report(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer) {
     char* text = jsc_value_to_string(webkit_javascript_result_get_js_value(result));
     const std::string line = text ? text : "";
@@ -48,6 +67,11 @@ void on_report(WebKitUserContentManager*, WebKitJavascriptResult* result, gpoint
                                      on_snapshot, path);
     }
     print_line(line);
+    if (line.find("\"probe\":\"notice\"") != std::string::npos) {
+        std::string notice;
+        collect_notice(gtk_widget_get_toplevel(GTK_WIDGET(g_view)), notice, false);
+        print_line(nlohmann::json{{"step", "notice"}, {"text", notice}}.dump());
+    }
 }
 
 gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer) {

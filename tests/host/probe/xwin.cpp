@@ -11,6 +11,8 @@
 //   xwin drag <title> <x1> <y1> <x2> <y2>
 //                                    presses the left button at x1, y1 and drags to x2, y2
 //                                    as a hand would; the button stays held
+//   xwin dragto <title> <x1> <y1> <target title> <x2> <y2>
+//                                    the same from one window into another
 //   xwin release <title>             releases the left button over the window
 //   xwin type <title> <text>         focuses the window, types the text and Return
 //   xwin chord <title> <held> <key>  holds a key (e.g. Control_L) while pressing another
@@ -201,6 +203,18 @@ int main(int argc, char** argv) {
         Window child;
         XTranslateCoordinates(d, found.front(), DefaultRootWindow(d), std::stoi(argv[3]), std::stoi(argv[4]), &x1, &y1, &child);
         XTranslateCoordinates(d, found.front(), DefaultRootWindow(d), std::stoi(argv[5]), std::stoi(argv[6]), &x2, &y2, &child);
+        if (drag(d, x1, y1, x2, y2)) return 0;
+        release(d);
+        std::cerr << "xwin: no drag began\n";
+        return 1;
+    }
+    if (command == "dragto" && argc == 8) {
+        const auto from = windows_titled(d, title), to = windows_titled(d, argv[5]);
+        if (from.empty() || to.empty()) return 1;
+        int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        Window child;
+        XTranslateCoordinates(d, from.front(), DefaultRootWindow(d), std::stoi(argv[3]), std::stoi(argv[4]), &x1, &y1, &child);
+        XTranslateCoordinates(d, to.front(), DefaultRootWindow(d), std::stoi(argv[6]), std::stoi(argv[7]), &x2, &y2, &child);
         if (drag(d, x1, y1, x2, y2)) return 0;
         release(d);
         std::cerr << "xwin: no drag began\n";
