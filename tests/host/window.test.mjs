@@ -107,7 +107,7 @@ test("a page that never answers is closed after 3 s", async () => {
   assert.ok(end.ms >= 2900 && end.ms < 4500, `closing took ${end.ms} ms`);
 });
 
-test("downloads land in the download folder and never replace a file", async () => {
+test("downloads land in the download folder, never replace a file, and are announced in the window", async () => {
   const home = makeHome();
   const folder = path.join(home, "Downloads");
   fs.mkdirSync(folder);
@@ -125,7 +125,9 @@ test("downloads land in the download folder and never replace a file", async () 
         link.click();
         await new Promise((r) => setTimeout(r, 300));
       }
-      report({ step: "clicked" });`,
+      report({ step: "clicked" });
+      // Asks the probe for the note over the view, as long as the test looks.
+      setInterval(() => report({ step: "look", probe: "notice" }), 200);`,
   });
   await host.next("clicked");
   const expected = ["Lageprojekt-Einsatz (1).brevlo.json", "Lageprojekt-Einsatz (2).brevlo.json"];
@@ -135,6 +137,9 @@ test("downloads land in the download folder and never replace a file", async () 
   assert.equal(fs.readFileSync(path.join(folder, name), "utf8"), "alt");
   const texts = expected.map((f) => fs.readFileSync(path.join(folder, f), "utf8")).sort();
   assert.deepEqual(texts, ["\ufefferste", "\ufeffzweite"]);
+  // The last finished download is announced with its name and folder.
+  const notice = await host.next("notice", 10000, (m) => m.text.includes("(2)"));
+  assert.equal(notice.text, `„Lageprojekt-Einsatz (2).brevlo.json“ wurde im Ordner „${folder}“ gespeichert.`);
   killGroup(host.child, "SIGKILL");
   await host.exited;
 });

@@ -57,6 +57,10 @@ std::optional<std::string> choose_save_path(std::string_view default_name, std::
     const ToplevelPtr dialog(gtk_file_chooser_dialog_new(
         "Speichern unter", nullptr, GTK_FILE_CHOOSER_ACTION_SAVE, "_Abbrechen", GTK_RESPONSE_CANCEL,
         "_Speichern", GTK_RESPONSE_ACCEPT, nullptr));
+    // A group of its own, so that its modal grab leaves the main window free, as the
+    // dialog has no owner: closing the window still works while it is open.
+    const GObjectPtr<GtkWindowGroup> group(gtk_window_group_new());
+    gtk_window_group_add_window(group.get(), GTK_WINDOW(dialog.get()));
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog.get());
     gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
     gtk_dialog_set_default_response(GTK_DIALOG(dialog.get()), GTK_RESPONSE_ACCEPT);

@@ -14,9 +14,13 @@
 //   xwin dragto <title> <x1> <y1> <target title> <x2> <y2>
 //                                    the same from one window into another
 //   xwin release <title>             releases the left button over the window
-//   xwin type <title> <text>         focuses the window, types the text and Return
+//   xwin type <title> <text> [key...]
+//                                    focuses the window, types the text, then presses
+//                                    the keys named (e.g. Delete, or Shift_L+End for a
+//                                    key held with another), Return when none is
 //   xwin chord <title> <held> <key>  holds a key (e.g. Control_L) while pressing another
 //                                    key (e.g. plus) or turning the wheel (wheelup)
+//   xwin shot <title> <file>         writes what the window shows as a binary PPM picture
 //   xwin props <title>               prints the window's size, minimum size, state and
 //                                    icon as a window manager reads them, as JSON
 #include <X11/Xatom.h>
@@ -29,6 +33,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <memory>
@@ -225,7 +230,7 @@ int main(int argc, char** argv) {
         release(d);
         return 0;
     }
-    if (command == "type" && argc == 4) {
+    if (command == "type" && argc >= 4) {
         const auto found = windows_titled(d, title);
         if (found.empty()) return 1;
         XSetInputFocus(d, found.front(), RevertToParent, CurrentTime);
@@ -238,7 +243,15 @@ int main(int argc, char** argv) {
             if (i == 0) std::this_thread::sleep_for(std::chrono::milliseconds(500));
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        press(d, XK_Return);
+        if (argc == 4) press(d, XK_Return);
+        for (int i = 4; i < argc; ++i) {
+            const std::string key = argv[i];
+            const std::size_t plus = key.find('+');
+            const KeyCode held = plus == std::string::npos ? 0 : XKeysymToKeycode(d, XStringToKeysym(key.substr(0, plus).c_str()));
+            if (held) XTestFakeKeyEvent(d, held, True, CurrentTime);
+            press(d, XStringToKeysym(key.substr(plus == std::string::npos ? 0 : plus + 1).c_str()));
+            if (held) XTestFakeKeyEvent(d, held, False, CurrentTime);
+        }
         return 0;
     }
     if (command == "chord" && argc == 5) {
@@ -263,6 +276,27 @@ int main(int argc, char** argv) {
         }
         XTestFakeKeyEvent(d, held, False, CurrentTime);
         XSync(d, False);
+        return 0;
+    }
+    if (command == "shot" && argc == 4) {
+        const auto found = windows_titled(d, title);
+        if (found.empty()) return 1;
+        XWindowAttributes attrs;
+        XGetWindowAttributes(d, found.front(), &attrs);
+        XImage* image = XGetImage(d, found.front(), 0, 0, attrs.width, attrs.height, AllPlanes, ZPixmap);
+        if (!image) return 1;
+        std::FILE* out = std::fopen(argv[3], "wb");
+        if (!out) return 1;
+        std::fprintf(out, "P6\n%d %d\n255\n", attrs.width, attrs.height);
+        for (int y = 0; y < attrs.height; ++y)
+            for (int x = 0; x < attrs.width; ++x) {
+                const unsigned long pixel = XGetPixel(image, x, y);
+                const unsigned char rgb[3] = {static_cast<unsigned char>(pixel >> 16), static_cast<unsigned char>(pixel >> 8),
+                                              static_cast<unsigned char>(pixel)};
+                std::fwrite(rgb, 1, 3, out);
+            }
+        std::fclose(out);
+        XDestroyImage(image);
         return 0;
     }
     if (command == "props") {
