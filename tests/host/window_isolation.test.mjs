@@ -31,8 +31,9 @@ const senderCalls = (target) => `
 const reportFrom = "window.webkit.messageHandlers.brevolanProbe.postMessage(JSON.stringify(sender));";
 
 // The own page checks that its own call still goes through, then hands over to the sender.
+// Its text ends in half of a surrogate pair, which reaches the file as U+FFFD.
 const ownWrite = `
-  const own = await window.brevolanHost.invoke("write_text_file", { path: cfg.own, content: "eigen" }).then(
+  const own = await window.brevolanHost.invoke("write_text_file", { path: cfg.own, content: "eigen\\ud800" }).then(
     (value) => ({ ok: true, value }), (error) => ({ ok: false, error }));`;
 
 function assertRefused(sender, target) {
@@ -42,6 +43,63 @@ function assertRefused(sender, target) {
   assert.equal(sender.bridge, "undefined", `the bridge's channel is out of reach in ${sender.url}`);
   assert.equal(fs.existsSync(target), false, `nothing written from ${sender.url}`);
 }
+
+test("the own page reaches its commands and queries; a top-level page of another origin is refused each of them", async () => {
+  const home = makeHome();
+  const own = path.join(home, "eigen.brevlo.json");
+  const foreign = path.join(home, "fremd.json");
+  await withServer(
+    (req, res) => res.end("<!doctype html><title>Fremd</title><p>fremde Seite</p>"),
+    async (remoteUrl) => {
+      const host = startHost(home, {
+        cfg: { own, foreign, remoteUrl },
+        env: openNavigation,
+        body: `
+          const invoke = (...a) => settle(window.brevolanHost.invoke(...a));
+          if (location.protocol === "brevolan:") {
+            report({ step: "own", write: await invoke("write_text_file", { path: cfg.own, content: "Ä\\n" }),
+                     unknown: await invoke("open_file", {}),
+                     size: await invoke("plugin:window|inner_size", {}),
+                     title: await invoke("plugin:window|title"),
+                     setTitle: await invoke("plugin:window|set_title", { value: "x" }),
+                     badArgs: await invoke("write_text_file", { path: 5, content: "" }) });
+            location.href = cfg.remoteUrl;
+          } else {
+            report({ step: "foreign", url: location.href,
+                     write: await invoke("write_text_file", { path: cfg.foreign, content: "x" }),
+                     save: await invoke("choose_save_path", { defaultName: "a.json", extension: "json" }),
+                     title: await invoke("plugin:window|title"),
+                     unknown: await invoke("open_file", {}),
+                     direct: await window.webkit.messageHandlers.brevolanHost.postMessage(
+                       { cmd: "write_text_file", args: JSON.stringify({ path: cfg.foreign, content: "x" }) }) });
+          }`,
+      });
+      const ownPage = await host.next("own");
+      assert.deepEqual(ownPage.write, { ok: true, value: null });
+      assert.deepEqual(fs.readFileSync(own), Buffer.from([0xc3, 0x84, 0x0a]));
+      assert.deepEqual(ownPage.unknown, { ok: false, error: "Command open_file not found" });
+      assert.deepEqual(ownPage.size, { ok: true, value: { width: 1440, height: 900 } });
+      assert.deepEqual(ownPage.title, { ok: true, value: "Brevolan" });
+      assert.deepEqual(ownPage.setTitle, { ok: false, error: "Command plugin:window|set_title not allowed by ACL" });
+      assert.deepEqual(ownPage.badArgs, {
+        ok: false,
+        error: "invalid args `path` for command `write_text_file`: invalid type: integer `5`, expected a string",
+      });
+
+      const foreignPage = await host.next("foreign");
+      assert.ok(foreignPage.url.startsWith(remoteUrl));
+      assert.deepEqual(foreignPage.write, { ok: false, error: "Command write_text_file not allowed by ACL" });
+      assert.deepEqual(foreignPage.save, { ok: false, error: "Command choose_save_path not allowed by ACL" });
+      assert.deepEqual(foreignPage.title, { ok: false, error: "Command plugin:window|title not allowed by ACL" });
+      assert.deepEqual(foreignPage.unknown, { ok: false, error: "Command open_file not allowed by ACL" });
+      assert.deepEqual(JSON.parse(foreignPage.direct), { ok: false, value: "Command write_text_file not allowed by ACL" });
+      assert.equal(fs.existsSync(foreign), false);
+      assert.equal(host.count("own"), 1);
+      killGroup(host.child, "SIGKILL");
+      await host.exited;
+    },
+  );
+});
 
 const documents = [
   {
@@ -74,7 +132,7 @@ for (const sender of documents) {
         }`,
     });
     assert.deepEqual((await host.next("own")).own, { ok: true, value: null });
-    assert.equal(fs.readFileSync(cfg.own, "utf8"), "eigen");
+    assert.equal(fs.readFileSync(cfg.own, "utf8"), "eigen\ufffd");
     const reported = await host.next("sender");
     assert.ok(sender.url(reported.url), reported.url);
     assertRefused(reported, cfg.target);
@@ -121,7 +179,7 @@ for (const kind of ["another origin", "a data: address"]) {
         assert.equal(reported.invoke, null, "the frame has no invoke of its own");
         assertRefused(reported, cfg.target);
         assert.deepEqual((await host.next("own")).own, { ok: true, value: null });
-        assert.equal(fs.readFileSync(cfg.own, "utf8"), "eigen");
+        assert.equal(fs.readFileSync(cfg.own, "utf8"), "eigen\ufffd");
         assert.equal(host.count("stolen"), 0, "no call of the own page reached the frame's port");
         killGroup(host.child, "SIGKILL");
         await host.exited;
