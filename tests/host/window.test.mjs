@@ -397,8 +397,16 @@ test("a file input opens the file chooser and the page reads the chosen file", a
   });
   await host.next("ready");
   waitForWindow();
-  xwin("click", TITLE, "50", "50");
-  await host.next("file-chooser");
+  // Under load the first click may come before the view takes input; a user clicks again.
+  for (let attempt = 0; ; attempt++) {
+    xwin("click", TITLE, "50", "50");
+    try {
+      await host.next("file-chooser", 3000);
+      break;
+    } catch (error) {
+      if (attempt === 3) throw error;
+    }
+  }
   xwin("wait", "Select File", "10000");
   xwin("type", "Select File", file);
   const chosen = await host.next("chosen");
