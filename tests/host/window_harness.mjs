@@ -13,10 +13,12 @@ export const PROBE_APP = process.env.BREVOLAN_PROBE_APP;
 export const XWIN = process.env.BREVOLAN_XWIN;
 export const TITLE = "Brevolan";
 
-// Every host a test started; whatever a failed test leaves running is ended after it.
-const running = new Set();
-afterEach(() => {
-  for (const child of running) killGroup(child, "SIGKILL");
+// Every host a test started, with the promise of its end; whatever a test leaves running
+// is ended after it, and its window is gone before the next test looks for one.
+const running = new Map();
+afterEach(async () => {
+  for (const child of running.keys()) killGroup(child, "SIGKILL");
+  await Promise.all(running.values());
   running.clear();
 });
 
@@ -65,7 +67,6 @@ export function startHost(home, { exe = PROBE, body = "", cfg = {}, env = {} } =
     stdio: ["ignore", "pipe", "pipe"],
     detached: true,
   });
-  running.add(child);
   const messages = [];
   const waiters = [];
   let stderr = "";
@@ -93,6 +94,7 @@ export function startHost(home, { exe = PROBE, body = "", cfg = {}, env = {} } =
       resolve({ code, signal, at: performance.now() });
     }),
   );
+  running.set(child, exited);
   return {
     child,
     exited,
