@@ -2,6 +2,7 @@
 // What a request carries besides its name, and what it is answered with.
 #include <nlohmann/json.hpp>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -15,7 +16,8 @@ struct RawBytes {
 
 using Payload = std::variant<nlohmann::json, RawBytes>;
 
-// Parses the argument text the page sent; anything that is not JSON stays bytes.
+// Parses the argument text the page sent, an escaped lone surrogate read as U+FFFD;
+// anything that is not JSON stays bytes.
 Payload payload_from_text(std::string_view text);
 
 struct Reply {

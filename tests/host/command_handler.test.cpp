@@ -143,3 +143,27 @@ TEST(CommandHandler, PassesTheWholeContentThrough) {
     EXPECT_TRUE(reply->ok);
     EXPECT_EQ(commands.calls.at(0).second.size(), content.size());
 }
+
+TEST(CommandHandler, ReadsAnEscapedLoneSurrogateAsTheReplacementCharacter) {
+    struct Case {
+        std::string escaped;  // the content as JSON.stringify writes it
+        std::string content;  // the UTF-8 text the command receives
+    };
+    const Case cases[] = {
+        {"a\\ud800b", "a\xEF\xBF\xBD" "b"},
+        {"a\\uDFFFb", "a\xEF\xBF\xBD" "b"},
+        {"\\ud800\\ud800\\udc00", "\xEF\xBF\xBD\xF0\x90\x80\x80"},
+        {"\\udbff", "\xEF\xBF\xBD"},
+        {"\\ud83d\\ude92", "\xF0\x9F\x9A\x92"},
+        // An escaped backslash before "ud800" is text, not an escape.
+        {"\\\\ud800", "\\ud800"},
+        {"\\\\\\ud800\\n", "\\\xEF\xBF\xBD\n"},
+    };
+    for (const Case& c : cases) {
+        FakeCommands commands;
+        const auto reply = handle_command(
+            "write_text_file", payload_from_text("{\"path\":\"/p\",\"content\":\"" + c.escaped + "\"}"), commands);
+        ASSERT_TRUE(reply->ok) << c.escaped << ": " << reply->value;
+        EXPECT_EQ(commands.calls.at(0).second, c.content) << c.escaped;
+    }
+}

@@ -2,216 +2,16 @@
 // (the same shell with a probe that runs a script in every top-level page and prints what
 // the script reports), acts on the window from outside as a window manager would, and
 // looks at files, storage and the process's end.
-import { afterEach, test } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
-import { spawn, execFileSync } from "node:child_process";
+import { execFileSync } from "node:child_process";
 import fs from "node:fs";
-import http from "node:http";
-import os from "node:os";
 import path from "node:path";
-
-const PROBE = process.env.BREVOLAN_PROBE;
-const PROBE_APP = process.env.BREVOLAN_PROBE_APP;
-const XWIN = process.env.BREVOLAN_XWIN;
-const TITLE = "Brevolan";
-
-// Every host a test started; whatever a failed test leaves running is ended after it.
-const running = new Set();
-afterEach(() => {
-  for (const child of running) killGroup(child, "SIGKILL");
-  running.clear();
-});
-
-// Each host leads a process group of its own with the web view's processes, as a
-// program started from a terminal does; a terminal's Ctrl+C or hang-up and a logout
-// signal the whole group.
-function killGroup(child, signal) {
-  try {
-    process.kill(-child.pid, signal);
-  } catch {}
-}
-
-function makeHome() {
-  const home = fs.mkdtempSync(path.join(os.tmpdir(), "brevolan-window-"));
-  fs.mkdirSync(path.join(home, "config"), { recursive: true });
-  fs.writeFileSync(path.join(home, "config", "user-dirs.dirs"), 'XDG_DOWNLOAD_DIR="$HOME/Downloads"\n');
-  return home;
-}
-
-// The probe script: `body` runs in every top-level page with `report(object)` and `cfg`.
-function writeScript(home, body, cfg = {}) {
-  const file = path.join(home, `probe-${Math.random().toString(36).slice(2)}.js`);
-  fs.writeFileSync(
-    file,
-    `(async () => {
-      const report = (o) => window.webkit.messageHandlers.brevolanProbe.postMessage(JSON.stringify(o));
-      const cfg = ${JSON.stringify(cfg)};
-      const settle = (p) => p.then((value) => ({ ok: true, value }), (error) => ({ ok: false, error }));
-      try { ${body} } catch (e) { report({ step: "script-error", error: String(e && e.stack || e) }); }
-    })();`,
-  );
-  return file;
-}
-
-function startHost(home, { exe = PROBE, body = "", cfg = {}, env = {} } = {}) {
-  const child = spawn(exe, [], {
-    env: {
-      ...process.env,
-      HOME: home,
-      XDG_DATA_HOME: path.join(home, "data"),
-      XDG_CACHE_HOME: path.join(home, "cache"),
-      XDG_CONFIG_HOME: path.join(home, "config"),
-      BREVOLAN_PROBE_SCRIPT: writeScript(home, body, cfg),
-      ...env,
-    },
-    stdio: ["ignore", "pipe", "pipe"],
-    detached: true,
-  });
-  running.add(child);
-  const messages = [];
-  const waiters = [];
-  let stderr = "";
-  let buffer = "";
-  child.stdout.on("data", (chunk) => {
-    buffer += chunk;
-    let nl;
-    while ((nl = buffer.indexOf("\n")) >= 0) {
-      const line = buffer.slice(0, nl);
-      buffer = buffer.slice(nl + 1);
-      let message;
-      try {
-        message = JSON.parse(line);
-      } catch {
-        continue;
-      }
-      messages.push(message);
-      for (const w of [...waiters]) if (w.step === message.step && w.match(message)) w.resolve(message);
-    }
-  });
-  child.stderr.on("data", (chunk) => (stderr += chunk));
-  const exited = new Promise((resolve) =>
-    child.on("exit", (code, signal) => {
-      running.delete(child);
-      resolve({ code, signal, at: performance.now() });
-    }),
-  );
-  return {
-    child,
-    exited,
-    count(step) {
-      return messages.filter((m) => m.step === step).length;
-    },
-    get stderr() {
-      return stderr;
-    },
-    // The first report of `step` (that `match` accepts); fails the test when the host ends or time runs out.
-    next(step, timeoutMs = 20000, match = () => true) {
-      const seen = messages.find((m) => m.step === step && match(m));
-      if (seen) return Promise.resolve(seen);
-      return new Promise((resolve, reject) => {
-        const timer = setTimeout(() => reject(new Error(`no "${step}" within ${timeoutMs} ms; got ${JSON.stringify(messages)}; stderr: ${stderr}`)), timeoutMs);
-        const waiter = { step, match, resolve: (m) => { clearTimeout(timer); resolve(m); } };
-        waiters.push(waiter);
-        exited.then(() => { clearTimeout(timer); reject(new Error(`host ended before "${step}"; got ${JSON.stringify(messages)}; stderr: ${stderr}`)); });
-      });
-    },
-  };
-}
-
-// What a close button, Alt+F4 or the window manager do: ask the window to close.
-function requestClose() {
-  execFileSync(XWIN, ["close", TITLE]);
-}
-
-function waitForWindow() {
-  execFileSync(XWIN, ["wait", TITLE, "20000"]);
-}
-
-// Closes the window and measures until it has gone from the screen (ms) and until the
-// process has ended (exitMs); the web view's teardown lies between the two.
-async function closeAndMeasure(host, close = requestClose) {
-  const start = performance.now();
-  close();
-  execFileSync(XWIN, ["gone", TITLE, "10000"]);
-  const gone = performance.now();
-  const end = await Promise.race([
-    host.exited,
-    new Promise((_, reject) => setTimeout(() => reject(new Error("the host did not end within 10 s")), 10000)),
-  ]);
-  return { ...end, ms: gone - start, exitMs: end.at - start };
-}
-
-async function withServer(handler, run) {
-  const server = http.createServer(handler);
-  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-  try {
-    return await run(`http://127.0.0.1:${server.address().port}`);
-  } finally {
-    server.close();
-  }
-}
+import {
+  PROBE_APP, TITLE, XWIN, closeAndMeasure, killGroup, makeHome, requestClose, startHost, waitForWindow, xwin,
+} from "./window_harness.mjs";
 
 const readValue = `report({ step: "read", value: await window.fixture.getValue(cfg.key), kept: localStorage.getItem(cfg.key) });`;
-
-test("the own page writes through write_text_file; a page of another origin is refused and writes nothing", async () => {
-  const home = makeHome();
-  const own = path.join(home, "eigen.brevlo.json");
-  const foreign = path.join(home, "fremd.json");
-  await withServer(
-    (req, res) => res.end("<!doctype html><title>Fremd</title><p>fremde Seite</p>"),
-    async (remoteUrl) => {
-      const host = startHost(home, {
-        cfg: { own, foreign, remoteUrl },
-        body: `
-          const invoke = (...a) => settle(window.brevolanHost.invoke(...a));
-          if (location.protocol === "brevolan:") {
-            report({ step: "own", write: await invoke("write_text_file", { path: cfg.own, content: "Ä\\n" }),
-                     unknown: await invoke("open_file", {}),
-                     size: await invoke("plugin:window|inner_size", {}),
-                     title: await invoke("plugin:window|title"),
-                     setTitle: await invoke("plugin:window|set_title", { value: "x" }),
-                     badArgs: await invoke("write_text_file", { path: 5, content: "" }) });
-            location.href = cfg.remoteUrl;
-          } else {
-            report({ step: "foreign", url: location.href,
-                     write: await invoke("write_text_file", { path: cfg.foreign, content: "x" }),
-                     save: await invoke("choose_save_path", { defaultName: "a.json", extension: "json" }),
-                     title: await invoke("plugin:window|title"),
-                     unknown: await invoke("open_file", {}),
-                     direct: await window.webkit.messageHandlers.brevolanHost.postMessage(
-                       { cmd: "write_text_file", args: JSON.stringify({ path: cfg.foreign, content: "x" }) }) });
-            // A foreign page may not lead the view back into the program's own pages.
-            location.href = "brevolan://localhost/index.html";
-            setTimeout(() => report({ step: "still-foreign", url: location.href }), 1000);
-          }`,
-      });
-      const ownPage = await host.next("own");
-      assert.deepEqual(ownPage.write, { ok: true, value: null });
-      assert.deepEqual(fs.readFileSync(own), Buffer.from([0xc3, 0x84, 0x0a]));
-      assert.deepEqual(ownPage.unknown, { ok: false, error: "Command open_file not found" });
-      assert.deepEqual(ownPage.size, { ok: true, value: { width: 1440, height: 900 } });
-      assert.deepEqual(ownPage.title, { ok: true, value: "Brevolan" });
-      assert.deepEqual(ownPage.setTitle, { ok: false, error: "Command plugin:window|set_title not allowed by ACL" });
-      assert.deepEqual(ownPage.badArgs, {
-        ok: false,
-        error: "invalid args `path` for command `write_text_file`: invalid type: integer `5`, expected a string",
-      });
-
-      const foreignPage = await host.next("foreign");
-      assert.ok(foreignPage.url.startsWith(remoteUrl));
-      assert.deepEqual(foreignPage.write, { ok: false, error: "Command write_text_file not allowed by ACL" });
-      assert.deepEqual(foreignPage.save, { ok: false, error: "Command choose_save_path not allowed by ACL" });
-      assert.deepEqual(foreignPage.title, { ok: false, error: "Command plugin:window|title not allowed by ACL" });
-      assert.deepEqual(foreignPage.unknown, { ok: false, error: "Command open_file not allowed by ACL" });
-      assert.deepEqual(JSON.parse(foreignPage.direct), { ok: false, value: "Command write_text_file not allowed by ACL" });
-      assert.equal(fs.existsSync(foreign), false);
-      assert.ok((await host.next("still-foreign")).url.startsWith(remoteUrl));
-      assert.equal(host.count("own"), 1);
-      killGroup(host.child, "SIGKILL");
-      await host.exited;
-    },
-  );
-});
 
 test("a work state kept in one run is there after a restart", async () => {
   const home = makeHome();
@@ -307,7 +107,7 @@ test("a page that never answers is closed after 3 s", async () => {
   assert.ok(end.ms >= 2900 && end.ms < 4500, `closing took ${end.ms} ms`);
 });
 
-test("downloads land in the download folder and never replace a file", async () => {
+test("downloads land in the download folder, never replace a file, and are announced in the window", async () => {
   const home = makeHome();
   const folder = path.join(home, "Downloads");
   fs.mkdirSync(folder);
@@ -325,7 +125,9 @@ test("downloads land in the download folder and never replace a file", async () 
         link.click();
         await new Promise((r) => setTimeout(r, 300));
       }
-      report({ step: "clicked" });`,
+      report({ step: "clicked" });
+      // Asks the probe for the note over the view, as long as the test looks.
+      setInterval(() => report({ step: "look", probe: "notice" }), 200);`,
   });
   await host.next("clicked");
   const expected = ["Lageprojekt-Einsatz (1).brevlo.json", "Lageprojekt-Einsatz (2).brevlo.json"];
@@ -335,6 +137,9 @@ test("downloads land in the download folder and never replace a file", async () 
   assert.equal(fs.readFileSync(path.join(folder, name), "utf8"), "alt");
   const texts = expected.map((f) => fs.readFileSync(path.join(folder, f), "utf8")).sort();
   assert.deepEqual(texts, ["\ufefferste", "\ufeffzweite"]);
+  // The last finished download is announced with its name and folder.
+  const notice = await host.next("notice", 10000, (m) => m.text.includes("(2)"));
+  assert.equal(notice.text, `„Lageprojekt-Einsatz (2).brevlo.json“ wurde im Ordner „${folder}“ gespeichert.`);
   killGroup(host.child, "SIGKILL");
   await host.exited;
 });
@@ -449,10 +254,6 @@ test("the real interface saves the Lagefilm document through the save dialog", {
   killGroup(host.child, "SIGKILL");
   await host.exited;
 });
-
-function xwin(...args) {
-  execFileSync(XWIN, args);
-}
 
 // Page script: storedRecord() reads the stored work state, untilRecord(test) waits for one
 // that passes, box(element) gives an element's box in window coordinates.
@@ -596,8 +397,16 @@ test("a file input opens the file chooser and the page reads the chosen file", a
   });
   await host.next("ready");
   waitForWindow();
-  xwin("click", TITLE, "50", "50");
-  await host.next("file-chooser");
+  // Under load the first click may come before the view takes input; a user clicks again.
+  for (let attempt = 0; ; attempt++) {
+    xwin("click", TITLE, "50", "50");
+    try {
+      await host.next("file-chooser", 3000);
+      break;
+    } catch (error) {
+      if (attempt === 3) throw error;
+    }
+  }
   xwin("wait", "Select File", "10000");
   xwin("type", "Select File", file);
   const chosen = await host.next("chosen");

@@ -2,18 +2,60 @@
 
 #include <jsc/jsc.h>
 
+#include <string>
+
+#include "app_config.hpp"
 #include "gobject_handles.hpp"
 
 namespace brevolan::linux_platform {
 
 namespace {
 
-constexpr const char* kChannel = "brevolanHost";
+// Reachable from every frame and every document the view shows. The host cannot tell
+// who sent a message here, so every request on it is judged as coming from a frame.
+constexpr const char* kOpenChannel = "brevolanHost";
 
-// Runs before the page's own scripts. The reply is JSON text {ok, value}, so the promise
-// is settled with exactly the value the host chose, a rejection included.
+// Registered only in the bridge's own script world, which no script of a page can
+// enter: only the bridge script below runs there, and only in the top-level document
+// of the own origin.
+constexpr const char* kBridgeChannel = "brevolanBridge";
+constexpr const char* kBridgeWorld = "brevolan-bridge";
+
+// The page's `invoke`, in the page's own world of every top-level document. In a
+// document of the own address it waits for the port the bridge script hands over and
+// sends each call through it; anywhere else the call goes to the open channel and is
+// refused there. The reply is JSON text {ok, value}, so the promise is settled with
+// exactly the value the host chose, a rejection included.
 constexpr const char* kInvokeScript = R"js((() => {
-  const channel = window.webkit.messageHandlers.brevolanHost;
+  const open = window.webkit.messageHandlers.brevolanHost;
+  const own = window === window.top && /^brevolan:\/\/localhost([/?#]|$)/.test(location.href);
+  const pending = new Map();
+  const queued = [];
+  let port = null;
+  let next = 0;
+  if (own) {
+    window.addEventListener("message", (event) => {
+      if (port || event.source !== window || event.data !== "brevolan-bridge" || event.ports.length !== 1) return;
+      event.stopImmediatePropagation();
+      port = event.ports[0];
+      port.onmessage = ({ data }) => {
+        const call = pending.get(data.id);
+        pending.delete(data.id);
+        if ("text" in data) call.resolve(data.text);
+        else call.reject(data.error);
+      };
+      for (const message of queued.splice(0)) port.postMessage(message);
+    }, true);
+  }
+  const post = (message) => {
+    if (!own) return open.postMessage(message);
+    return new Promise((resolve, reject) => {
+      const id = ++next;
+      pending.set(id, { resolve, reject });
+      if (port) port.postMessage({ id, message });
+      else queued.push({ id, message });
+    });
+  };
   const invoke = (command, args = {}, options = {}) => new Promise((resolve, reject) => {
     let message;
     try {
@@ -25,12 +67,33 @@ constexpr const char* kInvokeScript = R"js((() => {
       reject(String(error && error.message ? error.message : error));
       return;
     }
-    channel.postMessage(message).then(
+    post(message).then(
       (text) => { const reply = JSON.parse(text); (reply.ok ? resolve : reject)(reply.value); },
       (error) => reject(String(error && error.message ? error.message : error)));
   });
   Object.defineProperty(window, "brevolanHost", {
     value: Object.freeze({ invoke }), writable: false, configurable: false, enumerable: false });
+})();)js";
+
+// In the bridge's world of the own top-level document: hands the page one end of a
+// channel and passes what arrives on it to the bridge channel, together with the
+// document's address and place as this world sees them at that moment.
+constexpr const char* kBridgeScript = R"js((() => {
+  if (window !== window.top) return;
+  const bridge = window.webkit.messageHandlers.brevolanBridge;
+  const channel = new MessageChannel();
+  channel.port1.onmessage = ({ data }) => {
+    const id = data && data.id;
+    const message = (data && data.message) || {};
+    const forwarded = message.bytes === true ? { cmd: String(message.cmd), bytes: true }
+                                             : { cmd: String(message.cmd), args: String(message.args) };
+    forwarded.url = location.href;
+    forwarded.top = window === window.top;
+    bridge.postMessage(forwarded).then(
+      (text) => channel.port1.postMessage({ id, text }),
+      (error) => channel.port1.postMessage({ id, error: String(error && error.message ? error.message : error) }));
+  };
+  window.postMessage("brevolan-bridge", location.origin, [channel.port2]);
 })();)js";
 
 std::string string_property(JSCValue* object, const char* name) {
@@ -51,35 +114,55 @@ void send(WebKitScriptMessageReply* reply, JSCValue* message, const Reply& answe
     webkit_script_message_reply_return_value(reply, value.get());
 }
 
-gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
-                    gpointer data) {
-    const auto* targets = static_cast<BridgeTargets*>(data);
+void answer(BridgeTargets& targets, JSCValue* message, WebKitScriptMessageReply* reply, bool from_bridge_world) {
     if (!jsc_value_is_object(message)) {
         send(reply, message, Reply::reject("invalid invoke message"));
-        return TRUE;
+        return;
     }
     const std::string name = string_property(message, "cmd");
     const Payload payload = is_true(message, "bytes") ? Payload{RawBytes{}}
                                                       : payload_from_text(string_property(message, "args"));
-    // The sender's origin is that of the page the view shows; the script is injected into
-    // top-level pages only.
-    const char* uri = webkit_web_view_get_uri(targets->view);
-    const RequestSource source{uri ? uri : "", targets->context->window.label, true};
-    send(reply, message,
-         dispatch(targets->context->access, *targets->plugins, *targets->commands, name, payload, source));
+    const std::string url = from_bridge_world ? string_property(message, "url") : std::string{};
+    const RequestSource source{url, targets.context->window.label, from_bridge_world && is_true(message, "top")};
+    send(reply, message, dispatch(targets.context->access, *targets.plugins, *targets.commands, name, payload, source));
+}
+
+gboolean on_open_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer data) {
+    answer(*static_cast<BridgeTargets*>(data), message, reply, false);
     return TRUE;
+}
+
+gboolean on_bridge_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
+                           gpointer data) {
+    answer(*static_cast<BridgeTargets*>(data), message, reply, true);
+    return TRUE;
+}
+
+// Into top-level documents at their start; `world` null is the page's own world.
+void add_script(WebKitUserContentManager* manager, const char* source, const char* world,
+                const char* const* allowed) {
+    constexpr auto frames = WEBKIT_USER_CONTENT_INJECT_TOP_FRAME;
+    constexpr auto time = WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START;
+    WebKitUserScript* script = world ? webkit_user_script_new_for_world(source, frames, time, world, allowed, nullptr)
+                                     : webkit_user_script_new(source, frames, time, allowed, nullptr);
+    webkit_user_content_manager_add_script(manager, script);
+    webkit_user_script_unref(script);
 }
 
 }  // namespace
 
 void install_bridge(WebKitUserContentManager* manager, BridgeTargets* targets) {
-    const std::string signal = std::string("script-message-with-reply-received::") + kChannel;
-    g_signal_connect(manager, signal.c_str(), G_CALLBACK(on_message), targets);
-    webkit_user_content_manager_register_script_message_handler_with_reply(manager, kChannel, nullptr);
-    WebKitUserScript* script = webkit_user_script_new(kInvokeScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(manager, script);
-    webkit_user_script_unref(script);
+    g_signal_connect(manager, (std::string("script-message-with-reply-received::") + kOpenChannel).c_str(),
+                     G_CALLBACK(on_open_message), targets);
+    webkit_user_content_manager_register_script_message_handler_with_reply(manager, kOpenChannel, nullptr);
+    g_signal_connect(manager, (std::string("script-message-with-reply-received::") + kBridgeChannel).c_str(),
+                     G_CALLBACK(on_bridge_message), targets);
+    webkit_user_content_manager_register_script_message_handler_with_reply(manager, kBridgeChannel, kBridgeWorld);
+
+    add_script(manager, kInvokeScript, nullptr, nullptr);
+    const std::string own_pages = std::string(config::kOrigin) + "/*";
+    const char* const allowed[] = {own_pages.c_str(), nullptr};
+    add_script(manager, kBridgeScript, kBridgeWorld, allowed);
 }
 
 }  // namespace brevolan::linux_platform

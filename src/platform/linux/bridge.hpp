@@ -1,7 +1,8 @@
 #pragma once
 // The page's road to the host: an injected `window.brevolanHost.invoke` posts each call
 // to a script message handler, which checks and dispatches it on the main thread and
-// replies once.
+// replies once. Only the top-level document of the own origin reaches the handler that
+// can answer as local; every other document and frame is refused.
 #include <webkit2/webkit2.h>
 
 #include "app_context.hpp"
@@ -13,7 +14,6 @@ struct BridgeTargets {
     const AppContext* context;
     const Plugins* plugins;
     NativeCommands* commands;
-    WebKitWebView* view;
 };
 
 // Installs the invoke script and its handler; `targets` must outlive the manager.

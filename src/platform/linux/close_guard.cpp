@@ -6,6 +6,8 @@
 
 #include <csignal>
 
+#include "open_dialogs.hpp"
+
 namespace brevolan::linux_platform {
 
 namespace {
@@ -59,6 +61,9 @@ CloseGuard::~CloseGuard() {
 void CloseGuard::request_close() {
     switch (state_) {
         case State::Open:
+            // A dialog left open would hold the page's call and, after the grace, the
+            // end of the event loop.
+            cancel_open_dialogs();
             state_ = State::Waiting;
             timeout_ = g_timeout_add(static_cast<guint>(grace_ms_), on_grace_over, this);
             webkit_web_view_call_async_javascript_function(view_, kFlushCall, -1, nullptr, nullptr, nullptr,
@@ -105,6 +110,7 @@ void CloseGuard::finish() {
         timeout_ = 0;
     }
     g_cancellable_cancel(cancellable_.get());
+    cancel_open_dialogs();
     // The window leaves the screen now; the web view's teardown follows unseen.
     gtk_widget_hide(window_);
     gdk_display_flush(gtk_widget_get_display(window_));

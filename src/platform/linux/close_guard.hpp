@@ -2,6 +2,7 @@
 // Closing without losing a change: a close request of the window or a termination signal
 // first asks the page to finish a pending save, then ends the event loop once the page
 // has answered, or after the grace time at the latest. A second request ends it at once.
+// Any dialog that is open when a close is asked for is cancelled.
 //
 // A terminal's Ctrl+C or hang-up and a logout signal the whole process group, the web
 // view's processes included, which would end the page before it could save. The

@@ -25,8 +25,28 @@ gboolean on_decide_destination(WebKitDownload* download, gchar* suggested, gpoin
     return TRUE;
 }
 
-void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer) {
+constexpr const char* kFailedKey = "brevolan-failed";
+constexpr int kNoticeMs = 10000;
+
+void on_failed(WebKitDownload* download, GError*, gpointer) {
+    g_object_set_data(G_OBJECT(download), kFailedKey, GINT_TO_POINTER(1));
+}
+
+// Also emitted after a failure, which is not announced.
+void on_finished(WebKitDownload* download, gpointer notice) {
+    if (g_object_get_data(G_OBJECT(download), kFailedKey)) return;
+    const char* uri = webkit_download_get_destination(download);
+    const GCharPtr file(uri ? g_filename_from_uri(uri, nullptr, nullptr) : nullptr);
+    if (!file) return;
+    const fs::path path(file.get());
+    static_cast<NoticeBar*>(notice)->show(
+        "„" + path.filename().string() + "“ wurde im Ordner „" + path.parent_path().string() + "“ gespeichert.", kNoticeMs);
+}
+
+void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer notice) {
     g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), nullptr);
+    g_signal_connect(download, "failed", G_CALLBACK(on_failed), nullptr);
+    g_signal_connect(download, "finished", G_CALLBACK(on_finished), notice);
 }
 
 }  // namespace
@@ -46,8 +66,8 @@ fs::path free_download_path(const fs::path& folder, const std::string& suggested
     return candidate;
 }
 
-void route_downloads(WebKitWebContext* context) {
-    g_signal_connect(context, "download-started", G_CALLBACK(on_download_started), nullptr);
+void route_downloads(WebKitWebContext* context, NoticeBar* notice) {
+    g_signal_connect(context, "download-started", G_CALLBACK(on_download_started), notice);
 }
 
 }  // namespace brevolan::linux_platform

@@ -1,33 +1,36 @@
 #include "file_write.hpp"
 
 #include <fcntl.h>
+#include <gio/gio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 #include "file_descriptor.hpp"
+#include "gobject_handles.hpp"
 #include "os_error.hpp"
+
+namespace fs = std::filesystem;
 
 namespace brevolan::linux_platform {
 
 namespace {
 
-struct Split {
-    std::string folder;
-    std::string name;
-};
+// GIO's temporary files are named ".goutputstream-" and six random characters.
+constexpr std::string_view kTemporaryPrefix = ".goutputstream-";
+constexpr std::size_t kTemporaryNameLength = kTemporaryPrefix.size() + 6;
 
-Split split_path(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return {".", path};
-    return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
-}
+// Leftovers are only those older than this process: a younger one may be another
+// program's write in progress.
+const fs::file_time_type kProcessStart = fs::file_time_type::clock::now();
 
-// A link is written through to the file it names, so the link itself stays.
+// A link is written through to the file it names, so the link itself stays and the file
+// behind it is replaced as a whole like any other.
 std::string resolve_link(const std::string& path) {
     struct stat st {};
     if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
@@ -35,10 +38,16 @@ std::string resolve_link(const std::string& path) {
     return real ? std::string(real.get()) : path;
 }
 
-mode_t process_umask() {
-    const mode_t mask = umask(0);
-    umask(mask);
-    return mask;
+// GIO keeps the system's error code only as the end of its message, after its own
+// words; the code whose GIO error and message both fit is the one it had.
+std::string error_text(const GError* error) {
+    if (error->domain == G_IO_ERROR) {
+        const std::string_view message = error->message;
+        for (int code = 1; code < 134; ++code)
+            if (g_io_error_from_errno(code) == error->code && message.ends_with(g_strerror(code)))
+                return os_error_text(code);
+    }
+    return error->message;
 }
 
 std::optional<std::string> write_all(int fd, std::string_view content) {
@@ -55,35 +64,53 @@ std::optional<std::string> write_all(int fd, std::string_view content) {
     return std::nullopt;
 }
 
-// The new file in the target's folder; removed again unless it has replaced the target.
-class TemporaryFile {
-public:
-    explicit TemporaryFile(const Split& target)
-        : path_(target.folder + "/." + target.name + ".XXXXXX"), fd_(mkostemp(path_.data(), O_CLOEXEC)) {
-        if (!fd_) error_ = errno;
+// Devices and pipes are not files to replace: they get the bytes themselves.
+std::optional<std::string> write_in_place(const std::string& path, std::string_view content) {
+    // Not blocking on a pipe without a reader: that fails at once.
+    FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    if (!fd) return os_error_text(errno);
+    ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
+    if (auto error = write_all(fd.get(), content)) return error;
+    if (fd.close_now() != 0) return os_error_text(errno);
+    return std::nullopt;
+}
+
+// Temporary files that a write killed part-way left in the folder.
+void remove_leftovers(const fs::path& folder) {
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() != kTemporaryNameLength || !name.starts_with(kTemporaryPrefix)) continue;
+        struct stat st {};
+        if (lstat(entry.path().c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) continue;
+        if (entry.last_write_time(error) < kProcessStart && !error) fs::remove(entry.path(), error);
     }
-    ~TemporaryFile() {
-        if (!kept_ && error_ == 0) ::unlink(path_.c_str());
+}
+
+// Closes the stream without putting its file in place: the temporary file goes, the old
+// file stays.
+void abandon(GOutputStream* stream) {
+    const GObjectPtr<GCancellable> cancelled(g_cancellable_new());
+    g_cancellable_cancel(cancelled.get());
+    g_output_stream_close(stream, cancelled.get(), nullptr);
+}
+
+// GIO writes a new file in the same folder and puts it in place when it is complete. Where
+// that would change the file's owner, permissions or links, or the folder takes no new
+// file, it writes into the file itself instead.
+std::optional<std::string> replace(const std::string& path, std::string_view content) {
+    const GObjectPtr<GFile> file(g_file_new_for_path(path.c_str()));
+    GError* raw = nullptr;
+    const GObjectPtr<GFileOutputStream> out(g_file_replace(file.get(), nullptr, FALSE, G_FILE_CREATE_NONE, nullptr, &raw));
+    if (!out) return error_text(GErrorPtr(raw).get());
+    GOutputStream* stream = G_OUTPUT_STREAM(out.get());
+    if (!g_output_stream_write_all(stream, content.data(), content.size(), nullptr, nullptr, &raw)) {
+        const GErrorPtr error(raw);
+        abandon(stream);
+        return error_text(error.get());
     }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-    int error() const { return error_; }
-    int fd() const { return fd_.get(); }
-    FileDescriptor& descriptor() { return fd_; }
-    const std::string& path() const { return path_; }
-    void keep() { kept_ = true; }
-
-private:
-    std::string path_;
-    FileDescriptor fd_;
-    int error_ = 0;
-    bool kept_ = false;
-};
-
-void sync_folder(const std::string& folder) {
-    FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir) ::fsync(dir.get());
+    if (!g_output_stream_close(stream, nullptr, &raw)) return error_text(GErrorPtr(raw).get());
+    return std::nullopt;
 }
 
 }  // namespace
@@ -94,28 +121,15 @@ std::optional<std::string> write_text_file(std::string_view path_view, std::stri
     const std::string path = resolve_link(std::string(path_view));
 
     struct stat existing {};
-    const bool exists = ::stat(path.c_str(), &existing) == 0;
-    if (exists) {
+    if (::stat(path.c_str(), &existing) == 0) {
         if (S_ISDIR(existing.st_mode)) return os_error_text(EISDIR);
+        if (!S_ISREG(existing.st_mode)) return write_in_place(path, content);
         // A file without any write permission is read-only for every user, the
         // superuser included.
         if ((existing.st_mode & 0222) == 0) return os_error_text(EACCES);
-        FileDescriptor probe(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-        if (!probe) return os_error_text(errno);
     }
-
-    const Split target = split_path(path);
-    TemporaryFile temp(target);
-    if (temp.error() != 0) return os_error_text(temp.error());
-    const mode_t mode = exists ? (existing.st_mode & 07777) : (0666 & ~process_umask());
-    if (::fchmod(temp.fd(), mode) != 0) return os_error_text(errno);
-    if (auto error = write_all(temp.fd(), content)) return error;
-    if (::fsync(temp.fd()) != 0) return os_error_text(errno);
-    if (temp.descriptor().close_now() != 0) return os_error_text(errno);
-    if (::rename(temp.path().c_str(), path.c_str()) != 0) return os_error_text(errno);
-    temp.keep();
-    sync_folder(target.folder);
-    return std::nullopt;
+    remove_leftovers(fs::path(path).parent_path().empty() ? fs::path(".") : fs::path(path).parent_path());
+    return replace(path, content);
 }
 
 }  // namespace brevolan::linux_platform

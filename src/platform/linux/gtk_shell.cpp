@@ -5,12 +5,14 @@
 #include <filesystem>
 #include <string>
 
-#include "access_check.hpp"
 #include "bridge.hpp"
 #include "close_guard.hpp"
 #include "downloads.hpp"
 #include "gobject_handles.hpp"
 #include "linux_commands.hpp"
+#include "navigation_guard.hpp"
+#include "notice_bar.hpp"
+#include "page_recovery.hpp"
 #include "scheme_handler.hpp"
 #include "window_plugin.hpp"
 
@@ -41,23 +43,6 @@ void set_icon(GtkWindow* window, const std::vector<std::uint8_t>& rgba) {
     gtk_window_set_icon(window, icon.get());
 }
 
-// Two navigations of the main frame are refused: to a file (a file dropped on the window
-// would otherwise replace the page), and from a page of another origin into the
-// program's own pages, whose commands it must not reach while the view changes pages.
-gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
-    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
-    WebKitNavigationAction* action =
-        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    const char* current = webkit_web_view_get_uri(view);
-    const bool from_foreign_page = current && *current && !has_own_origin(current);
-    if (uri && (g_str_has_prefix(uri, "file:") || (from_foreign_page && has_own_origin(uri)))) {
-        webkit_policy_decision_ignore(decision);
-        return TRUE;
-    }
-    return FALSE;
-}
-
 }  // namespace
 
 std::variant<int, ShellError> GtkShell::run(AppContext context) {
@@ -70,7 +55,6 @@ std::variant<int, ShellError> GtkShell::run(AppContext context) {
 
     const GObjectPtr<WebKitWebContext> web_context = make_web_context();
     register_asset_scheme(web_context.get(), context.assets.table);
-    route_downloads(web_context.get());
 
     const GObjectPtr<WebKitUserContentManager> content = GObjectPtr<WebKitUserContentManager>(webkit_user_content_manager_new());
     const GObjectPtr<WebKitSettings> settings = make_settings();
@@ -87,19 +71,23 @@ std::variant<int, ShellError> GtkShell::run(AppContext context) {
                                                      settings.get(), nullptr));
     WebKitWebView* view = WEBKIT_WEB_VIEW(view_widget);
     gtk_widget_set_size_request(view_widget, wc.min_width, wc.min_height);
-    gtk_container_add(GTK_CONTAINER(window), view_widget);
-    g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
+    NoticeBar notice(view_widget);
+    gtk_container_add(GTK_CONTAINER(window), notice.widget());
+    route_downloads(web_context.get(), &notice);
+    reload_when_page_process_ends(view, &notice);
 
     LinuxCommands commands;
     const Plugins plugins{{"app", app_plugin()}, {"window", window_plugin(GTK_WINDOW(window), view_widget)}};
-    BridgeTargets targets{&context, &plugins, &commands, view};
+    BridgeTargets targets{&context, &plugins, &commands};
     install_bridge(content.get(), &targets);
+    // Before the guard, so that a test build can watch or open what the guard decides.
     if (extension_) extension_(view, content.get());
+    guard_navigation(view);
 
     {
         CloseGuard guard(window, view, config::kCloseGraceMs);
         if (wc.maximized) gtk_window_maximize(GTK_WINDOW(window));
-        webkit_web_view_load_uri(view, (std::string(config::kOrigin) + "/" + std::string(config::kStartPath)).c_str());
+        webkit_web_view_load_uri(view, start_page_uri().c_str());
         gtk_widget_show_all(window);
         gtk_widget_grab_focus(view_widget);
         gtk_main();

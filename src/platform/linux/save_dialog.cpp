@@ -2,6 +2,8 @@
 
 #include <gtk/gtk.h>
 
+#include <filesystem>
+
 #include "app_config.hpp"
 #include "gobject_handles.hpp"
 #include "utf8.hpp"
@@ -12,6 +14,29 @@ namespace {
 
 // The dialog reads each text up to its first NUL, as C strings end there.
 std::string up_to_nul(std::string_view s) { return std::string(s.substr(0, s.find('\0'))); }
+
+// Asked when the extension was added to the typed name and a file of that name exists,
+// as the dialog itself asks only about the name as typed.
+bool confirm_replacement(GtkWindow* parent, const std::string& path) {
+    const std::filesystem::path file(path);
+    const ToplevelPtr dialog(gtk_message_dialog_new(
+        parent, static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT), GTK_MESSAGE_QUESTION,
+        GTK_BUTTONS_NONE, "Eine Datei namens „%s“ existiert bereits. Soll sie ersetzt werden?",
+        file.filename().c_str()));
+    gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog.get()),
+                                             "Die Datei liegt in „%s“. Beim Ersetzen wird ihr Inhalt überschrieben.",
+                                             file.parent_path().c_str());
+    gtk_window_set_title(GTK_WINDOW(dialog.get()), "Datei ersetzen");
+    gtk_dialog_add_buttons(GTK_DIALOG(dialog.get()), "_Abbrechen", GTK_RESPONSE_CANCEL, "_Ersetzen",
+                           GTK_RESPONSE_ACCEPT, nullptr);
+    gtk_dialog_set_default_response(GTK_DIALOG(dialog.get()), GTK_RESPONSE_ACCEPT);
+    return gtk_dialog_run(GTK_DIALOG(dialog.get())) == GTK_RESPONSE_ACCEPT;
+}
+
+bool exists(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, error));
+}
 
 }  // namespace
 
@@ -32,6 +57,10 @@ std::optional<std::string> choose_save_path(std::string_view default_name, std::
     const ToplevelPtr dialog(gtk_file_chooser_dialog_new(
         "Speichern unter", nullptr, GTK_FILE_CHOOSER_ACTION_SAVE, "_Abbrechen", GTK_RESPONSE_CANCEL,
         "_Speichern", GTK_RESPONSE_ACCEPT, nullptr));
+    // A group of its own, so that its modal grab leaves the main window free, as the
+    // dialog has no owner: closing the window still works while it is open.
+    const GObjectPtr<GtkWindowGroup> group(gtk_window_group_new());
+    gtk_window_group_add_window(group.get(), GTK_WINDOW(dialog.get()));
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog.get());
     gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
     gtk_dialog_set_default_response(GTK_DIALOG(dialog.get()), GTK_RESPONSE_ACCEPT);
@@ -46,7 +75,9 @@ std::optional<std::string> choose_save_path(std::string_view default_name, std::
     const GCharPtr chosen(gtk_file_chooser_get_filename(chooser));
     // A name that is no valid text cannot travel to the page without being changed.
     if (!chosen || !is_valid_utf8(chosen.get())) return std::nullopt;
-    return with_default_extension(chosen.get(), ext);
+    std::string path = with_default_extension(chosen.get(), ext);
+    if (path != chosen.get() && exists(path) && !confirm_replacement(GTK_WINDOW(dialog.get()), path)) return std::nullopt;
+    return path;
 }
 
 }  // namespace brevolan::linux_platform

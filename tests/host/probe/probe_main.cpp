@@ -5,6 +5,8 @@
 #include <gtk/gtk.h>
 #include <jsc/jsc.h>
 
+#include <nlohmann/json.hpp>
+
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -35,7 +37,24 @@ void on_snapshot(GObject* view, GAsyncResult* result, gpointer data) {
     delete path;
 }
 
-// Messages are JSON texts; {"snapshot": path} also saves a picture of the view.
+// The text of the labels under a revealer that shows its child: the notes the user sees.
+void collect_notice(GtkWidget* widget, std::string& text, bool shown) {
+    if (GTK_IS_REVEALER(widget)) shown = gtk_revealer_get_reveal_child(GTK_REVEALER(widget));
+    if (shown && GTK_IS_LABEL(widget)) text += gtk_label_get_text(GTK_LABEL(widget));
+    if (GTK_IS_CONTAINER(widget)) {
+        struct Walk {
+            std::string* text;
+            bool shown;
+        } walk{&text, shown};
+        gtk_container_forall(GTK_CONTAINER(widget), [](GtkWidget* child, gpointer w) {
+            auto* walk = static_cast<Walk*>(w);
+            collect_notice(child, *walk->text, walk->shown);
+        }, &walk);
+    }
+}
+
+// Messages are JSON texts; {"snapshot": path} also saves a picture of the view, and
+// {"probe": "notice"} answers {"step": "notice", "text": ...} with the note shown.
 void on_report(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer) {
     char* text = jsc_value_to_string(webkit_javascript_result_get_js_value(result));
     const std::string line = text ? text : "";
@@ -48,6 +67,11 @@ void on_report(WebKitUserContentManager*, WebKitJavascriptResult* result, gpoint
                                      on_snapshot, path);
     }
     print_line(line);
+    if (line.find("\"probe\":\"notice\"") != std::string::npos) {
+        std::string notice;
+        collect_notice(gtk_widget_get_toplevel(GTK_WIDGET(g_view)), notice, false);
+        print_line(nlohmann::json{{"step", "notice"}, {"text", notice}}.dump());
+    }
 }
 
 gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer) {
@@ -73,12 +97,36 @@ gboolean on_file_chooser(WebKitWebView*, WebKitFileChooserRequest* request, gpoi
     return FALSE;
 }
 
+// The entries of each context menu the user gets to see, by their action's nick.
+gboolean on_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult*, gpointer) {
+    GEnumClass* actions = G_ENUM_CLASS(g_type_class_ref(WEBKIT_TYPE_CONTEXT_MENU_ACTION));
+    std::string items;
+    for (GList* item = webkit_context_menu_get_items(menu); item; item = item->next) {
+        const GEnumValue* value =
+            g_enum_get_value(actions, webkit_context_menu_item_get_stock_action(WEBKIT_CONTEXT_MENU_ITEM(item->data)));
+        items += std::string(items.empty() ? "" : ",") + "\"" + (value ? value->value_nick : "?") + "\"";
+    }
+    g_type_class_unref(actions);
+    print_line("{\"step\":\"context-menu\",\"items\":[" + items + "]}");
+    return FALSE;
+}
+
+// With BREVOLAN_PROBE_OPEN_NAVIGATION set, every navigation in the view goes through, so
+// that a test can put any document into the window and judge the bridge alone.
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
+    webkit_policy_decision_use(decision);
+    return TRUE;
+}
+
 void install_probe(WebKitWebView* view, WebKitUserContentManager* manager) {
     g_view = view;
     g_signal_connect(manager, "script-message-received::brevolanProbe", G_CALLBACK(on_report), nullptr);
     webkit_user_content_manager_register_script_message_handler(manager, "brevolanProbe");
     g_signal_connect(view, "script-dialog", G_CALLBACK(on_script_dialog), nullptr);
     g_signal_connect(view, "run-file-chooser", G_CALLBACK(on_file_chooser), nullptr);
+    g_signal_connect_after(view, "context-menu", G_CALLBACK(on_context_menu), nullptr);
+    if (g_getenv("BREVOLAN_PROBE_OPEN_NAVIGATION")) g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
     const char* path = g_getenv("BREVOLAN_PROBE_SCRIPT");
     if (!path) return;
     std::ifstream in(path);

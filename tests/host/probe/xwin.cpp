@@ -5,14 +5,22 @@
 //   xwin wait <title> <timeout ms>   exits 0 once a mapped window has the title
 //   xwin gone <title> <timeout ms>   exits 0 once no mapped window has the title
 //   xwin close <title>               sends the close request to every such window
-//   xwin click <title> <x> <y>       a left click at x, y inside the window
+//   xwin click <title> <x> <y> [button]
+//                                    a click at x, y inside the window, left unless
+//                                    button says otherwise (3: right)
 //   xwin drag <title> <x1> <y1> <x2> <y2>
 //                                    presses the left button at x1, y1 and drags to x2, y2
 //                                    as a hand would; the button stays held
+//   xwin dragto <title> <x1> <y1> <target title> <x2> <y2>
+//                                    the same from one window into another
 //   xwin release <title>             releases the left button over the window
-//   xwin type <title> <text>         focuses the window, types the text and Return
+//   xwin type <title> <text> [key...]
+//                                    focuses the window, types the text, then presses
+//                                    the keys named (e.g. Delete, or Shift_L+End for a
+//                                    key held with another), Return when none is
 //   xwin chord <title> <held> <key>  holds a key (e.g. Control_L) while pressing another
 //                                    key (e.g. plus) or turning the wheel (wheelup)
+//   xwin shot <title> <file>         writes what the window shows as a binary PPM picture
 //   xwin props <title>               prints the window's size, minimum size, state and
 //                                    icon as a window manager reads them, as JSON
 #include <X11/Xatom.h>
@@ -25,6 +33,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <memory>
@@ -179,15 +188,16 @@ int main(int argc, char** argv) {
         XFlush(d);
         return found.empty() ? 1 : 0;
     }
-    if (command == "click" && argc == 5) {
+    if (command == "click" && (argc == 5 || argc == 6)) {
+        const unsigned button = argc == 6 ? static_cast<unsigned>(std::stoi(argv[5])) : 1;
         const auto found = windows_titled(d, title);
         if (found.empty()) return 1;
         int x = 0, y = 0;
         Window child;
         XTranslateCoordinates(d, found.front(), DefaultRootWindow(d), std::stoi(argv[3]), std::stoi(argv[4]), &x, &y, &child);
         XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
-        XTestFakeButtonEvent(d, 1, True, CurrentTime);
-        XTestFakeButtonEvent(d, 1, False, 10);
+        XTestFakeButtonEvent(d, button, True, CurrentTime);
+        XTestFakeButtonEvent(d, button, False, 10);
         XFlush(d);
         return 0;
     }
@@ -203,12 +213,24 @@ int main(int argc, char** argv) {
         std::cerr << "xwin: no drag began\n";
         return 1;
     }
+    if (command == "dragto" && argc == 8) {
+        const auto from = windows_titled(d, title), to = windows_titled(d, argv[5]);
+        if (from.empty() || to.empty()) return 1;
+        int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        Window child;
+        XTranslateCoordinates(d, from.front(), DefaultRootWindow(d), std::stoi(argv[3]), std::stoi(argv[4]), &x1, &y1, &child);
+        XTranslateCoordinates(d, to.front(), DefaultRootWindow(d), std::stoi(argv[6]), std::stoi(argv[7]), &x2, &y2, &child);
+        if (drag(d, x1, y1, x2, y2)) return 0;
+        release(d);
+        std::cerr << "xwin: no drag began\n";
+        return 1;
+    }
     if (command == "release") {
         if (windows_titled(d, title).empty()) return 1;
         release(d);
         return 0;
     }
-    if (command == "type" && argc == 4) {
+    if (command == "type" && argc >= 4) {
         const auto found = windows_titled(d, title);
         if (found.empty()) return 1;
         XSetInputFocus(d, found.front(), RevertToParent, CurrentTime);
@@ -221,7 +243,15 @@ int main(int argc, char** argv) {
             if (i == 0) std::this_thread::sleep_for(std::chrono::milliseconds(500));
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        press(d, XK_Return);
+        if (argc == 4) press(d, XK_Return);
+        for (int i = 4; i < argc; ++i) {
+            const std::string key = argv[i];
+            const std::size_t plus = key.find('+');
+            const KeyCode held = plus == std::string::npos ? 0 : XKeysymToKeycode(d, XStringToKeysym(key.substr(0, plus).c_str()));
+            if (held) XTestFakeKeyEvent(d, held, True, CurrentTime);
+            press(d, XStringToKeysym(key.substr(plus == std::string::npos ? 0 : plus + 1).c_str()));
+            if (held) XTestFakeKeyEvent(d, held, False, CurrentTime);
+        }
         return 0;
     }
     if (command == "chord" && argc == 5) {
@@ -246,6 +276,27 @@ int main(int argc, char** argv) {
         }
         XTestFakeKeyEvent(d, held, False, CurrentTime);
         XSync(d, False);
+        return 0;
+    }
+    if (command == "shot" && argc == 4) {
+        const auto found = windows_titled(d, title);
+        if (found.empty()) return 1;
+        XWindowAttributes attrs;
+        XGetWindowAttributes(d, found.front(), &attrs);
+        XImage* image = XGetImage(d, found.front(), 0, 0, attrs.width, attrs.height, AllPlanes, ZPixmap);
+        if (!image) return 1;
+        std::FILE* out = std::fopen(argv[3], "wb");
+        if (!out) return 1;
+        std::fprintf(out, "P6\n%d %d\n255\n", attrs.width, attrs.height);
+        for (int y = 0; y < attrs.height; ++y)
+            for (int x = 0; x < attrs.width; ++x) {
+                const unsigned long pixel = XGetPixel(image, x, y);
+                const unsigned char rgb[3] = {static_cast<unsigned char>(pixel >> 16), static_cast<unsigned char>(pixel >> 8),
+                                              static_cast<unsigned char>(pixel)};
+                std::fwrite(rgb, 1, 3, out);
+            }
+        std::fclose(out);
+        XDestroyImage(image);
         return 0;
     }
     if (command == "props") {
