@@ -1,5 +1,3 @@
-import { isRecord } from "./guards";
-
 // A map image of up to 15 MB, copied into the database on every save, would hold the
 // page for longer than a frame, so it is put in as a Blob, which the database stores by
 // reference, and read back as text at start. The Blob is made once per image, in pieces
@@ -33,9 +31,13 @@ export async function toStoredForm<T extends { mapImage: unknown }>(record: T): 
   return typeof record.mapImage === "string" ? { ...record, mapImage: await imageBlobOf(record.mapImage) } : record;
 }
 
-export async function fromStoredForm(record: unknown): Promise<unknown> {
-  if (!isRecord(record)) return record;
-  const read = { ...record };
-  if (read.mapImage instanceof Blob) read.mapImage = await read.mapImage.text();
-  return read;
+/** The record with its picture read back as text; a picture that cannot be read is left out. */
+export async function fromStoredForm(record: Record<string, unknown>): Promise<{ record: Record<string, unknown>; pictureUnreadable: boolean }> {
+  if (!(record.mapImage instanceof Blob)) return { record, pictureUnreadable: false };
+  try {
+    return { record: { ...record, mapImage: await record.mapImage.text() }, pictureUnreadable: false };
+  } catch {
+    const { mapImage: _unreadable, ...rest } = record;
+    return { record: rest, pictureUnreadable: true };
+  }
 }

@@ -114,6 +114,79 @@ describe("work state in the local database", () => {
   });
 });
 
+describe("a start whose database read fails", () => {
+  // At the next start (and only then) the first read of the work-state store fails.
+  const failFirstReadOnce = () => {
+    if (sessionStorage.getItem("read-failed-once")) return;
+    sessionStorage.setItem("read-failed-once", "1");
+    const get = IDBObjectStore.prototype.get;
+    let failed = false;
+    IDBObjectStore.prototype.get = function (...args) {
+      if (this.name === "arbeitsstaende" && !failed) {
+        failed = true;
+        throw new DOMException("Lesefehler", "UnknownError");
+      }
+      return get.apply(this, args);
+    };
+  };
+
+  async function storedSituation(page) {
+    const record = await waitForRecord(page);
+    await enterWorkspace(page);
+    const situation = { ...record, incidentName: "Großbrand Werk 2", markers: [{ id: "fahrzeug-2", x: 300, y: 200 }] };
+    await page.getByLabel("Sicherungsdatei wählen").setInputFiles({ name: "lage.brevlo.json", mimeType: "application/json", buffer: Buffer.from(JSON.stringify(situation)) });
+    return waitForRecord(page, (r) => r.incidentName === "Großbrand Werk 2" && r.markers.length === 1);
+  }
+
+  async function expectSituation(page, name, units) {
+    await enterWorkspace(page);
+    await page.waitForFunction(() => document.querySelector(".save-indicator")?.textContent !== "Wird geladen …");
+    assert.equal(await page.locator("#incident").inputValue(), name);
+    assert.equal(await page.locator(".map-marker").count(), units);
+  }
+
+  test("never replaces the stored situation: a restart without changes finds it as it was", async () => {
+    const { context, page } = await openPage(session);
+    const stored = await storedSituation(page);
+    await page.addInitScript(failFirstReadOnce);
+    await page.reload();
+    await enterWorkspace(page);
+    await statusLine(page).getByText("Speicher konnte nicht gelesen werden").waitFor();
+    await page.waitForTimeout(3000);
+    assert.equal(await statusLine(page).textContent(), "Speicher konnte nicht gelesen werden", "readable until the first change");
+    assert.equal((await readStoredRecord(page)).savedAt, stored.savedAt, "nothing saved over it");
+    await page.reload();
+    await expectSituation(page, "Großbrand Werk 2", 1);
+    await context.close();
+  });
+
+  test("work done in the failed session is saved, and the unread situation can be restored from the start screen", async () => {
+    const { context, page } = await openPage(session);
+    await storedSituation(page);
+    await page.addInitScript(failFirstReadOnce);
+    await page.reload();
+    await enterWorkspace(page);
+    await statusLine(page).getByText("Speicher konnte nicht gelesen werden").waitFor();
+    await page.locator("#incident").fill("Neue Lage");
+    await statusLine(page).getByText("Gespeichert · ungelesener Stand aufbewahrt (Startseite)").waitFor();
+
+    await page.reload();
+    const restore = page.getByRole("button", { name: "Aufbewahrten Arbeitsstand wiederherstellen" });
+    await page.getByText(/^Ein Arbeitsstand, der beim Start nicht gelesen werden konnte, ist seit \d+\.\d+\.\d{4}, \d\d:\d\d:\d\d aufbewahrt\./).waitFor();
+    await expectSituation(page, "Neue Lage", 0);
+    await page.getByTitle("Startseite").click();
+    await restore.click();
+    await page.getByText(/^Ein Arbeitsstand, der beim Start/).waitFor();
+    await expectSituation(page, "Großbrand Werk 2", 1);
+    // The failed session's work went aside in its place, to be had back the same way.
+    await page.getByTitle("Startseite").click();
+    await restore.click();
+    await page.getByText(/^Ein Arbeitsstand, der beim Start/).waitFor();
+    await expectSituation(page, "Neue Lage", 0);
+    await context.close();
+  });
+});
+
 describe("save location and manual save without a host", () => {
   test("choosing a location fails with its text; saving all stores into the database", async () => {
     const { context, page } = await openPage(session);

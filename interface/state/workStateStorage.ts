@@ -1,0 +1,158 @@
+import { currentKey, keptAt, keptKey, keptKeys, transaction } from "./database";
+import { isRecord } from "./guards";
+import { createEntryLedger, entryKeysOf, joinStoredRecord, type SavePlan } from "./journalLedger";
+import { fromStoredForm, toStoredForm } from "./storedForm";
+import type { WorkState } from "./workState";
+
+/** What the start read found. */
+export interface StartRead {
+  /** The stored work state, or undefined when there is none. */
+  record: unknown;
+  /** The record's map picture could not be read; everything else was. */
+  pictureUnreadable: boolean;
+  /** When the newest record kept aside was put there (ISO text), or null when none is. */
+  keptAt: string | null;
+}
+
+export interface SaveOutcome {
+  /** The record the start could not read was put aside by this save, at this moment (ISO text). */
+  keptAt: string | null;
+}
+
+export interface WorkStateStorage {
+  load(): Promise<StartRead>;
+  save(record: WorkState): Promise<SaveOutcome>;
+  /** Exchanges the current record and the newest one kept aside; no save follows in this session. */
+  restoreKept(now: Date): Promise<void>;
+}
+
+// Copying entries into the database costs the main thread in proportion to their size, so a
+// save with many new ones (after a backup was loaded) issues them in portions, each from the
+// answer to the one before: the page gets its turns in between, and the transaction, which
+// stays open while requests are pending, still writes all of them or none.
+const portionWeight = 20_000;
+
+function weightOf(entry: unknown): number {
+  const snapshot = isRecord(entry) && isRecord(entry.snapshot) ? entry.snapshot : {};
+  const length = (value: unknown) => (Array.isArray(value) ? value.length : 0);
+  return 1 + length(snapshot.markers) + length(snapshot.scenarioPlacements) + length(snapshot.commands);
+}
+
+function putInPortions(store: IDBObjectStore, puts: SavePlan["puts"], done: () => void): void {
+  let next = 0;
+  const issue = () => {
+    let weight = 0;
+    let last: IDBRequest | undefined;
+    while (next < puts.length && weight < portionWeight) {
+      const [key, entry] = puts[next++]!;
+      last = store.put(entry, key);
+      weight += weightOf(entry);
+    }
+    if (next < puts.length && last) last.onsuccess = issue;
+    else done();
+  };
+  issue();
+}
+
+/** Puts the newest kept record under the current key and the current one aside, in one step. */
+function swapKept(at: Date): Promise<void> {
+  return transaction("readwrite", ({ workStates }) => {
+    const keys = workStates.getAllKeys(keptKeys());
+    keys.onsuccess = () => {
+      const newest = keys.result.at(-1);
+      if (newest === undefined) return;
+      const current = workStates.get(currentKey);
+      const kept = workStates.get(newest);
+      kept.onsuccess = () => {
+        workStates.delete(newest);
+        if (current.result !== undefined) workStates.put(current.result, keptKey(at));
+        workStates.put(kept.result, currentKey);
+      };
+    };
+  });
+}
+
+function sessionPrefix(now: Date): string {
+  return `${now.getTime().toString(36)}-${Math.random().toString(36).slice(2, 8)}`;
+}
+
+export function createWorkStateStorage(now: () => Date = () => new Date()): WorkStateStorage {
+  const ledger = createEntryLedger(sessionPrefix(now()));
+  // The start read failed: the record under the current key is unknown to this session and
+  // is put aside, whole, by the first save, before anything replaces it.
+  let unread = false;
+  let restored = false;
+
+  return {
+    async load() {
+      try {
+        const found = await transaction("readonly", ({ workStates, entries }) => {
+          const read = { record: undefined as unknown, entries: [] as unknown[], keys: undefined as string[] | undefined, missing: false, kept: [] as IDBValidKey[] };
+          const kept = workStates.getAllKeys(keptKeys());
+          kept.onsuccess = () => (read.kept = kept.result);
+          const current = workStates.get(currentKey);
+          current.onsuccess = () => {
+            read.record = current.result;
+            read.keys = entryKeysOf(current.result);
+            read.keys?.forEach((key, index) => {
+              const entry = entries.get(key);
+              entry.onsuccess = () => {
+                if (entry.result === undefined) read.missing = true;
+                read.entries[index] = entry.result;
+              };
+            });
+          };
+          return read;
+        });
+        if (found.missing) throw new Error("Lagefilm-Einträge fehlen");
+        const newestKept = found.kept.at(-1);
+        const keptTime = typeof newestKept === "string" ? keptAt(newestKept) : null;
+        if (!isRecord(found.record)) return { record: found.record, pictureUnreadable: false, keptAt: keptTime };
+        const joined = found.keys ? joinStoredRecord(found.record, found.entries) : found.record;
+        const { record, pictureUnreadable } = await fromStoredForm(joined);
+        if (found.keys) ledger.remember(found.entries, found.keys);
+        return { record, pictureUnreadable, keptAt: keptTime };
+      } catch (error) {
+        unread = true;
+        throw error;
+      }
+    },
+
+    async save(record) {
+      if (restored) throw new Error("Ein aufbewahrter Arbeitsstand wird wiederhergestellt");
+      const stored = await toStoredForm(record);
+      const keepAside = unread ? keptKey(now()) : null;
+      let plan: SavePlan | undefined;
+      let putAside = false;
+      await transaction("readwrite", ({ workStates, entries }, tx) => {
+        plan = ledger.plan(stored);
+        const write = (saving: SavePlan) => {
+          workStates.put(saving.main, currentKey);
+          for (const key of saving.deletes) entries.delete(key);
+          // Sent at once rather than at the end of the task, which may be the page's last.
+          putInPortions(entries, saving.puts, () => tx.commit?.());
+        };
+        if (keepAside === null) return write(plan);
+        const current = workStates.get(currentKey);
+        current.onsuccess = () => {
+          putAside = current.result !== undefined;
+          if (putAside) workStates.put(current.result, keepAside);
+          write(plan!);
+        };
+      });
+      ledger.confirm(plan!);
+      unread = false;
+      return { keptAt: putAside && keepAside !== null ? keptAt(keepAside) : null };
+    },
+
+    async restoreKept(at) {
+      restored = true;
+      try {
+        await swapKept(at);
+      } catch (error) {
+        restored = false;
+        throw error;
+      }
+    },
+  };
+}
