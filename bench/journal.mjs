@@ -233,7 +233,7 @@ async function savesOf(entries, count, reloads) {
         return p.evaluate(() => {
           const save = window.__saves.at(-1);
           const within = (from, to) => Math.max(0, ...window.__tasks.filter(([at, d]) => at + d >= from && at <= to).map(([, d]) => d));
-          return { stored: save.stored - save.timer, written: save.written ? save.written - save.timer : undefined, fromChange: within(save.change ?? save.timer, save.done), fromTimer: within(save.timer, save.done), bridge: save.bridge };
+          return { stored: save.stored - save.timer, written: save.written ? save.written - save.timer : undefined, fromChange: within(save.change ?? save.timer, save.done), fromTimer: within(save.timer, save.written ?? save.done), bridge: save.bridge };
         });
       };
       const first = await nextSave(() => p.getByLabel("Sicherungsdatei wählen").setInputFiles(backupPath));
@@ -259,7 +259,7 @@ async function savesOf(entries, count, reloads) {
         }
         console.log(`  reload 100 ms after a change: the change kept in ${kept} of ${reloads} runs`);
       } else {
-        console.log(`  external file (${mb(later.at(-1).bridge?.length ?? 0)}), a later change (5 runs): written after the timer ${list(later.map((r) => r.written))} ms; longest task of the interface ${list(later.map((r) => r.fromTimer))} ms; the bridge's own serializing ${list(later.map((r) => r.bridge?.task))} ms`);
+        console.log(`  external file (${mb(later.at(-1).bridge?.length ?? 0)}), a later change (5 runs): written after the timer ${list(later.map((r) => r.written))} ms; longest task of the interface until the call ${list(later.map((r) => r.fromTimer))} ms; the bridge's own serializing ${list(later.map((r) => r.bridge?.task))} ms`);
       }
       await ctx.close();
     }

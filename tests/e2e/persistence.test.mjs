@@ -262,6 +262,58 @@ describe("backup file", () => {
     await context.close();
   });
 
+  test("a long journal goes through the database, a restart, a backup and its import unchanged; the external file is the whole record's text", async () => {
+    const { context, page } = await openPage(session);
+    await page.addInitScript(() => {
+      // A host that offers one path and keeps every file written.
+      window.__files = [];
+      window.brevolanHost = {
+        invoke: (command, args) => (command === "choose_save_path" ? Promise.resolve("/daten/lage.brevlo.json") : Promise.resolve(void window.__files.push(args.content))),
+      };
+    });
+    await page.reload();
+    const record = await waitForRecord(page);
+    await enterWorkspace(page);
+    const lageEntries = Array.from({ length: 400 }, (_, i) => ({
+      id: `lage-auto-${1767258000000 + i}-x${i}`,
+      text: `„Einheit ${i}“ verschoben → X ${i}\nzweite Zeile`,
+      at: new Date(1767258000000 + i * 1000).toISOString(),
+      snapshot: { vehicleStatuses: { "fahrzeug-1": (i % 9) + 1 }, markers: [{ y: i, id: "fahrzeug-1", x: i / 3 }], scenarioPlacements: [], commands: [] },
+    }));
+    const original = { ...record, incidentName: "Übung „Nord“", lageEntries };
+    await page.getByLabel("Sicherungsdatei wählen").setInputFiles({ name: "a.brevlo.json", mimeType: "application/json", buffer: Buffer.from(JSON.stringify(original)) });
+    await waitForRecord(page, (r) => r.lageEntries.length === 400);
+    await page.reload();
+    await enterWorkspace(page);
+    await page.waitForFunction(() => document.querySelector(".save-indicator")?.textContent?.startsWith("Automatisch"));
+    const text = async () => (await captureDownload(page, () => page.getByRole("button", { name: "Sicherung" }).click())).bytes.subarray(3).toString("utf8");
+    const exported = await text();
+    const withoutTime = (t) => t.replace(/"savedAt": "[^"]+"/, '"savedAt": ""');
+    const parsed = JSON.parse(exported);
+    assert.equal(JSON.stringify(parsed.lageEntries), JSON.stringify(lageEntries), "entries and their key order");
+    assert.equal(parsed.incidentName, "Übung „Nord“");
+
+    const backup = Buffer.from(exported);
+    await page.getByRole("button", { name: "Zusatzinfos AN" }).click();
+    await waitForRecord(page, (r) => r.showMapDetails === false);
+    await page.getByLabel("Sicherungsdatei wählen").setInputFiles({ name: "b.brevlo.json", mimeType: "application/json", buffer: backup });
+    await waitForRecord(page, (r) => r.showMapDetails === true);
+    await page.reload();
+    await enterWorkspace(page);
+    assert.equal(withoutTime(await text()), withoutTime(exported));
+
+    // The external file, written from its kept pieces, against the whole record's text.
+    await page.getByRole("button", { name: "Speicherort" }).click();
+    await page.getByText("Speicherort gewählt: /daten/lage.brevlo.json").waitFor();
+    await page.getByRole("button", { name: "Zusatzinfos AN" }).click();
+    await page.waitForFunction(() => window.__files.length >= 2);
+    const file = (await page.evaluate(() => window.__files.at(-1)));
+    const whole = await text();
+    assert.equal(withoutTime(file), withoutTime(whole));
+    assert.equal(JSON.parse(file).lageEntries.length, 400);
+    await context.close();
+  });
+
   const refusedFiles = [
     ["not JSON", Buffer.from("{ kein json"), /JSON/],
     ["an empty file", Buffer.alloc(0), /JSON/],
