@@ -115,6 +115,36 @@ describe("work state in the local database", () => {
 });
 
 describe("a start whose database read fails", () => {
+  test("a record whose map picture alone cannot be read loads everything else and says so", async () => {
+    const { context, page } = await openPage(session);
+    const record = await waitForRecord(page);
+    await enterWorkspace(page);
+    const image = "data:image/svg+xml;base64," + "QUJD".repeat(1000);
+    const situation = { ...record, incidentName: "Großbrand Werk 2", mapImage: image, markers: [{ id: "fahrzeug-2", x: 300, y: 200 }] };
+    await page.getByLabel("Sicherungsdatei wählen").setInputFiles({ name: "lage.brevlo.json", mimeType: "application/json", buffer: Buffer.from(JSON.stringify(situation)) });
+    const stored = await waitForRecord(page, (r) => r.mapImage === image);
+    await page.addInitScript(() => {
+      if (sessionStorage.getItem("picture-failed-once")) return;
+      sessionStorage.setItem("picture-failed-once", "1");
+      const text = Blob.prototype.text;
+      let failed = false;
+      Blob.prototype.text = function () {
+        if (failed) return text.call(this);
+        failed = true;
+        return Promise.reject(new DOMException("Bild fehlt", "NotReadableError"));
+      };
+    });
+    await page.reload();
+    await enterWorkspace(page);
+    await statusLine(page).getByText("Arbeitsstand geladen · Kartenbild nicht lesbar").waitFor();
+    assert.equal(await page.locator("#incident").inputValue(), "Großbrand Werk 2");
+    assert.equal(await page.locator(".map-marker").count(), 1);
+    await page.waitForTimeout(1500);
+    assert.equal((await readStoredRecord(page)).savedAt, stored.savedAt, "kept as it was until the first change");
+    await context.close();
+  });
+
+
   // At the next start (and only then) the first read of the work-state store fails.
   const failFirstReadOnce = () => {
     if (sessionStorage.getItem("read-failed-once")) return;
@@ -185,6 +215,43 @@ describe("a start whose database read fails", () => {
     await expectSituation(page, "Neue Lage", 0);
     await context.close();
   });
+});
+
+test("a database of the first version, one record with the whole journal, loads and is then kept in the new form", async () => {
+  const { context, page } = await openPage(session);
+  const record = await waitForRecord(page);
+  const lageEntries = [1, 2, 3].map((i) => ({ id: `lage-${i}`, at: `2026-01-05T08:0${i}:00.000Z`, text: `Eintrag ${i}`, snapshot: { markers: [], scenarioPlacements: [], commands: [], vehicleStatuses: {} } }));
+  // The first version's database, written in a page of the same origin that runs no interface.
+  await page.route("**/leer", (route) => route.fulfill({ contentType: "text/html", body: "<title>leer</title>" }));
+  await page.goto(session.url + "leer");
+  await page.evaluate(async (old) => {
+    await new Promise((resolve) => Object.assign(indexedDB.deleteDatabase("brevolan-daten"), { onsuccess: resolve }));
+    await new Promise((resolve) => {
+      const open = indexedDB.open("brevolan-daten", 1);
+      open.onupgradeneeded = () => open.result.createObjectStore("arbeitsstaende");
+      open.onsuccess = () => {
+        const tx = open.result.transaction("arbeitsstaende", "readwrite");
+        tx.objectStore("arbeitsstaende").put(old, "aktueller-arbeitsstand");
+        tx.oncomplete = () => resolve(open.result.close());
+      };
+    });
+  }, { ...record, incidentName: "Alte Lage", lageEntries });
+  await page.goto(session.url);
+  const saved = await waitForRecord(page, (r) => r.savedAt !== record.savedAt && r.incidentName === "Alte Lage");
+  assert.deepEqual(saved.lageEntries, lageEntries);
+  assert.deepEqual(Object.keys(saved), storedKeyOrder);
+  const raw = await page.evaluate(
+    () =>
+      new Promise((resolve) => {
+        indexedDB.open("brevolan-daten").onsuccess = (event) => {
+          const db = event.target.result;
+          const get = db.transaction("arbeitsstaende").objectStore("arbeitsstaende").get("aktueller-arbeitsstand");
+          get.onsuccess = () => resolve([db.version, "lageEntries" in get.result, get.result.lageEntryKeys.length]);
+        };
+      }),
+  );
+  assert.deepEqual(raw, [2, false, 3]);
+  await context.close();
 });
 
 describe("save location and manual save without a host", () => {
