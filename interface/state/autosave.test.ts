@@ -123,7 +123,7 @@ describe("autosave", () => {
   test("a save that put an unread record aside says so and offers it", async () => {
     const { store } = setUp({ saveWorkState: async () => ({ keptAt: "2026-12-16T02:41:30.000Z" }) });
     await vi.advanceTimersByTimeAsync(700);
-    expect(store.get().statusText).toBe("Gespeichert · ungelesener Stand aufbewahrt (Startseite)");
+    expect(store.get().statusText).toBe("Alter Stand aufbewahrt (Startseite)");
     expect(store.get().keptRecordAt).toBe("2026-12-16T02:41:30.000Z");
   });
 

@@ -4,7 +4,7 @@ export const statusTexts = {
   fresh: "Neuer Arbeitsstand",
   readFailed: "Speicher konnte nicht gelesen werden",
   pictureUnreadable: "Arbeitsstand geladen · Kartenbild nicht lesbar",
-  keptAside: "Gespeichert · ungelesener Stand aufbewahrt (Startseite)",
+  keptAside: "Alter Stand aufbewahrt (Startseite)",
   restoreFailed: "Wiederherstellen fehlgeschlagen",
   pending: "Änderungen werden gespeichert …",
   autoSaved: "Automatisch gespeichert · ",

@@ -198,18 +198,18 @@ describe("a start whose database read fails", () => {
     await enterWorkspace(page);
     await statusLine(page).getByText("Speicher konnte nicht gelesen werden").waitFor();
     await page.locator("#incident").fill("Neue Lage");
-    await statusLine(page).getByText("Gespeichert · ungelesener Stand aufbewahrt (Startseite)").waitFor();
+    await statusLine(page).getByText("Alter Stand aufbewahrt (Startseite)").waitFor();
 
     await page.reload();
     const restore = page.getByRole("button", { name: "Aufbewahrten Arbeitsstand wiederherstellen" });
     await page.getByText(/^Ein Arbeitsstand, der beim Start nicht gelesen werden konnte, ist seit \d+\.\d+\.\d{4}, \d\d:\d\d:\d\d aufbewahrt\./).waitFor();
     await expectSituation(page, "Neue Lage", 0);
-    await page.getByTitle("Startseite").click();
+    await page.getByTitle("Startseite", { exact: true }).click();
     await restore.click();
     await page.getByText(/^Ein Arbeitsstand, der beim Start/).waitFor();
     await expectSituation(page, "Großbrand Werk 2", 1);
     // The failed session's work went aside in its place, to be had back the same way.
-    await page.getByTitle("Startseite").click();
+    await page.getByTitle("Startseite", { exact: true }).click();
     await restore.click();
     await page.getByText(/^Ein Arbeitsstand, der beim Start/).waitFor();
     await expectSituation(page, "Neue Lage", 0);
