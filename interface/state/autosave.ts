@@ -29,7 +29,7 @@ async function save(state: AppState, store: Store<AppState>, ports: PersistenceP
   if (keptAt !== null) store.set({ keptRecordAt: keptAt });
   if (state.savePath !== "") {
     try {
-      await ports.writeTextFile(state.savePath, workStateText(record));
+      await ports.writeTextFile(state.savePath, await workStateText(record));
     } catch {
       store.set({ statusText: statusTexts.externalUnreachable });
       return;

@@ -16,18 +16,11 @@ export function keptKey(at: Date): string {
 export const keptKeys = () => IDBKeyRange.bound(keptKeyPrefix, keptKeyPrefix + "\uffff");
 
 /** The moment a kept record was put aside, as ISO text. */
-export function keptAt(key: string): string {
+export function keptMoment(key: string): string {
   return key.slice(keptKeyPrefix.length);
 }
 
-export function requestResult<T>(request: IDBRequest<T>): Promise<T> {
-  return new Promise((resolve, reject) => {
-    request.onsuccess = () => resolve(request.result);
-    request.onerror = () => reject(request.error);
-  });
-}
-
-export function openDatabase(): Promise<IDBDatabase> {
+function openDatabase(): Promise<IDBDatabase> {
   return new Promise((resolve, reject) => {
     let request: IDBOpenDBRequest;
     try {
@@ -54,7 +47,7 @@ export function openDatabase(): Promise<IDBDatabase> {
 // closes it, and the next operation opens a new one.
 let connection: Promise<IDBDatabase> | undefined;
 
-export function sharedConnection(): Promise<IDBDatabase> {
+function sharedConnection(): Promise<IDBDatabase> {
   connection ??= openDatabase().then(
     (db) => {
       const forget = () => {

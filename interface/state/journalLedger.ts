@@ -72,6 +72,16 @@ export function createEntryLedger(keyPrefix: string): EntryLedger {
   };
 }
 
+/** About as much work as the main thread does in a few milliseconds when copying or writing entries. */
+export const entryPortionWeight = 20_000;
+
+/** How much copying or writing an entry costs, counted in the records of its snapshot. */
+export function entryWeight(entry: unknown): number {
+  const snapshot = isRecord(entry) && isRecord(entry.snapshot) ? entry.snapshot : {};
+  const length = (value: unknown) => (isList(value) ? value.length : 0);
+  return 1 + length(snapshot.markers) + length(snapshot.scenarioPlacements) + length(snapshot.commands);
+}
+
 /** The keys of a record in the new form, or undefined for a record that holds its journal itself. */
 export function entryKeysOf(record: unknown): string[] | undefined {
   if (!isRecord(record) || !isList(record.lageEntryKeys)) return undefined;

@@ -15,7 +15,7 @@ export async function chooseSaveLocation(store: AppStore, ports: PersistencePort
     if (path === null) return;
     store.set({ savePath: path });
     const record = buildWorkState({ ...state, savePath: path }, ports.now());
-    await ports.writeTextFile(path, workStateText(record));
+    await ports.writeTextFile(path, await workStateText(record));
     store.set({ statusText: statusTexts.locationChosen + path });
   } catch {
     store.set({ statusText: statusTexts.locationFailed });
@@ -30,7 +30,7 @@ export async function saveAllNow(store: AppStore, ports: PersistencePorts = brow
   try {
     const { keptAt } = await ports.saveWorkState(record);
     if (keptAt !== null) store.set({ keptRecordAt: keptAt });
-    if (state.savePath !== "") await ports.writeTextFile(state.savePath, workStateText(record));
+    if (state.savePath !== "") await ports.writeTextFile(state.savePath, await workStateText(record));
     store.set({ statusText: keptAt !== null ? statusTexts.keptAside : statusTexts.manualSaved + formatTime(ports.now()) });
   } catch {
     store.set({ statusText: statusTexts.manualFailed });

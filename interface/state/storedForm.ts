@@ -4,14 +4,15 @@
 // with pauses between them, since encoding a large text at once blocks as well.
 
 const pieceLength = 512 * 1024;
-const pause = () => new Promise((resolve) => setTimeout(resolve, 0));
+/** Lets the page have its turn before a long piece of work goes on. */
+export const nextTurn = () => new Promise((resolve) => setTimeout(resolve, 0));
 
 let imageBlob: { text: string; blob: Promise<Blob> } | undefined;
 
 async function blobOfText(text: string): Promise<Blob> {
   const pieces: Blob[] = [];
   for (let start = 0; start < text.length; start += pieceLength) {
-    if (start > 0) await pause();
+    if (start > 0) await nextTurn();
     pieces.push(new Blob([text.slice(start, start + pieceLength)]));
   }
   return new Blob(pieces, { type: "text/plain" });

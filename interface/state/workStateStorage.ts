@@ -1,6 +1,6 @@
-import { currentKey, keptAt, keptKey, keptKeys, transaction } from "./database";
+import { currentKey, keptKey, keptMoment, keptKeys, transaction } from "./database";
 import { isRecord } from "./guards";
-import { createEntryLedger, entryKeysOf, joinStoredRecord, type SavePlan } from "./journalLedger";
+import { createEntryLedger, entryKeysOf, entryPortionWeight, entryWeight, joinStoredRecord, type SavePlan } from "./journalLedger";
 import { fromStoredForm, toStoredForm } from "./storedForm";
 import type { WorkState } from "./workState";
 
@@ -30,23 +30,16 @@ export interface WorkStateStorage {
 // save with many new ones (after a backup was loaded) issues them in portions, each from the
 // answer to the one before: the page gets its turns in between, and the transaction, which
 // stays open while requests are pending, still writes all of them or none.
-const portionWeight = 20_000;
-
-function weightOf(entry: unknown): number {
-  const snapshot = isRecord(entry) && isRecord(entry.snapshot) ? entry.snapshot : {};
-  const length = (value: unknown) => (Array.isArray(value) ? value.length : 0);
-  return 1 + length(snapshot.markers) + length(snapshot.scenarioPlacements) + length(snapshot.commands);
-}
 
 function putInPortions(store: IDBObjectStore, puts: SavePlan["puts"], done: () => void): void {
   let next = 0;
   const issue = () => {
     let weight = 0;
     let last: IDBRequest | undefined;
-    while (next < puts.length && weight < portionWeight) {
+    while (next < puts.length && weight < entryPortionWeight) {
       const [key, entry] = puts[next++]!;
       last = store.put(entry, key);
-      weight += weightOf(entry);
+      weight += entryWeight(entry);
     }
     if (next < puts.length && last) last.onsuccess = issue;
     else done();
@@ -106,7 +99,7 @@ export function createWorkStateStorage(now: () => Date = () => new Date()): Work
         });
         if (found.missing) throw new Error("Lagefilm-Einträge fehlen");
         const newestKept = found.kept.at(-1);
-        const keptTime = typeof newestKept === "string" ? keptAt(newestKept) : null;
+        const keptTime = typeof newestKept === "string" ? keptMoment(newestKept) : null;
         if (!isRecord(found.record)) return { record: found.record, pictureUnreadable: false, keptAt: keptTime };
         const joined = found.keys ? joinStoredRecord(found.record, found.entries) : found.record;
         const { record, pictureUnreadable } = await fromStoredForm(joined);
@@ -142,7 +135,7 @@ export function createWorkStateStorage(now: () => Date = () => new Date()): Work
       });
       ledger.confirm(plan!);
       unread = false;
-      return { keptAt: putAside && keepAside !== null ? keptAt(keepAside) : null };
+      return { keptAt: putAside && keepAside !== null ? keptMoment(keepAside) : null };
     },
 
     async restoreKept(at) {

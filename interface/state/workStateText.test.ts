@@ -29,8 +29,10 @@ function record(lageEntries: unknown[], extra: Record<string, unknown> = {}) {
 }
 
 describe("work state text", () => {
-  test("is the whole-record writer's text, for any content, again after changes", () => {
-    const cases = [record([]), record(entries), record(entries, { mapImage: null, markers: [{ id: "b" }] }), record([...entries, { id: "neu" }])];
-    for (const value of cases) expect(workStateText(value)).toBe(JSON.stringify(value, null, 2));
+  test("is the whole-record writer's text, for any content, again after changes", async () => {
+    // Enough entries for the text to be made in several portions.
+    const long = Array.from({ length: 300 }, (_, i) => ({ ...entries[0], id: `lage-${i}`, snapshot: { ...snapshot, markers: Array.from({ length: 100 }, (_, n) => ({ id: `e-${n}`, x: i })) } }));
+    const cases = [record([]), record(entries), record(entries, { mapImage: null, markers: [{ id: "b" }] }), record([...entries, { id: "neu" }]), record(long), record([...long, ...entries])];
+    for (const value of cases) expect(await workStateText(value)).toBe(JSON.stringify(value, null, 2));
   });
 });

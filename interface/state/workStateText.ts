@@ -1,10 +1,13 @@
+import { entryPortionWeight, entryWeight } from "./journalLedger";
 import { toJsonText } from "./jsonText";
+import { nextTurn } from "./storedForm";
 
 // The external file is rewritten after every save, and over a long exercise its text grows to
 // a hundred megabytes, nearly all of it the journal. Entries never change once made and most
 // fields stay the same between saves, so the text of each is made once and kept with the value
 // it was made from, and the file is put together from these pieces: the same text, character
-// for character, as the whole record written at once.
+// for character, as the whole record written at once. Entries new to the file (all of them,
+// the first time) are written in portions, with the page's turns in between.
 
 const entryTexts = new WeakMap<object, string>();
 const fieldTexts = new WeakMap<object, string>();
@@ -38,8 +41,21 @@ function journalText(entries: unknown[]): string {
   return "[" + lines.join(",") + "\n  ]";
 }
 
+async function prepareEntryTexts(entries: unknown[]): Promise<void> {
+  let weight = 0;
+  for (const entry of entries) {
+    if (typeof entry !== "object" || entry === null || entryTexts.has(entry)) continue;
+    kept(entryTexts, entry, 2);
+    weight += entryWeight(entry);
+    if (weight < entryPortionWeight) continue;
+    weight = 0;
+    await nextTurn();
+  }
+}
+
 /** The work state in its JSON form, identical to `toJsonText` of the whole record. */
-export function workStateText(record: object): string {
+export async function workStateText(record: { lageEntries?: unknown }): Promise<string> {
+  if (Array.isArray(record.lageEntries)) await prepareEntryTexts(record.lageEntries);
   const fields: string[] = [];
   for (const [key, value] of Object.entries(record)) {
     const text = key === "lageEntries" && Array.isArray(value) ? journalText(value) : kept(fieldTexts, value, 1);
