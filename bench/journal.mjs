@@ -242,7 +242,8 @@ async function savesOf(entries, count, reloads) {
         await nextSave(() => p.getByRole("button", { name: "Speicherort" }).click());
       }
       const later = [];
-      for (let i = 0; i < 5; i++) later.push(await nextSave(() => p.getByRole("button", { name: /Zusatzinfos/ }).click()));
+      // A change that draws little, so that the tasks measured are those of the save.
+      for (let i = 0; i < 5; i++) later.push(await nextSave(() => p.locator("#incident").fill(`Einsatz ${i}`)));
       const list = (values) => values.map((v) => (v === undefined ? "–" : v.toFixed(0))).join(", ");
       if (!withHost) {
         console.log(`  first save after the import: stored ${ms(first.stored)} after the timer, longest task ${ms(first.fromTimer)}`);
@@ -280,6 +281,7 @@ function saveProbes(withHost) {
   let lastChange;
   document.addEventListener("click", () => (lastChange = performance.now()), true);
   document.addEventListener("change", () => (lastChange = performance.now()), true);
+  document.addEventListener("input", () => (lastChange = performance.now()), true);
   const setTimer = window.setTimeout;
   window.setTimeout = (callback, delay, ...rest) =>
     setTimer((...args) => {
