@@ -2,71 +2,78 @@ import { isList, isRecord } from "./guards";
 import type { WorkState } from "./workState";
 
 // The journal is the bulk of a long exercise's work state, and its entries never change once
-// made (the container replaces lists whole). So the database keeps each entry as a record of
-// its own, written once, and the work-state record holds only the entries' keys in their
-// order. The ledger remembers which entry object is stored under which key.
+// made (the container replaces lists whole). So the database keeps the entries apart, in
+// pages written once: each save puts the entries that are new since the last one into new
+// pages (one page for the entry or two of an ordinary change, several for a journal loaded
+// from a file), and the work-state record holds only each entry's place, "page:index", in
+// the journal's order. A page goes when none of its entries is in the journal any more. The
+// ledger remembers which entry object stands at which place.
 
-/** The work-state record as the database holds it: the journal as the keys of its entries. */
+/** The work-state record as the database holds it: the journal as the places of its entries. */
 export type StoredMainRecord = Omit<WorkState, "lageEntries"> & { lageEntryKeys: string[] };
 
 export interface SavePlan {
   main: StoredMainRecord;
-  /** Entries not yet known to be stored, with their keys. */
-  puts: [key: string, entry: unknown][];
-  /** Keys of stored entries that the journal no longer holds. */
+  /** New pages: their keys and entries. */
+  puts: [key: string, entries: unknown[]][];
+  /** Keys of stored pages that hold no entry of the journal any more. */
   deletes: string[];
 }
 
 export interface EntryLedger {
   plan(record: WorkState): SavePlan;
-  /** Notes a completed save: its entries are stored, its deletions done. */
+  /** Notes a completed save: its pages are stored, its deletions done. */
   confirm(plan: SavePlan): void;
-  /** Notes entries read from the database under their keys. */
-  remember(entries: readonly unknown[], keys: readonly string[]): void;
+  /** Notes entries read from the database at their places. */
+  remember(entries: readonly unknown[], places: readonly string[]): void;
+}
+
+/** The page key and the index within the page of an entry's place. */
+export function pageOf(place: string): [page: string, index: number] {
+  const colon = place.lastIndexOf(":");
+  return [place.slice(0, colon), Number(place.slice(colon + 1))];
 }
 
 export function createEntryLedger(keyPrefix: string): EntryLedger {
-  const keyOf = new WeakMap<object, string>();
+  const placeOf = new WeakMap<object, string>();
   const stored = new Set<string>();
   let counter = 0;
-  const newKey = () => `${keyPrefix}-${(counter++).toString(36)}`;
-  // Entries that are not objects have no identity to remember; they are rare and small,
-  // so each save writes them anew.
-  const keyFor = (entry: unknown) => {
-    if (typeof entry !== "object" || entry === null) return newKey();
-    let key = keyOf.get(entry);
-    if (key === undefined) {
-      key = newKey();
-      keyOf.set(entry, key);
-    }
-    return key;
-  };
 
   return {
     plan(record) {
       const entries: unknown[] = isList(record.lageEntries) ? record.lageEntries : [];
-      const keys = entries.map(keyFor);
-      const puts: [string, unknown][] = [];
-      const planned = new Set<string>();
-      entries.forEach((entry, index) => {
-        const key = keys[index]!;
-        if (stored.has(key) || planned.has(key)) return;
-        planned.add(key);
-        puts.push([key, entry]);
+      const puts: [string, unknown[]][] = [];
+      let page: { key: string; entries: unknown[]; weight: number } | undefined;
+      const placeInNewPage = (entry: unknown) => {
+        if (!page || page.weight >= entryPortionWeight) {
+          page = { key: `${keyPrefix}-${(counter++).toString(36)}`, entries: [], weight: 0 };
+          puts.push([page.key, page.entries]);
+        }
+        page.weight += entryWeight(entry);
+        return `${page.key}:${page.entries.push(entry) - 1}`;
+      };
+      // Entries that are not objects have no identity to remember; they are rare and small,
+      // so each save writes them anew.
+      const places = entries.map((entry) => {
+        const known = typeof entry === "object" && entry !== null ? placeOf.get(entry) : undefined;
+        if (known !== undefined && stored.has(pageOf(known)[0])) return known;
+        const place = placeInNewPage(entry);
+        if (typeof entry === "object" && entry !== null) placeOf.set(entry, place);
+        return place;
       });
-      const kept = new Set(keys);
-      const deletes = [...stored].filter((key) => !kept.has(key));
-      return { main: replaceField(record, "lageEntries", "lageEntryKeys", keys) as StoredMainRecord, puts, deletes };
+      const used = new Set(places.map((place) => pageOf(place)[0]));
+      const deletes = [...stored].filter((key) => !used.has(key));
+      return { main: replaceField(record, "lageEntries", "lageEntryKeys", places) as StoredMainRecord, puts, deletes };
     },
     confirm(plan) {
       for (const key of plan.deletes) stored.delete(key);
       for (const [key] of plan.puts) stored.add(key);
     },
-    remember(entries, keys) {
+    remember(entries, places) {
       entries.forEach((entry, index) => {
-        const key = keys[index]!;
-        stored.add(key);
-        if (typeof entry === "object" && entry !== null) keyOf.set(entry, key);
+        const place = places[index]!;
+        stored.add(pageOf(place)[0]);
+        if (typeof entry === "object" && entry !== null) placeOf.set(entry, place);
       });
     },
   };

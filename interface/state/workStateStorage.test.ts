@@ -6,12 +6,12 @@ import { createWorkStateStorage } from "./workStateStorage";
 
 const seeds = { mapImage: null, mapConfiguration: undefined, incidents: undefined };
 
-function entry(i: number) {
+function entry(i: number, units = 1) {
   return {
     id: `lage-${i}`,
     at: new Date(1767258000000 + i * 1000).toISOString(),
     text: `Einheit „${i}“ verschoben`,
-    snapshot: { markers: [{ id: `m-${i}`, y: i, x: 1 }], scenarioPlacements: [], commands: [], vehicleStatuses: { "fahrzeug-1": 3 } },
+    snapshot: { markers: Array.from({ length: units }, (_, n) => ({ id: `m-${n}`, y: i, x: 1 })), scenarioPlacements: [], commands: [], vehicleStatuses: { "fahrzeug-1": 3 } },
   };
 }
 
@@ -32,7 +32,7 @@ function raw<T>(store: string, read: (s: IDBObjectStore) => IDBRequest<T>, versi
     };
   });
 }
-const entryCount = () => raw(entryStore, (s) => s.count());
+const pageCount = () => raw(entryStore, (s) => s.count());
 const currentRecord = () => raw<Record<string, unknown>>(workStateStore, (s) => s.get("aktueller-arbeitsstand"));
 
 beforeEach(async () => {
@@ -57,18 +57,23 @@ describe("journal storage", () => {
     expect(Object.keys(await currentRecord())).not.toContain("lageEntries");
   });
 
-  test("a save writes only the entries that are new and removes those the journal dropped", async () => {
+  test("a save writes only the entries that are new and removes the pages the journal no longer uses", async () => {
     const storage = createWorkStateStorage();
     const entries = [entry(0), entry(1), entry(2)];
     await storage.save(workState(entries));
     const put = vi.spyOn(IDBObjectStore.prototype, "put");
     await storage.save(workState([...entries, entry(3)]));
-    expect(put.mock.calls.filter(([value]) => (value as { id?: string }).id?.startsWith("lage-"))).toHaveLength(1);
-    expect(await entryCount()).toBe(4);
+    expect(put.mock.calls.filter(([value]) => Array.isArray(value))).toEqual([[[entry(3)], expect.any(String)]]);
+    expect(await pageCount()).toBe(2);
     await storage.save(workState([entries[2]!]));
-    expect(await entryCount()).toBe(1);
+    expect(await pageCount()).toBe(1);
     const read = await createWorkStateStorage().load();
     expect((read.record as WorkState).lageEntries).toEqual([entries[2]]);
+    // A long journal goes into several pages, and comes back in its order.
+    const long = Array.from({ length: 300 }, (_, i) => entry(i, 100));
+    await storage.save(workState(long));
+    expect(await pageCount()).toBe(2);
+    expect(((await createWorkStateStorage().load()).record as WorkState).lageEntries).toEqual(long);
   });
 
   test("a database of the first version, one record with the whole journal, loads and is then kept in the new form", async () => {
@@ -89,7 +94,7 @@ describe("journal storage", () => {
     const read = await storage.load();
     expect(read.record).toEqual(old);
     await storage.save(read.record as WorkState);
-    expect(await entryCount()).toBe(2);
+    expect(await pageCount()).toBe(1);
     expect((await currentRecord()).lageEntryKeys).toHaveLength(2);
     expect(((await createWorkStateStorage().load()).record as WorkState).lageEntries).toEqual(old.lageEntries);
   });
@@ -100,10 +105,10 @@ describe("journal storage", () => {
     const put = IDBObjectStore.prototype.put;
     let puts = 0;
     vi.spyOn(IDBObjectStore.prototype, "put").mockImplementation(function (this: IDBObjectStore, ...args) {
-      if (this.name === entryStore && ++puts === 500) throw new DOMException("voll", "QuotaExceededError");
+      if (this.name === entryStore && ++puts === 3) throw new DOMException("voll", "QuotaExceededError");
       return put.apply(this, args);
     });
-    const many = Array.from({ length: 600 }, (_, i) => entry(i + 1));
+    const many = Array.from({ length: 450 }, (_, i) => entry(i + 1, 100));
     await expect(storage.save(workState(many, "nachher"))).rejects.toThrow();
     vi.restoreAllMocks();
     const read = (await createWorkStateStorage().load()).record as WorkState;

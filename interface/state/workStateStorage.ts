@@ -1,6 +1,6 @@
 import { currentKey, keptKey, keptMoment, keptKeys, transaction } from "./database";
 import { isRecord } from "./guards";
-import { createEntryLedger, entryKeysOf, entryPortionWeight, entryWeight, joinStoredRecord, type SavePlan } from "./journalLedger";
+import { createEntryLedger, entryKeysOf, joinStoredRecord, pageOf, type SavePlan } from "./journalLedger";
 import { fromStoredForm, toStoredForm } from "./storedForm";
 import type { WorkState } from "./workState";
 
@@ -27,22 +27,16 @@ export interface WorkStateStorage {
 }
 
 // Copying entries into the database costs the main thread in proportion to their size, so a
-// save with many new ones (after a backup was loaded) issues them in portions, each from the
+// save with many new pages (after a backup was loaded) issues them one by one, each from the
 // answer to the one before: the page gets its turns in between, and the transaction, which
 // stays open while requests are pending, still writes all of them or none.
 
 function putInPortions(store: IDBObjectStore, puts: SavePlan["puts"], done: () => void): void {
   let next = 0;
   const issue = () => {
-    let weight = 0;
-    let last: IDBRequest | undefined;
-    while (next < puts.length && weight < entryPortionWeight) {
-      const [key, entry] = puts[next++]!;
-      last = store.put(entry, key);
-      weight += entryWeight(entry);
-    }
-    if (next < puts.length && last) last.onsuccess = issue;
-    else done();
+    if (next === puts.length) return done();
+    const [key, page] = puts[next++]!;
+    store.put(page, key).onsuccess = issue;
   };
   issue();
 }
@@ -80,30 +74,32 @@ export function createWorkStateStorage(now: () => Date = () => new Date()): Work
     async load() {
       try {
         const found = await transaction("readonly", ({ workStates, entries }) => {
-          const read = { record: undefined as unknown, entries: [] as unknown[], keys: undefined as string[] | undefined, missing: false, kept: [] as IDBValidKey[] };
+          const read = { record: undefined as unknown, pages: new Map<string, unknown>(), places: undefined as string[] | undefined, kept: [] as IDBValidKey[] };
           const kept = workStates.getAllKeys(keptKeys());
           kept.onsuccess = () => (read.kept = kept.result);
           const current = workStates.get(currentKey);
           current.onsuccess = () => {
             read.record = current.result;
-            read.keys = entryKeysOf(current.result);
-            read.keys?.forEach((key, index) => {
-              const entry = entries.get(key);
-              entry.onsuccess = () => {
-                if (entry.result === undefined) read.missing = true;
-                read.entries[index] = entry.result;
-              };
-            });
+            read.places = entryKeysOf(current.result);
+            for (const key of new Set(read.places?.map((place) => pageOf(place)[0]))) {
+              const page = entries.get(key);
+              page.onsuccess = () => read.pages.set(key, page.result);
+            }
           };
           return read;
         });
-        if (found.missing) throw new Error("Lagefilm-Einträge fehlen");
+        const journal = found.places?.map((place) => {
+          const [key, index] = pageOf(place);
+          const page = found.pages.get(key);
+          if (!Array.isArray(page) || !(index in page)) throw new Error("Lagefilm-Einträge fehlen");
+          return page[index] as unknown;
+        });
         const newestKept = found.kept.at(-1);
         const keptTime = typeof newestKept === "string" ? keptMoment(newestKept) : null;
         if (!isRecord(found.record)) return { record: found.record, pictureUnreadable: false, keptAt: keptTime };
-        const joined = found.keys ? joinStoredRecord(found.record, found.entries) : found.record;
+        const joined = journal ? joinStoredRecord(found.record, journal) : found.record;
         const { record, pictureUnreadable } = await fromStoredForm(joined);
-        if (found.keys) ledger.remember(found.entries, found.keys);
+        if (journal && found.places) ledger.remember(journal, found.places);
         return { record, pictureUnreadable, keptAt: keptTime };
       } catch (error) {
         unread = true;
