@@ -128,9 +128,9 @@ describe("journal storage", () => {
     });
     await expect(failing.load()).rejects.toThrow();
     get.mockRestore();
-    const outcome = await failing.save(workState([entry(5)], "Neue Lage"));
-    expect(outcome.keptAt).toBe("2026-12-16T02:41:30.000Z");
-    expect((await failing.save(workState([entry(5), entry(6)], "Neue Lage"))).keptAt).toBeNull();
+    // Two saves under way at once put the unread record aside once, not the first one's state.
+    const outcomes = await Promise.all([failing.save(workState([entry(5)], "Neue Lage")), failing.save(workState([entry(5), entry(6)], "Neue Lage"))]);
+    expect(outcomes.map((o) => o.keptAt)).toEqual(["2026-12-16T02:41:30.000Z", null]);
 
     const next = await createWorkStateStorage().load();
     expect((next.record as WorkState).incidentName).toBe("Neue Lage");

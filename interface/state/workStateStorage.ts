@@ -68,6 +68,9 @@ export function createWorkStateStorage(now: () => Date = () => new Date()): Work
   // The start read failed: the record under the current key is unknown to this session and
   // is put aside, whole, by the first save, before anything replaces it.
   let unread = false;
+  // While a save puts the unread record aside, later saves wait for its outcome: should it
+  // fail, the next one must put the record aside in its turn rather than write over it.
+  let keeping: Promise<void> | null = null;
   let restored = false;
 
   return {
@@ -109,29 +112,18 @@ export function createWorkStateStorage(now: () => Date = () => new Date()): Work
 
     async save(record) {
       if (restored) throw new Error("Ein aufbewahrter Arbeitsstand wird wiederhergestellt");
-      const stored = await toStoredForm(record);
+      while (keeping) await keeping;
       const keepAside = unread ? keptKey(now()) : null;
-      let plan: SavePlan | undefined;
-      let putAside = false;
-      await transaction("readwrite", ({ workStates, entries }, tx) => {
-        plan = ledger.plan(stored);
-        const write = (saving: SavePlan) => {
-          workStates.put(saving.main, currentKey);
-          for (const key of saving.deletes) entries.delete(key);
-          // Sent at once rather than at the end of the task, which may be the page's last.
-          putInPortions(entries, saving.puts, () => tx.commit?.());
-        };
-        if (keepAside === null) return write(plan);
-        const current = workStates.get(currentKey);
-        current.onsuccess = () => {
-          putAside = current.result !== undefined;
-          if (putAside) workStates.put(current.result, keepAside);
-          write(plan!);
-        };
-      });
-      ledger.confirm(plan!);
-      unread = false;
-      return { keptAt: putAside && keepAside !== null ? keptMoment(keepAside) : null };
+      let release: (() => void) | undefined;
+      if (keepAside !== null) keeping = new Promise((resolve) => (release = resolve));
+      try {
+        return await writeRecord(record, keepAside);
+      } finally {
+        if (release) {
+          keeping = null;
+          release();
+        }
+      }
     },
 
     async restoreKept(at) {
@@ -144,4 +136,29 @@ export function createWorkStateStorage(now: () => Date = () => new Date()): Work
       }
     },
   };
+
+  async function writeRecord(record: WorkState, keepAside: string | null): Promise<SaveOutcome> {
+    const stored = await toStoredForm(record);
+    let plan: SavePlan | undefined;
+    let putAside = false;
+    await transaction("readwrite", ({ workStates, entries }, tx) => {
+      plan = ledger.plan(stored);
+      const write = (saving: SavePlan) => {
+        workStates.put(saving.main, currentKey);
+        for (const key of saving.deletes) entries.delete(key);
+        // Sent at once rather than at the end of the task, which may be the page's last.
+        putInPortions(entries, saving.puts, () => tx.commit?.());
+      };
+      if (keepAside === null) return write(plan);
+      const current = workStates.get(currentKey);
+      current.onsuccess = () => {
+        putAside = current.result !== undefined;
+        if (putAside) workStates.put(current.result, keepAside);
+        write(plan!);
+      };
+    });
+    ledger.confirm(plan!);
+    unread = false;
+    return { keptAt: putAside && keepAside !== null ? keptMoment(keepAside) : null };
+  }
 }
