@@ -39,7 +39,7 @@ export async function openPage(session, options = {}) {
 
 /**
  * The work state in the local database as the interface reads it, or null: the journal's
- * entries put in place of their keys, the map picture read back as text.
+ * entries read from their pages, the map picture read back as text.
  */
 export function readStoredRecord(page) {
   return page.evaluate(async () => {
@@ -54,7 +54,16 @@ export function readStoredRecord(page) {
       const joined = {};
       for (const [key, value] of Object.entries(record)) {
         if (key !== "lageEntryKeys") joined[key] = value;
-        else joined.lageEntries = await Promise.all(value.map((k) => request(tx.objectStore("lagefilm-eintraege").get(k))));
+        else {
+          // The journal's entries are kept in pages; the record holds each one's "page:index".
+          const pages = new Map();
+          for (const place of value) {
+            const page = place.slice(0, place.lastIndexOf(":"));
+            if (!pages.has(page)) pages.set(page, request(tx.objectStore("lagefilm-eintraege").get(page)));
+          }
+          const read = new Map(await Promise.all([...pages].map(async ([key, page]) => [key, await page])));
+          joined.lageEntries = value.map((place) => read.get(place.slice(0, place.lastIndexOf(":")))?.[Number(place.slice(place.lastIndexOf(":") + 1))]);
+        }
       }
       if (joined.mapImage instanceof Blob) joined.mapImage = await joined.mapImage.text();
       return joined;
