@@ -7,18 +7,18 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { createServer } from "vite";
-import { enterWorkspace, openPage, startSession, waitForRecord } from "../tests/e2e/helpers.mjs";
+import { enterWorkspace, openPage, readStoredRecord, startSession, waitForRecord } from "../tests/e2e/helpers.mjs";
 
 const entryCount = 2000;
 const unitCount = 500;
 const statuses = { "fahrzeug-1": 1, "fahrzeug-2": 2, "fahrzeug-3": 6 };
-const units = (shift = 0) => Array.from({ length: unitCount }, (_, i) => ({ id: `einheit-${i}`, x: 20 + (i % 40) * 30 + shift, y: 20 + Math.floor(i / 40) * 40 }));
-const journal = () =>
-  Array.from({ length: entryCount }, (_, i) => ({
+const units = (shift = 0, count = unitCount) => Array.from({ length: count }, (_, i) => ({ id: `einheit-${i}`, x: 20 + (i % 40) * 30 + shift, y: 20 + Math.floor(i / 40) * 40 }));
+const journal = (entries = entryCount, count = unitCount) =>
+  Array.from({ length: entries }, (_, i) => ({
     id: `lage-auto-${1767258000000 + i}-abc${i}`,
     at: new Date(1767258000000 + i * 1000).toISOString(),
-    text: `Einheit „einheit-${i % unitCount}“ verschoben: X 20 / Y 20 → X 50 / Y 20`,
-    snapshot: { markers: units(), scenarioPlacements: [], commands: [], vehicleStatuses: { ...statuses } },
+    text: `Einheit „einheit-${i % count}“ verschoben: X 20 / Y 20 → X 50 / Y 20`,
+    snapshot: { markers: units(0, count), scenarioPlacements: [], commands: [], vehicleStatuses: { ...statuses } },
   }));
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
@@ -205,5 +205,128 @@ async function builtInterface() {
   }
 }
 
-await journalCode();
-await builtInterface();
+// The saves of a work state with the given journal, measured in the built interface: the
+// autosave into the local database, the write of the external file through a stand-in
+// host that does what the real bridge does with the call's arguments, and reloads made
+// 100 ms after a change.
+async function savesOf(entries, count, reloads) {
+  const dir = mkdtempSync(join(tmpdir(), "journal-saves-"));
+  const session = await startSession();
+  const backupPath = join(dir, "gross.brevlo.json");
+  try {
+    const { context, page } = await openPage(session);
+    const record = await waitForRecord(page);
+    writeFileSync(backupPath, JSON.stringify({ ...record, markers: units(0, count), lageEntries: journal(entries, count) }));
+    await context.close();
+    console.log(`\n${entries} entries × ${count} units (backup ${mb(Buffer.byteLength(JSON.stringify({ ...record, markers: units(0, count), lageEntries: journal(entries, count) })))}):`);
+    for (const withHost of [false, true]) {
+      const { context: ctx, page: p } = await openPage(session);
+      await p.addInitScript(saveProbes, withHost);
+      await p.reload();
+      await waitForRecord(p);
+      await enterWorkspace(p);
+      const saves = () => p.evaluate(() => window.__saves.length);
+      const nextSave = async (trigger) => {
+        const before = await saves();
+        await trigger();
+        await p.waitForFunction((n) => window.__saves.length > n && window.__saves.at(-1).done, before, { timeout: 300_000 });
+        return p.evaluate(() => {
+          const save = window.__saves.at(-1);
+          const within = (from, to) => Math.max(0, ...window.__tasks.filter(([at, d]) => at + d >= from && at <= to).map(([, d]) => d));
+          return { stored: save.stored - save.timer, written: save.written ? save.written - save.timer : undefined, fromChange: within(save.change ?? save.timer, save.done), fromTimer: within(save.timer, save.written ?? save.done), bridge: save.bridge };
+        });
+      };
+      const first = await nextSave(() => p.getByLabel("Sicherungsdatei wählen").setInputFiles(backupPath));
+      if (withHost) {
+        await p.evaluate(() => (window.__expectWrite = true));
+        await nextSave(() => p.getByRole("button", { name: "Speicherort" }).click());
+      }
+      const later = [];
+      // A change that draws little, so that the tasks measured are those of the save.
+      for (let i = 0; i < 5; i++) later.push(await nextSave(() => p.locator("#incident").fill(`Einsatz ${i}`)));
+      const list = (values) => values.map((v) => (v === undefined ? "–" : v.toFixed(0))).join(", ");
+      if (!withHost) {
+        console.log(`  first save after the import: stored ${ms(first.stored)} after the timer, longest task ${ms(first.fromTimer)}`);
+        console.log(`  a later change (5 runs): stored after the timer ${list(later.map((r) => r.stored))} ms; longest task from the change to the stored record ${list(later.map((r) => r.fromChange))} ms (from the timer ${list(later.map((r) => r.fromTimer))} ms)`);
+        let kept = 0;
+        for (let i = 0; i < reloads; i++) {
+          const wanted = await p.evaluate(() => document.querySelector(".toolbar")?.textContent?.includes("Zusatzinfos AN") ? false : true);
+          await p.getByRole("button", { name: /Zusatzinfos/ }).click();
+          await p.waitForTimeout(100);
+          await p.reload();
+          await p.waitForFunction(() => window.__saves?.length && window.__saves.at(-1).done, null, { timeout: 300_000 });
+          kept += (await p.evaluate(() => (document.querySelector(".start-screen") ? null : 0))) === null && (await readStoredRecord(p)).showMapDetails === wanted ? 1 : 0;
+          await enterWorkspace(p);
+        }
+        console.log(`  reload 100 ms after a change: the change kept in ${kept} of ${reloads} runs`);
+      } else {
+        console.log(`  external file (${mb(later.at(-1).bridge?.length ?? 0)}), a later change (5 runs): written after the timer ${list(later.map((r) => r.written))} ms; longest task of the interface until the call ${list(later.map((r) => r.fromTimer))} ms; the bridge's own serializing ${list(later.map((r) => r.bridge?.task))} ms`);
+      }
+      await ctx.close();
+    }
+  } finally {
+    await session.close();
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// Runs in the page before its scripts: notes each autosave (its change, timer, stored record
+// and file write) and every long task; with a host, stands in for the host's bridge.
+function saveProbes(withHost) {
+  window.__saves = [];
+  window.__tasks = [];
+  new PerformanceObserver((list) => {
+    for (const entry of list.getEntries()) window.__tasks.push([entry.startTime, entry.duration]);
+  }).observe({ type: "longtask" });
+  let lastChange;
+  document.addEventListener("click", () => (lastChange = performance.now()), true);
+  document.addEventListener("change", () => (lastChange = performance.now()), true);
+  document.addEventListener("input", () => (lastChange = performance.now()), true);
+  const setTimer = window.setTimeout;
+  window.setTimeout = (callback, delay, ...rest) =>
+    setTimer((...args) => {
+      if (delay === 650) window.__saves.push({ timer: performance.now(), change: lastChange });
+      return callback(...args);
+    }, delay, ...rest);
+  const put = IDBObjectStore.prototype.put;
+  IDBObjectStore.prototype.put = function (...args) {
+    const save = window.__saves.at(-1);
+    this.transaction.addEventListener("complete", () => {
+      if (!save) return;
+      save.stored = performance.now();
+      if (!window.__expectWrite || save.written) save.done = save.stored;
+    });
+    return put.apply(this, args);
+  };
+  if (!withHost) return;
+  window.brevolanHost = {
+    invoke(command, args) {
+      if (command === "choose_save_path") return Promise.resolve("/tmp/bench.brevlo.json");
+      const save = window.__saves.at(-1);
+      const called = performance.now();
+      return new Promise((resolve) =>
+        setTimer(() => {
+          const started = performance.now();
+          const length = JSON.stringify(args).length;
+          const task = performance.now() - started;
+          setTimer(() => {
+            if (save) {
+              save.written = called;
+              save.bridge = { length, task };
+              if (save.stored) save.done = performance.now();
+            }
+            resolve(null);
+          }, 0);
+        }, 0),
+      );
+    },
+  };
+}
+
+// `node bench/journal.mjs saves` measures only the saves, the external file and the reloads.
+const saveCases = [[300, 100, 5], [2000, 500, 20]];
+if (process.argv[2] !== "saves") {
+  await journalCode();
+  await builtInterface();
+}
+for (const [entries, count, reloads] of saveCases) await savesOf(entries, count, reloads);

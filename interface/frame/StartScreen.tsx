@@ -3,7 +3,9 @@ import { openStructureManager } from "../forces/managerOperations";
 import { openLibraryManagerFromStart } from "../library/libraryOperations";
 import { loadMapImage } from "../map/mapImage";
 import { backupAccept, loadBackup } from "../state/backupFile";
-import { useStore } from "../state/useAppState";
+import { formatDateTime } from "../state/germanTime";
+import { restoreKeptWorkState } from "../state/keptWorkState";
+import { useAppState, useStore } from "../state/useAppState";
 import { FileChooser } from "./FileChooser";
 import { mapImageAccept } from "./accepts";
 
@@ -28,6 +30,7 @@ export function StartScreen() {
   const store = useStore();
   const mapChooser = useRef<HTMLInputElement>(null);
   const backupChooser = useRef<HTMLInputElement>(null);
+  const keptRecordAt = useAppState((s) => s.keptRecordAt);
 
   return (
     <main className="start-screen">
@@ -46,7 +49,15 @@ export function StartScreen() {
           <StartButton icon="⇧" text="Gesicherten Arbeitsstand laden" onClick={() => backupChooser.current?.click()} />
           <StartButton icon="☷" text="Strukturverwaltung" onClick={() => store.set(openStructureManager())} />
           <StartButton icon="⚠" text="Schaddarstellung & Maßnahmen" onClick={() => store.set(openLibraryManagerFromStart())} />
+          {keptRecordAt !== null && (
+            <StartButton icon="↺" text="Aufbewahrten Arbeitsstand wiederherstellen" onClick={() => void restoreKeptWorkState(store)} />
+          )}
         </div>
+        {keptRecordAt !== null && (
+          <p className="start-kept">
+            {`Ein Arbeitsstand, der beim Start nicht gelesen werden konnte, ist seit ${formatDateTime(keptRecordAt)} aufbewahrt. Wiederherstellen tauscht ihn gegen den jetzigen, der dann ebenso aufbewahrt bleibt.`}
+          </p>
+        )}
         <div className="version">Grundversion · Arbeitsstand 0.1</div>
       </section>
     </main>

@@ -12,9 +12,13 @@ function setUp(overrides: Partial<PersistencePorts> = {}, stored: unknown = unde
   const saved: WorkState[] = [];
   const written: [string, string][] = [];
   const ports: PersistencePorts = {
-    loadWorkState: async () => stored,
-    saveWorkState: async (record) => void saved.push(record),
+    loadWorkState: async () => ({ record: stored, pictureUnreadable: false, keptAt: null }),
+    saveWorkState: async (record) => {
+      saved.push(record);
+      return { keptAt: null };
+    },
     prepareStoredForm: () => undefined,
+    restoreKeptWorkState: async () => undefined,
     writeTextFile: async (path, content) => void written.push([path, content]),
     now: () => new Date(),
     ...overrides,
@@ -88,12 +92,39 @@ describe("autosave", () => {
     expect(refusing.store.get().savePath).toBe("/weg/a.json");
   });
 
-  test("a failed read starts with the start values and saves all the same", async () => {
+  test("after a failed read nothing is saved and the failure text stands until the first change", async () => {
     const { store, saved } = setUp({ loadWorkState: () => Promise.reject(new Error("kaputt")) });
-    await vi.advanceTimersByTimeAsync(0);
+    await vi.advanceTimersByTimeAsync(2000);
     expect(store.get().loaded).toBe(true);
+    expect(saved).toHaveLength(0);
+    expect(store.get().statusText).toBe("Speicher konnte nicht gelesen werden");
+    store.set({ incidentName: "Neu" });
+    await vi.advanceTimersByTimeAsync(0);
+    expect(store.get().statusText).toBe("Änderungen werden gespeichert …");
+    await vi.advanceTimersByTimeAsync(650);
+    expect(saved.map((r) => r.incidentName)).toEqual(["Neu"]);
+    // A change back to the start value is a change like any other.
+    store.set({ incidentName: "Einsatzbezeichnung" });
+    await vi.advanceTimersByTimeAsync(650);
+    expect(saved).toHaveLength(2);
+  });
+
+  test("a record whose picture alone was unreadable is applied, says so and is not saved over at once", async () => {
+    const { store, saved } = setUp({ loadWorkState: async () => ({ record: { incidentName: "Großbrand Werk 2" }, pictureUnreadable: true, keptAt: null }) });
+    await vi.advanceTimersByTimeAsync(2000);
+    expect(store.get().incidentName).toBe("Großbrand Werk 2");
+    expect(store.get().statusText).toBe("Arbeitsstand geladen · Kartenbild nicht lesbar");
+    expect(saved).toHaveLength(0);
+    store.set({ showMapDetails: false });
     await vi.advanceTimersByTimeAsync(650);
     expect(saved).toHaveLength(1);
+  });
+
+  test("a save that put an unread record aside says so and offers it", async () => {
+    const { store } = setUp({ saveWorkState: async () => ({ keptAt: "2026-12-16T02:41:30.000Z" }) });
+    await vi.advanceTimersByTimeAsync(700);
+    expect(store.get().statusText).toBe("Alter Stand aufbewahrt (Startseite)");
+    expect(store.get().keptRecordAt).toBe("2026-12-16T02:41:30.000Z");
   });
 
   test("flush runs a pending save at once, and only once", async () => {

@@ -1,6 +1,6 @@
 import type { AppState } from "./appState";
 import { formatTime } from "./germanTime";
-import { toJsonText } from "./jsonText";
+import { workStateText } from "./workStateText";
 import { browserPorts, type PersistencePorts } from "./persistence";
 import { statusTexts } from "./statusTexts";
 import type { Reaction, Store } from "./store";
@@ -19,32 +19,51 @@ export interface Autosave {
 /** Database first, then the external file when a location is chosen; each outcome its own text. */
 async function save(state: AppState, store: Store<AppState>, ports: PersistencePorts): Promise<void> {
   const record = buildWorkState(state, ports.now());
+  let keptAt: string | null;
   try {
-    await ports.saveWorkState(record);
+    ({ keptAt } = await ports.saveWorkState(record));
   } catch {
     store.set({ statusText: statusTexts.saveFailed });
     return;
   }
+  if (keptAt !== null) store.set({ keptRecordAt: keptAt });
   if (state.savePath !== "") {
     try {
-      await ports.writeTextFile(state.savePath, toJsonText(record));
+      await ports.writeTextFile(state.savePath, await workStateText(record));
     } catch {
       store.set({ statusText: statusTexts.externalUnreachable });
       return;
     }
   }
-  store.set({ statusText: statusTexts.autoSaved + formatTime(ports.now()) });
+  store.set({ statusText: keptAt !== null ? statusTexts.keptAside : statusTexts.autoSaved + formatTime(ports.now()) });
+}
+
+/**
+ * After a start that could not read the stored record whole, the start state is not saved:
+ * the record stays as it is (and the failure text readable) until the first change.
+ */
+function holdUntilFirstChange(): (state: AppState) => boolean {
+  let atLoad: unknown[] | undefined;
+  let changed = false;
+  return (state) => {
+    if (changed || !state.storedRecordUnread) return false;
+    const values = storedKeys.map((key) => state[key]);
+    atLoad ??= values;
+    changed = values.some((value, index) => !Object.is(value, atLoad![index]));
+    return !changed;
+  };
 }
 
 export function createAutosave(ports: PersistencePorts = browserPorts): Autosave {
   let pending: { timer: ReturnType<typeof setTimeout>; run: () => Promise<void> } | undefined;
   let running: Promise<void> = Promise.resolve();
+  const held = holdUntilFirstChange();
 
   const reaction: Reaction<AppState> = {
     name: "scheduleAutosave",
     watch: (state) => [state.loaded, ...storedKeys.map((key) => state[key])],
     run(state, store) {
-      if (!state.loaded) return;
+      if (!state.loaded || held(state)) return;
       store.set({ statusText: statusTexts.pending });
       ports.prepareStoredForm(state);
       const run = () => {

@@ -1,28 +1,40 @@
-import { fromStoredForm, toStoredForm } from "./storedForm";
-import type { WorkState } from "./workState";
+// The web view's local database: one store of work-state records (the current one, and any
+// record a start could not read, kept aside), and one of journal entries, one record each.
 
 const databaseName = "brevolan-daten";
-const storeName = "arbeitsstaende";
-const recordKey = "aktueller-arbeitsstand";
+const databaseVersion = 2;
+export const workStateStore = "arbeitsstaende";
+export const entryStore = "lagefilm-eintraege";
+export const currentKey = "aktueller-arbeitsstand";
+const keptKeyPrefix = "aufbewahrter-arbeitsstand-";
 
-function requestResult<T>(request: IDBRequest<T>): Promise<T> {
-  return new Promise((resolve, reject) => {
-    request.onsuccess = () => resolve(request.result);
-    request.onerror = () => reject(request.error);
-  });
+/** The key under which a record is kept aside at the given moment; such keys sort by time. */
+export function keptKey(at: Date): string {
+  return keptKeyPrefix + at.toISOString();
 }
 
-export function openDatabase(): Promise<IDBDatabase> {
+export const keptKeys = () => IDBKeyRange.bound(keptKeyPrefix, keptKeyPrefix + "\uffff");
+
+/** The moment a kept record was put aside, as ISO text. */
+export function keptMoment(key: string): string {
+  return key.slice(keptKeyPrefix.length);
+}
+
+function openDatabase(): Promise<IDBDatabase> {
   return new Promise((resolve, reject) => {
     let request: IDBOpenDBRequest;
     try {
-      request = indexedDB.open(databaseName, 1);
+      request = indexedDB.open(databaseName, databaseVersion);
     } catch (error) {
       reject(error);
       return;
     }
+    // A database of the first version holds one record with the whole journal inside; it
+    // is read as it is and written in the new form by the first save.
     request.onupgradeneeded = () => {
-      if (!request.result.objectStoreNames.contains(storeName)) request.result.createObjectStore(storeName);
+      const db = request.result;
+      if (!db.objectStoreNames.contains(workStateStore)) db.createObjectStore(workStateStore);
+      if (!db.objectStoreNames.contains(entryStore)) db.createObjectStore(entryStore);
     };
     request.onsuccess = () => resolve(request.result);
     request.onerror = () => reject(request.error);
@@ -54,23 +66,23 @@ function sharedConnection(): Promise<IDBDatabase> {
   return connection;
 }
 
-/** Puts the work state under its one key; fulfils when the transaction has completed. */
-export async function saveWorkState(record: WorkState): Promise<void> {
-  const stored = await toStoredForm(record);
+/**
+ * Runs one transaction over both stores; `body` issues its requests and may issue more from
+ * their callbacks. Fulfils with the body's result once the transaction has completed.
+ */
+export async function transaction<T>(mode: IDBTransactionMode, body: (stores: { workStates: IDBObjectStore; entries: IDBObjectStore }, transaction: IDBTransaction) => T): Promise<T> {
   const db = await sharedConnection();
-  await new Promise<void>((resolve, reject) => {
-    const transaction = db.transaction(storeName, "readwrite");
-    transaction.oncomplete = () => resolve();
-    transaction.onerror = () => reject(transaction.error);
-    transaction.onabort = () => reject(transaction.error ?? new Error("Speichern abgebrochen"));
-    transaction.objectStore(storeName).put(stored, recordKey);
-    // Sent at once rather than at the end of the task, which may be the page's last.
-    transaction.commit?.();
+  return new Promise<T>((resolve, reject) => {
+    const tx = db.transaction([workStateStore, entryStore], mode);
+    let result: T;
+    tx.oncomplete = () => resolve(result);
+    tx.onerror = () => reject(tx.error);
+    tx.onabort = () => reject(tx.error ?? new Error("Vorgang abgebrochen"));
+    try {
+      result = body({ workStates: tx.objectStore(workStateStore), entries: tx.objectStore(entryStore) }, tx);
+    } catch (error) {
+      tx.abort();
+      reject(error);
+    }
   });
-}
-
-export async function loadWorkState(): Promise<unknown> {
-  const db = await sharedConnection();
-  const record = await requestResult(db.transaction(storeName, "readonly").objectStore(storeName).get(recordKey));
-  return fromStoredForm(record);
 }

@@ -1,20 +1,25 @@
-import { loadWorkState, saveWorkState } from "./database";
 import { prepareStoredForm } from "./storedForm";
 import { writeTextFile } from "./hostBridge";
+import { createWorkStateStorage, type SaveOutcome, type StartRead } from "./workStateStorage";
+import type { WorkState } from "./workState";
 
 /** The outside world of saving and loading, replaceable in tests. */
 export interface PersistencePorts {
-  saveWorkState: typeof saveWorkState;
+  saveWorkState: (record: WorkState) => Promise<SaveOutcome>;
   prepareStoredForm: typeof prepareStoredForm;
-  loadWorkState: typeof loadWorkState;
+  loadWorkState: () => Promise<StartRead>;
+  restoreKeptWorkState: (now: Date) => Promise<void>;
   writeTextFile: typeof writeTextFile;
   now: () => Date;
 }
 
+const storage = createWorkStateStorage();
+
 export const browserPorts: PersistencePorts = {
-  saveWorkState,
+  saveWorkState: (record) => storage.save(record),
   prepareStoredForm,
-  loadWorkState,
+  loadWorkState: () => storage.load(),
+  restoreKeptWorkState: (now) => storage.restoreKept(now),
   writeTextFile,
   now: () => new Date(),
 };

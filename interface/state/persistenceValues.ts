@@ -5,8 +5,15 @@ export interface PersistenceValues {
   statusText: string;
   /** The moment of mounting in milliseconds since 1970; never changed. */
   sessionStart: number;
+  /**
+   * The start read did not read the stored record whole, so the start state must not replace
+   * it: nothing is saved before the first change.
+   */
+  storedRecordUnread: boolean;
+  /** When the newest work state kept aside in the database was put there (ISO text), or null. */
+  keptRecordAt: string | null;
 }
 
 export function initialPersistenceValues(now: Date): PersistenceValues {
-  return { loaded: false, statusText: "Wird geladen …", sessionStart: now.getTime() };
+  return { loaded: false, statusText: "Wird geladen …", sessionStart: now.getTime(), storedRecordUnread: false, keptRecordAt: null };
 }

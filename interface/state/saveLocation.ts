@@ -2,7 +2,7 @@ import type { AppStore } from "./useAppState";
 import { formatTime } from "./germanTime";
 import { workStateFileName } from "./fileNames";
 import { choosePath } from "./hostBridge";
-import { toJsonText } from "./jsonText";
+import { workStateText } from "./workStateText";
 import { browserPorts, type PersistencePorts } from "./persistence";
 import { statusTexts } from "./statusTexts";
 import { buildWorkState } from "./workState";
@@ -15,7 +15,7 @@ export async function chooseSaveLocation(store: AppStore, ports: PersistencePort
     if (path === null) return;
     store.set({ savePath: path });
     const record = buildWorkState({ ...state, savePath: path }, ports.now());
-    await ports.writeTextFile(path, toJsonText(record));
+    await ports.writeTextFile(path, await workStateText(record));
     store.set({ statusText: statusTexts.locationChosen + path });
   } catch {
     store.set({ statusText: statusTexts.locationFailed });
@@ -28,9 +28,10 @@ export async function saveAllNow(store: AppStore, ports: PersistencePorts = brow
   const state = store.get();
   const record = buildWorkState(state, ports.now());
   try {
-    await ports.saveWorkState(record);
-    if (state.savePath !== "") await ports.writeTextFile(state.savePath, toJsonText(record));
-    store.set({ statusText: statusTexts.manualSaved + formatTime(ports.now()) });
+    const { keptAt } = await ports.saveWorkState(record);
+    if (keptAt !== null) store.set({ keptRecordAt: keptAt });
+    if (state.savePath !== "") await ports.writeTextFile(state.savePath, await workStateText(record));
+    store.set({ statusText: keptAt !== null ? statusTexts.keptAside : statusTexts.manualSaved + formatTime(ports.now()) });
   } catch {
     store.set({ statusText: statusTexts.manualFailed });
   }

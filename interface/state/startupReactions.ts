@@ -4,8 +4,18 @@ import { browserPorts, type PersistencePorts } from "./persistence";
 import { statusTexts } from "./statusTexts";
 import type { Reaction } from "./store";
 import { applyStartupRecord } from "./workState";
+import type { StartRead } from "./workStateStorage";
 
-/** Reads the stored work state once; whatever the outcome, saving is armed afterwards. */
+/** The one step with which the start read ends. */
+export function startReadPatch(read: StartRead): Partial<AppState> {
+  const base = { loaded: true, keptRecordAt: read.keptAt };
+  if (read.record === undefined || read.record === null) return { ...base, statusText: statusTexts.fresh };
+  const applied = { ...applyStartupRecord(read.record), ...base };
+  if (read.pictureUnreadable) return { ...applied, storedRecordUnread: true, statusText: statusTexts.pictureUnreadable };
+  return { ...applied, statusText: statusTexts.loaded };
+}
+
+/** Reads the stored work state once; saving is armed afterwards, at once unless the read failed. */
 export function loadOnStart(ports: PersistencePorts = browserPorts): Reaction<AppState> {
   return {
     name: "loadOnStart",
@@ -13,16 +23,11 @@ export function loadOnStart(ports: PersistencePorts = browserPorts): Reaction<Ap
     run(_state, store) {
       let cancelled = false;
       ports.loadWorkState().then(
-        (record) => {
-          if (cancelled) return;
-          if (record === undefined || record === null) {
-            store.set({ loaded: true, statusText: statusTexts.fresh });
-          } else {
-            store.set({ ...applyStartupRecord(record), loaded: true, statusText: statusTexts.loaded });
-          }
+        (read) => {
+          if (!cancelled) store.set(startReadPatch(read));
         },
         () => {
-          if (!cancelled) store.set({ loaded: true, statusText: statusTexts.readFailed });
+          if (!cancelled) store.set({ loaded: true, storedRecordUnread: true, statusText: statusTexts.readFailed });
         },
       );
       return () => {

@@ -37,29 +37,39 @@ export async function openPage(session, options = {}) {
   return { context, page };
 }
 
-/** The work state record in the local database, or null; its large values read back. */
+/**
+ * The work state in the local database as the interface reads it, or null: the journal's
+ * entries read from their pages, the map picture read back as text.
+ */
 export function readStoredRecord(page) {
   return page.evaluate(async () => {
-    const record = await new Promise((resolve, reject) => {
-        const open = indexedDB.open("brevolan-daten", 1);
-        open.onerror = () => reject(open.error);
-        open.onsuccess = () => {
-          const db = open.result;
-          if (!db.objectStoreNames.contains("arbeitsstaende")) {
-            db.close();
-            resolve(null);
-            return;
+    const request = (r) => new Promise((resolve, reject) => ((r.onsuccess = () => resolve(r.result)), (r.onerror = () => reject(r.error))));
+    const db = await request(indexedDB.open("brevolan-daten"));
+    try {
+      if (!db.objectStoreNames.contains("arbeitsstaende")) return null;
+      const stores = [...db.objectStoreNames];
+      const tx = db.transaction(stores);
+      const record = await request(tx.objectStore("arbeitsstaende").get("aktueller-arbeitsstand"));
+      if (!record) return null;
+      const joined = {};
+      for (const [key, value] of Object.entries(record)) {
+        if (key !== "lageEntryKeys") joined[key] = value;
+        else {
+          // The journal's entries are kept in pages; the record holds each one's "page:index".
+          const pages = new Map();
+          for (const place of value) {
+            const page = place.slice(0, place.lastIndexOf(":"));
+            if (!pages.has(page)) pages.set(page, request(tx.objectStore("lagefilm-eintraege").get(page)));
           }
-          const get = db.transaction("arbeitsstaende").objectStore("arbeitsstaende").get("aktueller-arbeitsstand");
-          get.onsuccess = () => {
-            db.close();
-            resolve(get.result ?? null);
-          };
-          get.onerror = () => reject(get.error);
-        };
-      });
-    if (record && record.mapImage instanceof Blob) record.mapImage = await record.mapImage.text();
-    return record;
+          const read = new Map(await Promise.all([...pages].map(async ([key, page]) => [key, await page])));
+          joined.lageEntries = value.map((place) => read.get(place.slice(0, place.lastIndexOf(":")))?.[Number(place.slice(place.lastIndexOf(":") + 1))]);
+        }
+      }
+      if (joined.mapImage instanceof Blob) joined.mapImage = await joined.mapImage.text();
+      return joined;
+    } finally {
+      db.close();
+    }
   });
 }
 

@@ -114,6 +114,146 @@ describe("work state in the local database", () => {
   });
 });
 
+describe("a start whose database read fails", () => {
+  test("a record whose map picture alone cannot be read loads everything else and says so", async () => {
+    const { context, page } = await openPage(session);
+    const record = await waitForRecord(page);
+    await enterWorkspace(page);
+    const image = "data:image/svg+xml;base64," + "QUJD".repeat(1000);
+    const situation = { ...record, incidentName: "Großbrand Werk 2", mapImage: image, markers: [{ id: "fahrzeug-2", x: 300, y: 200 }] };
+    await page.getByLabel("Sicherungsdatei wählen").setInputFiles({ name: "lage.brevlo.json", mimeType: "application/json", buffer: Buffer.from(JSON.stringify(situation)) });
+    const stored = await waitForRecord(page, (r) => r.mapImage === image);
+    await page.addInitScript(() => {
+      if (sessionStorage.getItem("picture-failed-once")) return;
+      sessionStorage.setItem("picture-failed-once", "1");
+      const text = Blob.prototype.text;
+      let failed = false;
+      Blob.prototype.text = function () {
+        if (failed) return text.call(this);
+        failed = true;
+        return Promise.reject(new DOMException("Bild fehlt", "NotReadableError"));
+      };
+    });
+    await page.reload();
+    await enterWorkspace(page);
+    await statusLine(page).getByText("Arbeitsstand geladen · Kartenbild nicht lesbar").waitFor();
+    assert.equal(await page.locator("#incident").inputValue(), "Großbrand Werk 2");
+    assert.equal(await page.locator(".map-marker").count(), 1);
+    await page.waitForTimeout(1500);
+    assert.equal((await readStoredRecord(page)).savedAt, stored.savedAt, "kept as it was until the first change");
+    await context.close();
+  });
+
+
+  // At the next start (and only then) the first read of the work-state store fails.
+  const failFirstReadOnce = () => {
+    if (sessionStorage.getItem("read-failed-once")) return;
+    sessionStorage.setItem("read-failed-once", "1");
+    const get = IDBObjectStore.prototype.get;
+    let failed = false;
+    IDBObjectStore.prototype.get = function (...args) {
+      if (this.name === "arbeitsstaende" && !failed) {
+        failed = true;
+        throw new DOMException("Lesefehler", "UnknownError");
+      }
+      return get.apply(this, args);
+    };
+  };
+
+  async function storedSituation(page) {
+    const record = await waitForRecord(page);
+    await enterWorkspace(page);
+    const situation = { ...record, incidentName: "Großbrand Werk 2", markers: [{ id: "fahrzeug-2", x: 300, y: 200 }] };
+    await page.getByLabel("Sicherungsdatei wählen").setInputFiles({ name: "lage.brevlo.json", mimeType: "application/json", buffer: Buffer.from(JSON.stringify(situation)) });
+    return waitForRecord(page, (r) => r.incidentName === "Großbrand Werk 2" && r.markers.length === 1);
+  }
+
+  async function expectSituation(page, name, units) {
+    await enterWorkspace(page);
+    await page.waitForFunction(() => document.querySelector(".save-indicator")?.textContent !== "Wird geladen …");
+    assert.equal(await page.locator("#incident").inputValue(), name);
+    assert.equal(await page.locator(".map-marker").count(), units);
+  }
+
+  test("never replaces the stored situation: a restart without changes finds it as it was", async () => {
+    const { context, page } = await openPage(session);
+    const stored = await storedSituation(page);
+    await page.addInitScript(failFirstReadOnce);
+    await page.reload();
+    await enterWorkspace(page);
+    await statusLine(page).getByText("Speicher konnte nicht gelesen werden").waitFor();
+    await page.waitForTimeout(3000);
+    assert.equal(await statusLine(page).textContent(), "Speicher konnte nicht gelesen werden", "readable until the first change");
+    assert.equal((await readStoredRecord(page)).savedAt, stored.savedAt, "nothing saved over it");
+    await page.reload();
+    await expectSituation(page, "Großbrand Werk 2", 1);
+    await context.close();
+  });
+
+  test("work done in the failed session is saved, and the unread situation can be restored from the start screen", async () => {
+    const { context, page } = await openPage(session);
+    await storedSituation(page);
+    await page.addInitScript(failFirstReadOnce);
+    await page.reload();
+    await enterWorkspace(page);
+    await statusLine(page).getByText("Speicher konnte nicht gelesen werden").waitFor();
+    await page.locator("#incident").fill("Neue Lage");
+    await statusLine(page).getByText("Alter Stand aufbewahrt (Startseite)").waitFor();
+
+    await page.reload();
+    const restore = page.getByRole("button", { name: "Aufbewahrten Arbeitsstand wiederherstellen" });
+    await page.getByText(/^Ein Arbeitsstand, der beim Start nicht gelesen werden konnte, ist seit \d+\.\d+\.\d{4}, \d\d:\d\d:\d\d aufbewahrt\./).waitFor();
+    await expectSituation(page, "Neue Lage", 0);
+    await page.getByTitle("Startseite", { exact: true }).click();
+    await restore.click();
+    await page.getByText(/^Ein Arbeitsstand, der beim Start/).waitFor();
+    await expectSituation(page, "Großbrand Werk 2", 1);
+    // The failed session's work went aside in its place, to be had back the same way.
+    await page.getByTitle("Startseite", { exact: true }).click();
+    await restore.click();
+    await page.getByText(/^Ein Arbeitsstand, der beim Start/).waitFor();
+    await expectSituation(page, "Neue Lage", 0);
+    await context.close();
+  });
+});
+
+test("a database of the first version, one record with the whole journal, loads and is then kept in the new form", async () => {
+  const { context, page } = await openPage(session);
+  const record = await waitForRecord(page);
+  const lageEntries = [1, 2, 3].map((i) => ({ id: `lage-${i}`, at: `2026-01-05T08:0${i}:00.000Z`, text: `Eintrag ${i}`, snapshot: { markers: [], scenarioPlacements: [], commands: [], vehicleStatuses: {} } }));
+  // The first version's database, written in a page of the same origin that runs no interface.
+  await page.route("**/leer", (route) => route.fulfill({ contentType: "text/html", body: "<title>leer</title>" }));
+  await page.goto(session.url + "leer");
+  await page.evaluate(async (old) => {
+    await new Promise((resolve) => Object.assign(indexedDB.deleteDatabase("brevolan-daten"), { onsuccess: resolve }));
+    await new Promise((resolve) => {
+      const open = indexedDB.open("brevolan-daten", 1);
+      open.onupgradeneeded = () => open.result.createObjectStore("arbeitsstaende");
+      open.onsuccess = () => {
+        const tx = open.result.transaction("arbeitsstaende", "readwrite");
+        tx.objectStore("arbeitsstaende").put(old, "aktueller-arbeitsstand");
+        tx.oncomplete = () => resolve(open.result.close());
+      };
+    });
+  }, { ...record, incidentName: "Alte Lage", lageEntries });
+  await page.goto(session.url);
+  const saved = await waitForRecord(page, (r) => r.savedAt !== record.savedAt && r.incidentName === "Alte Lage");
+  assert.deepEqual(saved.lageEntries, lageEntries);
+  assert.deepEqual(Object.keys(saved), storedKeyOrder);
+  const raw = await page.evaluate(
+    () =>
+      new Promise((resolve) => {
+        indexedDB.open("brevolan-daten").onsuccess = (event) => {
+          const db = event.target.result;
+          const get = db.transaction("arbeitsstaende").objectStore("arbeitsstaende").get("aktueller-arbeitsstand");
+          get.onsuccess = () => resolve([db.version, "lageEntries" in get.result, get.result.lageEntryKeys.length]);
+        };
+      }),
+  );
+  assert.deepEqual(raw, [2, false, 3]);
+  await context.close();
+});
+
 describe("save location and manual save without a host", () => {
   test("choosing a location fails with its text; saving all stores into the database", async () => {
     const { context, page } = await openPage(session);
@@ -186,6 +326,58 @@ describe("backup file", () => {
     const restored = JSON.parse(backup.bytes.subarray(3).toString("utf8"));
     assert.equal(restored.mapImage, image);
     assert.deepEqual(restored.lageEntries, lageEntries);
+    await context.close();
+  });
+
+  test("a long journal goes through the database, a restart, a backup and its import unchanged; the external file is the whole record's text", async () => {
+    const { context, page } = await openPage(session);
+    await page.addInitScript(() => {
+      // A host that offers one path and keeps every file written.
+      window.__files = [];
+      window.brevolanHost = {
+        invoke: (command, args) => (command === "choose_save_path" ? Promise.resolve("/daten/lage.brevlo.json") : Promise.resolve(void window.__files.push(args.content))),
+      };
+    });
+    await page.reload();
+    const record = await waitForRecord(page);
+    await enterWorkspace(page);
+    const lageEntries = Array.from({ length: 400 }, (_, i) => ({
+      id: `lage-auto-${1767258000000 + i}-x${i}`,
+      text: `„Einheit ${i}“ verschoben → X ${i}\nzweite Zeile`,
+      at: new Date(1767258000000 + i * 1000).toISOString(),
+      snapshot: { vehicleStatuses: { "fahrzeug-1": (i % 9) + 1 }, markers: [{ y: i, id: "fahrzeug-1", x: i / 3 }], scenarioPlacements: [], commands: [] },
+    }));
+    const original = { ...record, incidentName: "Übung „Nord“", lageEntries };
+    await page.getByLabel("Sicherungsdatei wählen").setInputFiles({ name: "a.brevlo.json", mimeType: "application/json", buffer: Buffer.from(JSON.stringify(original)) });
+    await waitForRecord(page, (r) => r.lageEntries.length === 400);
+    await page.reload();
+    await enterWorkspace(page);
+    await page.waitForFunction(() => document.querySelector(".save-indicator")?.textContent?.startsWith("Automatisch"));
+    const text = async () => (await captureDownload(page, () => page.getByRole("button", { name: "Sicherung" }).click())).bytes.subarray(3).toString("utf8");
+    const exported = await text();
+    const withoutTime = (t) => t.replace(/"savedAt": "[^"]+"/, '"savedAt": ""');
+    const parsed = JSON.parse(exported);
+    assert.equal(JSON.stringify(parsed.lageEntries), JSON.stringify(lageEntries), "entries and their key order");
+    assert.equal(parsed.incidentName, "Übung „Nord“");
+
+    const backup = Buffer.from(exported);
+    await page.getByRole("button", { name: "Zusatzinfos AN" }).click();
+    await waitForRecord(page, (r) => r.showMapDetails === false);
+    await page.getByLabel("Sicherungsdatei wählen").setInputFiles({ name: "b.brevlo.json", mimeType: "application/json", buffer: backup });
+    await waitForRecord(page, (r) => r.showMapDetails === true);
+    await page.reload();
+    await enterWorkspace(page);
+    assert.equal(withoutTime(await text()), withoutTime(exported));
+
+    // The external file, written from its kept pieces, against the whole record's text.
+    await page.getByRole("button", { name: "Speicherort" }).click();
+    await page.getByText("Speicherort gewählt: /daten/lage.brevlo.json").waitFor();
+    await page.getByRole("button", { name: "Zusatzinfos AN" }).click();
+    await page.waitForFunction(() => window.__files.length >= 2);
+    const file = (await page.evaluate(() => window.__files.at(-1)));
+    const whole = await text();
+    assert.equal(withoutTime(file), withoutTime(whole));
+    assert.equal(JSON.parse(file).lageEntries.length, 400);
     await context.close();
   });
 

@@ -1,0 +1,146 @@
+import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
+import { entryStore, workStateStore } from "./database";
+import { buildWorkState, type WorkState } from "./workState";
+import { initialStoredState } from "./appState";
+import { createWorkStateStorage } from "./workStateStorage";
+
+const seeds = { mapImage: null, mapConfiguration: undefined, incidents: undefined };
+
+function entry(i: number, units = 1) {
+  return {
+    id: `lage-${i}`,
+    at: new Date(1767258000000 + i * 1000).toISOString(),
+    text: `Einheit „${i}“ verschoben`,
+    snapshot: { markers: Array.from({ length: units }, (_, n) => ({ id: `m-${n}`, y: i, x: 1 })), scenarioPlacements: [], commands: [], vehicleStatuses: { "fahrzeug-1": 3 } },
+  };
+}
+
+function workState(entries: unknown[], incidentName = "Großbrand Werk 2"): WorkState {
+  return buildWorkState({ ...initialStoredState(new Date(0), seeds), incidentName, lageEntries: entries as WorkState["lageEntries"] }, new Date(0));
+}
+
+function raw<T>(store: string, read: (s: IDBObjectStore) => IDBRequest<T>, version?: number): Promise<T> {
+  return new Promise((resolve, reject) => {
+    const open = indexedDB.open("brevolan-daten", version);
+    open.onsuccess = () => {
+      const request = read(open.result.transaction(store).objectStore(store));
+      request.onsuccess = () => {
+        open.result.close();
+        resolve(request.result);
+      };
+      request.onerror = () => reject(request.error);
+    };
+  });
+}
+const pageCount = () => raw(entryStore, (s) => s.count());
+const currentRecord = () => raw<Record<string, unknown>>(workStateStore, (s) => s.get("aktueller-arbeitsstand"));
+
+beforeEach(async () => {
+  await new Promise((resolve) => {
+    const request = indexedDB.deleteDatabase("brevolan-daten");
+    request.onsuccess = request.onerror = resolve;
+  });
+});
+afterEach(() => {
+  vi.restoreAllMocks();
+});
+
+describe("journal storage", () => {
+  test("a journal saved and read by the next start is the same, key order included", async () => {
+    const entries = Array.from({ length: 120 }, (_, i) => entry(i));
+    await createWorkStateStorage().save(workState(entries));
+    const read = await createWorkStateStorage().load();
+    const record = read.record as WorkState;
+    expect(record.lageEntries).toEqual(entries);
+    expect(record.lageEntries.map((e) => Object.keys(e.snapshot.markers[0]!))).toEqual(entries.map(() => ["id", "y", "x"]));
+    expect(record.incidentName).toBe("Großbrand Werk 2");
+    expect(Object.keys(await currentRecord())).not.toContain("lageEntries");
+  });
+
+  test("a save writes only the entries that are new and removes the pages the journal no longer uses", async () => {
+    const storage = createWorkStateStorage();
+    const entries = [entry(0), entry(1), entry(2)];
+    await storage.save(workState(entries));
+    const put = vi.spyOn(IDBObjectStore.prototype, "put");
+    await storage.save(workState([...entries, entry(3)]));
+    expect(put.mock.calls.filter(([value]) => Array.isArray(value))).toEqual([[[entry(3)], expect.any(String)]]);
+    expect(await pageCount()).toBe(2);
+    await storage.save(workState([entries[2]!]));
+    expect(await pageCount()).toBe(1);
+    const read = await createWorkStateStorage().load();
+    expect((read.record as WorkState).lageEntries).toEqual([entries[2]]);
+    // A long journal goes into several pages, and comes back in its order.
+    const long = Array.from({ length: 300 }, (_, i) => entry(i, 100));
+    await storage.save(workState(long));
+    expect(await pageCount()).toBe(2);
+    expect(((await createWorkStateStorage().load()).record as WorkState).lageEntries).toEqual(long);
+  });
+
+  test("a database of the first version, one record with the whole journal, loads and is then kept in the new form", async () => {
+    const old = { ...workState([entry(0), entry(1)]) };
+    await new Promise<void>((resolve) => {
+      const open = indexedDB.open("brevolan-daten", 1);
+      open.onupgradeneeded = () => open.result.createObjectStore("arbeitsstaende");
+      open.onsuccess = () => {
+        const tx = open.result.transaction("arbeitsstaende", "readwrite");
+        tx.objectStore("arbeitsstaende").put(old, "aktueller-arbeitsstand");
+        tx.oncomplete = () => {
+          open.result.close();
+          resolve();
+        };
+      };
+    });
+    const storage = createWorkStateStorage();
+    const read = await storage.load();
+    expect(read.record).toEqual(old);
+    await storage.save(read.record as WorkState);
+    expect(await pageCount()).toBe(1);
+    expect((await currentRecord()).lageEntryKeys).toHaveLength(2);
+    expect(((await createWorkStateStorage().load()).record as WorkState).lageEntries).toEqual(old.lageEntries);
+  });
+
+  test("a save that breaks off midway leaves the previous state whole", async () => {
+    const storage = createWorkStateStorage();
+    await storage.save(workState([entry(0)], "vorher"));
+    const put = IDBObjectStore.prototype.put;
+    let puts = 0;
+    vi.spyOn(IDBObjectStore.prototype, "put").mockImplementation(function (this: IDBObjectStore, ...args) {
+      if (this.name === entryStore && ++puts === 3) throw new DOMException("voll", "QuotaExceededError");
+      return put.apply(this, args);
+    });
+    const many = Array.from({ length: 450 }, (_, i) => entry(i + 1, 100));
+    await expect(storage.save(workState(many, "nachher"))).rejects.toThrow();
+    vi.restoreAllMocks();
+    const read = (await createWorkStateStorage().load()).record as WorkState;
+    expect([read.incidentName, read.lageEntries.length]).toEqual(["vorher", 1]);
+    // The next save of the same state writes everything that did not arrive.
+    await storage.save(workState(many, "nachher"));
+    expect(((await createWorkStateStorage().load()).record as WorkState).lageEntries).toEqual(many);
+  });
+
+  test("after a failed start read the first save puts the unread record aside, journal and all; restoring exchanges them", async () => {
+    const before = workState([entry(0), entry(1)], "Großbrand Werk 2");
+    await createWorkStateStorage().save(before);
+
+    const failing = createWorkStateStorage(() => new Date("2026-12-16T02:41:30.000Z"));
+    const get = vi.spyOn(IDBObjectStore.prototype, "get").mockImplementationOnce(() => {
+      throw new DOMException("kaputt", "UnknownError");
+    });
+    await expect(failing.load()).rejects.toThrow();
+    get.mockRestore();
+    // Two saves under way at once put the unread record aside once, not the first one's state.
+    const outcomes = await Promise.all([failing.save(workState([entry(5)], "Neue Lage")), failing.save(workState([entry(5), entry(6)], "Neue Lage"))]);
+    expect(outcomes.map((o) => o.keptAt)).toEqual(["2026-12-16T02:41:30.000Z", null]);
+
+    const next = await createWorkStateStorage().load();
+    expect((next.record as WorkState).incidentName).toBe("Neue Lage");
+    expect(next.keptAt).toBe("2026-12-16T02:41:30.000Z");
+
+    await createWorkStateStorage().restoreKept(new Date("2026-12-16T03:00:00.000Z"));
+    const restored = await createWorkStateStorage().load();
+    expect(restored.record).toEqual(before);
+    expect(restored.keptAt).toBe("2026-12-16T03:00:00.000Z");
+    await createWorkStateStorage().restoreKept(new Date("2026-12-16T03:05:00.000Z"));
+    expect(((await createWorkStateStorage().load()).record as WorkState).lageEntries).toEqual([entry(5), entry(6)]);
+  });
+});
