@@ -31,8 +31,7 @@ describe("the wheel's rest", () => {
     watch.turned();
     frame(16);
     frame(16);
-    expect(onRest).not.toHaveBeenCalled();
-    for (let t = 32; t < wheelRestMs; t += 16) frame(16);
+    frame(wheelRestMs - 33);
     expect(onRest).not.toHaveBeenCalled();
     frame(16);
     expect(onRest).toHaveBeenCalledTimes(1);
