@@ -1,5 +1,6 @@
 // Frame times of the situation map with 500 units and 300 elements (100 of them drawn areas):
-// panning, wheel-zooming, placing one more unit and one autosave, in the built page in Chromium.
+// panning, wheel-zooming (a long turn, and single steps with the redraw once the wheel rests),
+// placing one more unit and one autosave, in the built page in Chromium.
 // Run `npx vite build` first; `npm run bench:map` prints the figures.
 import { existsSync } from "node:fs";
 import { cpus, loadavg } from "node:os";
@@ -159,6 +160,46 @@ function driveFrames({ kind, frames }) {
   })();
 }
 
+// In the page: single wheel steps, each sent at the start of a frame as in driveFrames, and
+// after each the redraw of markers and outlines once the wheel rests: the time from that
+// redraw's start (the viewport losing its class "wheel-turning") until its frame is drawn.
+function singleSteps({ steps }) {
+  const viewport = document.querySelector(".map-viewport");
+  const box = viewport.getBoundingClientRect();
+  const drawn = () =>
+    new Promise((resolve) => {
+      const channel = new MessageChannel();
+      channel.port1.onmessage = () => resolve(performance.now());
+      channel.port2.postMessage(0);
+    });
+  return (async () => {
+    const work = [];
+    const redraws = [];
+    for (let i = 0; i < steps; i += 1) {
+      const rested = new Promise((resolve) => {
+        const observer = new MutationObserver(() => {
+          if (viewport.classList.contains("wheel-turning")) return;
+          observer.disconnect();
+          resolve(performance.now());
+        });
+        observer.observe(viewport, { attributes: true, attributeFilter: ["class"] });
+      });
+      work.push(
+        await new Promise((resolve) =>
+          requestAnimationFrame(() => {
+            const start = performance.now();
+            viewport.dispatchEvent(new WheelEvent("wheel", { bubbles: true, cancelable: true, deltaY: i % 10 < 5 ? -100 : 100, clientX: box.left + box.width / 2, clientY: box.top + box.height / 2 }));
+            void drawn().then((end) => resolve(end - start));
+          }),
+        ),
+      );
+      const start = await rested;
+      redraws.push((await new Promise((resolve) => requestAnimationFrame(() => resolve(drawn())))) - start);
+    }
+    return { work, redraws };
+  })();
+}
+
 function placeUnits(labels) {
   const viewport = document.querySelector(".map-viewport");
   const box = viewport.getBoundingClientRect();
@@ -216,6 +257,10 @@ try {
     console.log(`${`${name}: CPU per frame`.padEnd(44)} main thread ${main.toFixed(2)} ms, raster workers ${raster.toFixed(2)} ms`);
     if (process.env.BENCH_PROFILE) printProfile(name, traced);
   }
+
+  const single = await page.evaluate(singleSteps, { steps: 20 });
+  print("single wheel steps: event to drawn frame", single.work);
+  print("single wheel steps: redraw once the wheel rests", single.redraws);
 
   await page.getByRole("button", { name: "Zentrieren" }).click();
   // Traced only for the profile, so that the plain figure carries no cost of tracing.

@@ -4,7 +4,7 @@ import { useAppState } from "../state/useAppState";
 import { boardTransform } from "./boardTransform";
 import { isDrawablePoint, keyMaker } from "./drawable";
 import { itemById } from "./elementOperations";
-import { useUnpannedView } from "./useUnpannedView";
+import { useDrawnView } from "./useDrawnView";
 
 /** An outline's points in board coordinates, "x,y" pairs separated by blanks; points without numbers are passed over. */
 function pointsText(points: readonly unknown[]): string {
@@ -37,7 +37,7 @@ function DraftLine() {
  * stroke, which undoes only transforms inside the vector graphics, not those of the page.
  */
 export function AreaLayer() {
-  const { matrix } = boardTransform(useUnpannedView());
+  const { matrix } = boardTransform(useDrawnView());
   return (
     <svg className="scenario-area-layer" aria-hidden="true">
       <g transform={matrix}>

@@ -2,7 +2,7 @@ import { memo, useEffect, useRef, type CSSProperties, type DragEvent, type Mouse
 import { useAppState, useStore } from "../state/useAppState";
 import { AreaLayer } from "./AreaLayer";
 import { BoardLayer } from "./BoardLayer";
-import { boardTransform } from "./boardTransform";
+import { boardTransform, overlayTransform } from "./boardTransform";
 import { boardClick, boardContextMenu, boardMove, boardPress, boardRelease, dropOnBoard, type BoardPointer, type PanStart } from "./boardInput";
 import { ContextMenu } from "./ContextMenu";
 import { acceptDrag, readDropData } from "./dragData";
@@ -10,8 +10,9 @@ import { setDraggedNode } from "./draggedNode";
 import { ElementMarkers } from "./ElementMarkers";
 import { coordinatesText } from "./mapConfiguration";
 import { UnitMarkers } from "./UnitMarkers";
-import { useUnpannedView } from "./useUnpannedView";
-import { wheelStep, zoomBy } from "./zoom";
+import { useDrawnView } from "./useDrawnView";
+import { wheelRest, wheelZoom } from "./zoom";
+import { watchWheelRest } from "./wheelRest";
 
 function pointerOf(event: MouseEvent<HTMLElement>): BoardPointer {
   const target = event.target instanceof Element ? event.target : null;
@@ -31,12 +32,16 @@ function CoordinatesLabel() {
 
 /**
  * Outlines and markers, in one layer that the pan shifts as a whole, so the board follows
- * the mouse without drawing any of them anew.
+ * the mouse without drawing any of them anew. While the wheel turns, the layer also scales
+ * their drawing from the zoom it was made at to the current one.
  */
 function BoardOverlay({ children }: { children: ReactNode }) {
+  const zoom = useAppState((s) => s.zoom);
   const offset = useAppState((s) => s.offset);
+  const viewportSize = useAppState((s) => s.viewportSize);
+  const drawnZoom = useAppState((s) => s.wheelPreviewZoom ?? s.zoom);
   return (
-    <div className="board-overlay" style={{ transform: `translate(${offset.x}px, ${offset.y}px)` }}>
+    <div className="board-overlay" style={{ transform: overlayTransform({ zoom, offset, viewportSize }, drawnZoom) }}>
       {children}
     </div>
   );
@@ -48,7 +53,7 @@ function BoardOverlay({ children }: { children: ReactNode }) {
  * no marker anew.
  */
 function MarkerLayer({ children }: { children: ReactNode }) {
-  const { scale, matrix } = boardTransform(useUnpannedView());
+  const { scale, matrix } = boardTransform(useDrawnView());
   return (
     <div className="board-markers" style={{ transform: matrix, "--board-scale": scale } as CSSProperties}>
       {children}
@@ -79,6 +84,7 @@ export function MapBoard() {
   const store = useStore();
   const panning = useAppState((s) => s.panning);
   const drawing = useAppState((s) => s.areaDraft !== null);
+  const wheelTurning = useAppState((s) => s.wheelPreviewZoom !== null);
   const viewport = useRef<HTMLDivElement>(null);
   // Where a pan began; it is never drawn, so it stays out of the state container.
   const panStart = useRef<PanStart>({ x: 0, y: 0, ox: 0, oy: 0 });
@@ -86,13 +92,21 @@ export function MapBoard() {
   useEffect(() => {
     const element = viewport.current;
     if (!element) return;
+    // Markers and outlines are drawn anew at the zoom once the wheel rests.
+    const settle = () => store.set(wheelRest);
+    const rest = watchWheelRest(settle);
     // Registered by hand: only a listener that is not passive may keep the page from scrolling.
     const onWheel = (event: WheelEvent) => {
       event.preventDefault();
-      store.set((s) => zoomBy(s, wheelStep(event.deltaY)));
+      store.set((s) => wheelZoom(s, event.deltaY));
+      rest.turned();
     };
     element.addEventListener("wheel", onWheel, { passive: false });
-    return () => element.removeEventListener("wheel", onWheel);
+    return () => {
+      element.removeEventListener("wheel", onWheel);
+      rest.stop();
+      settle();
+    };
   }, [store]);
 
   const box = () => viewport.current?.getBoundingClientRect();
@@ -123,6 +137,7 @@ export function MapBoard() {
   const classes = ["map-viewport"];
   if (panning) classes.push("dragging");
   if (drawing) classes.push("drawing-area");
+  if (wheelTurning) classes.push("wheel-turning");
   return (
     <div
       ref={viewport}

@@ -17,6 +17,17 @@ export function boardTransform(view: BoardView): BoardTransform {
 }
 
 /**
+ * The overlay's transform: the pan and, while the wheel turns, the scale from the zoom at which
+ * markers and outlines are drawn to the current zoom, about the board's centre (the overlay's
+ * centre, its transform origin).
+ */
+export function overlayTransform(view: BoardView, drawnZoom: number): string {
+  const shift = `translate(${view.offset.x}px, ${view.offset.y}px)`;
+  const { width, height } = view.viewportSize;
+  return drawnZoom === view.zoom || !width || !height ? shift : `${shift} scale(${view.zoom / drawnZoom})`;
+}
+
+/**
  * A marker centred on its board point and drawn at `scale` whatever the zoom: the layer's
  * scale (the style property `--board-scale`) is undone about the marker's centre.
  */

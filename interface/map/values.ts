@@ -32,6 +32,12 @@ export interface MapValues {
   highlightedIds: string[];
   /** Percent, 50 to 180. */
   zoom: number;
+  /**
+   * While the wheel turns: the zoom at which markers and outlines were last drawn. The board
+   * overlay scales that drawing to the current zoom until the wheel rests, then they are drawn
+   * anew at it. null at rest.
+   */
+  wheelPreviewZoom: number | null;
   /** Screen pixels by which the board is shifted. */
   offset: BoardPoint;
   /** The viewport's inner size in whole pixels; 0 until measured. */
@@ -49,6 +55,7 @@ export const initialMapValues: MapValues = {
   popup: noPopup,
   highlightedIds: [],
   zoom: 100,
+  wheelPreviewZoom: null,
   offset: { x: 0, y: 0 },
   viewportSize: { width: 0, height: 0 },
   panning: false,

@@ -1,4 +1,4 @@
-import { resetView, wheelStep, zoomBy } from "./zoom";
+import { resetView, wheelRest, wheelStep, wheelZoom, zoomBy } from "./zoom";
 
 describe("zoom", () => {
   test("steps of 10 stay within 50 and 180, also from a value between the steps", () => {
@@ -11,6 +11,18 @@ describe("zoom", () => {
 
   test("every wheel event is one step: away from the user zooms in, anything else out", () => {
     expect([-1, -5000, 0, 3, 1e9].map(wheelStep)).toEqual([10, 10, -10, -10, -10]);
+  });
+
+  test("a turn of the wheel sets the zoom at every event and keeps the zoom it began at for the drawing", () => {
+    let state = { zoom: 170, wheelPreviewZoom: null as number | null };
+    const zooms = [];
+    for (const deltaY of [-100, -100, -100, 100]) {
+      state = wheelZoom(state, deltaY);
+      zooms.push(state.zoom);
+      expect(state.wheelPreviewZoom).toBe(170);
+    }
+    expect(zooms).toEqual([180, 180, 180, 170]);
+    expect({ ...state, ...wheelRest }).toEqual({ zoom: 170, wheelPreviewZoom: null });
   });
 
   test("the view resets to 100 % without pan", () => {

@@ -62,6 +62,36 @@ describe("zoom", () => {
     assertClose(assert, await drawnAt(unitMarker(page, "Fahrzeug 1")), board, 1, "marker after Zentrieren");
     await context.close();
   });
+
+  test("after a turn of the wheel the markers are drawn anew at its zoom: at mapToScreen, at their size, as sharp as by the buttons", async () => {
+    const { context, page } = await openPage(session);
+    await enterWorkspace(page);
+    const box = await viewportBox(page);
+    await placeUnit(page, "Fahrzeug 1", 500, 300);
+    await placeUnit(page, "Fahrzeug 2", 200, 650);
+    const size = await unitMarker(page, "Fahrzeug 1").boundingBox();
+    // The background grid's lines are drawn a little differently after the wheel's compositing
+    // layer; the markers alone are compared.
+    await page.addStyleTag({ content: ".map-grid { visibility: hidden; }" });
+    const rested = () => page.waitForFunction(() => !document.querySelector(".map-viewport").classList.contains("wheel-turning"));
+    const markersShot = () => page.waitForTimeout(300).then(() => page.screenshot({ clip: box }));
+
+    await zoomTo(page, 140);
+    const byButtons = await markersShot();
+    await zoomTo(page, 100);
+    const centre = await pagePoint(page, 600, 400);
+    await page.mouse.move(centre.x, centre.y);
+    for (const deltaY of [-100, -100, -100, -100, -100, 100]) await page.mouse.wheel(0, deltaY);
+    assert.equal(await zoomText(page), "140%");
+    await rested();
+    for (const [label, point] of [["Fahrzeug 1", { x: 500, y: 300 }], ["Fahrzeug 2", { x: 200, y: 650 }]]) {
+      assertClose(assert, await drawnAt(unitMarker(page, label)), screenOf(box, point, 140), 1, `${label} after the wheel`);
+    }
+    const zoomed = await unitMarker(page, "Fahrzeug 1").boundingBox();
+    assertClose(assert, { x: zoomed.width, y: zoomed.height }, { x: size.width, y: size.height }, 0.1, "the marker keeps its size");
+    assert.ok((await markersShot()).equals(byButtons), "the same pixels as at 140 % by the buttons");
+    await context.close();
+  });
 });
 
 describe("board coordinates and the viewport's size", () => {
