@@ -1,0 +1,56 @@
+import { jsonContentOf, type JsonFileContent } from "./jsonContent";
+import JsonFileWorker from "./jsonFile.worker?worker&inline";
+import { createJsonAssembly, type JsonPiece } from "./jsonPieces";
+import { readTextFile } from "./readTextFile";
+
+/** What the file worker sends: its pieces and then "done", or why there is no content. */
+export type JsonWorkerMessage = JsonPiece | Exclude<JsonFileContent, { kind: "parsed" }> | { kind: "done" };
+
+async function readHere(file: Blob): Promise<JsonFileContent> {
+  let text: string;
+  try {
+    text = await readTextFile(file);
+  } catch {
+    return { kind: "unreadable" };
+  }
+  return jsonContentOf(text);
+}
+
+function startWorker(): Worker | undefined {
+  if (typeof Worker === "undefined") return undefined;
+  try {
+    return new JsonFileWorker();
+  } catch {
+    return undefined;
+  }
+}
+
+/**
+ * A chosen file's JSON content. Reading, parsing and measuring a large file would hold the
+ * page for seconds, so a worker does them; where no worker can start or it fails, the file
+ * is read here instead.
+ */
+export function readJsonFile(file: Blob): Promise<JsonFileContent> {
+  const worker = startWorker();
+  if (!worker) return readHere(file);
+  return new Promise((resolve) => {
+    const assembly = createJsonAssembly();
+    const finish = (content: JsonFileContent | Promise<JsonFileContent>) => {
+      worker.terminate();
+      resolve(content);
+    };
+    worker.onmessage = (event: MessageEvent<JsonWorkerMessage>) => {
+      const message = event.data;
+      if (message.kind === "done") finish({ kind: "parsed", value: assembly.value });
+      else if (message.kind === "unreadable" || message.kind === "invalid" || message.kind === "tooDeep") finish(message);
+      else assembly.add(message);
+    };
+    const fail = (event: Event) => {
+      event.preventDefault();
+      finish(readHere(file));
+    };
+    worker.onerror = fail;
+    worker.onmessageerror = fail;
+    worker.postMessage(file);
+  });
+}
