@@ -10,7 +10,7 @@ import { enterWorkspace, openPage, startSession, waitForRecord } from "../tests/
 
 const entryCount = Number(process.env.ENTRIES ?? 2000);
 const unitCount = 500;
-const runs = 5;
+const runs = Number(process.env.RUNS ?? 5);
 const statuses = { "fahrzeug-1": 1, "fahrzeug-2": 2, "fahrzeug-3": 6 };
 const units = () => Array.from({ length: unitCount }, (_, i) => ({ id: `einheit-${i}`, x: 20 + (i % 40) * 30, y: 20 + Math.floor(i / 40) * 40 }));
 const journal = () =>

@@ -4,6 +4,7 @@ import type { Reaction } from "../state/store";
 import { journalTexts } from "./changeTexts";
 import { lageEntryOf } from "./recording";
 import { sameSituation } from "./sameSituation";
+import type { Snapshot } from "./records";
 import { liveCollections, snapshotOf } from "./snapshot";
 
 type PlaybackPatch = Partial<AppState>;
@@ -11,12 +12,19 @@ type PlaybackPatch = Partial<AppState>;
 export const playbackPeriodMs = 1400;
 
 // The live situation may hold work made after the newest entry, which showing a snapshot
-// would discard. Unless the newest entry, the entry shown last or the one about to be
-// shown holds it already, it is first kept as an entry of its own, recording or not.
+// would discard. Unless an entry holds it already, it is first kept as an entry of its
+// own, recording or not. An entry shown and left untouched holds it by its very
+// collections, which showing takes over without a copy; otherwise it is compared with the
+// newest entry and with the one about to be shown.
+function isShownEntry(live: Snapshot, entry: unknown): boolean {
+  const snapshot = snapshotOf(entry);
+  return (Object.keys(live) as (keyof Snapshot)[]).every((key) => live[key] === snapshot[key]);
+}
+
 function keepLiveSituation(state: AppState, shown: unknown, now: Date): PlaybackPatch {
   const live = liveCollections(state);
-  const holders = [state.lageEntries.at(-1), state.lageEntries[state.playbackIndex], shown];
-  if (holders.some((entry) => entry !== undefined && sameSituation(live, snapshotOf(entry)))) return {};
+  if (state.lageEntries.some((entry) => isShownEntry(live, entry))) return {};
+  if ([state.lageEntries.at(-1), shown].some((entry) => entry !== undefined && sameSituation(live, snapshotOf(entry)))) return {};
   return { lageEntries: [...state.lageEntries, lageEntryOf(state, journalTexts.keptBeforeShowing, now)] };
 }
 

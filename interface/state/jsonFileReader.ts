@@ -26,11 +26,10 @@ function startWorker(): Worker | undefined {
 }
 
 /**
- * A chosen file's JSON content. Reading, parsing and measuring a large file would hold the
- * page for seconds, so a worker does them; where no worker can start or it fails, the file
- * is read here instead.
+ * Reading, parsing and measuring a large file would hold the page for seconds, so a worker
+ * does them; where no worker can start or it fails, the file is read here instead.
  */
-export function readJsonFile(file: Blob): Promise<JsonFileContent> {
+function readAnyhow(file: Blob): Promise<JsonFileContent> {
   const worker = startWorker();
   if (!worker) return readHere(file);
   return new Promise((resolve) => {
@@ -53,4 +52,18 @@ export function readJsonFile(file: Blob): Promise<JsonFileContent> {
     worker.onmessageerror = fail;
     worker.postMessage(file);
   });
+}
+
+let lastRead: Promise<unknown> = Promise.resolve();
+
+/**
+ * A chosen file's JSON content. Files are read side by side, but their contents arrive in
+ * the order they were chosen, so that a small file chosen after a large one is applied
+ * after it, as the user chose them.
+ */
+export function readJsonFile(file: Blob): Promise<JsonFileContent> {
+  const read = readAnyhow(file);
+  const inTurn = lastRead.then(() => read);
+  lastRead = inTurn;
+  return inTurn;
 }

@@ -13,7 +13,7 @@ export type JsonPiece =
   /** Items appended to the top list (key null) or to the list in a top field. */
   | { kind: "items"; key: string | null; items: unknown[] };
 
-export const itemsPerPiece = 64;
+export const itemsPerPiece = 8;
 
 function* itemPieces(key: string | null, list: unknown[]): Generator<JsonPiece> {
   for (let start = 0; start < list.length; start += itemsPerPiece) yield { kind: "items", key, items: list.slice(start, start + itemsPerPiece) };

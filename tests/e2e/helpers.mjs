@@ -37,9 +37,12 @@ export async function openPage(session, options = {}) {
   return { context, page };
 }
 
-/** The work state record in the local database, or null; its large values read back. */
-export function readStoredRecord(page) {
-  return page.evaluate(async () => {
+/**
+ * The work state record in the local database, or null; its large values read back. A record
+ * nested deeper than the test driver can carry comes over as JSON text when asked.
+ */
+export async function readStoredRecord(page, { asText = false } = {}) {
+  const read = await page.evaluate(async (asText) => {
     const record = await new Promise((resolve, reject) => {
         const open = indexedDB.open("brevolan-daten", 1);
         open.onerror = () => reject(open.error);
@@ -59,8 +62,9 @@ export function readStoredRecord(page) {
         };
       });
     if (record && record.mapImage instanceof Blob) record.mapImage = await record.mapImage.text();
-    return record;
-  });
+    return asText ? JSON.stringify(record) : record;
+  }, asText);
+  return asText ? JSON.parse(read) : read;
 }
 
 /**
@@ -68,10 +72,10 @@ export function readStoredRecord(page) {
  * since a loaded machine can hold a save back for seconds; the tests that time saves keep
  * bounds of their own.
  */
-export async function waitForRecord(page, test = () => true, timeout = 15_000) {
+export async function waitForRecord(page, test = () => true, timeout = 15_000, options = {}) {
   const end = Date.now() + timeout;
   for (;;) {
-    const record = await readStoredRecord(page);
+    const record = await readStoredRecord(page, options);
     if (record && test(record)) return record;
     if (Date.now() > end) throw new Error("stored record did not arrive");
     await page.waitForTimeout(50);
