@@ -18,6 +18,18 @@ describe("sections", () => {
     ]);
   });
 
+  it("gives sections added in the same millisecond the next free number, also past ids taken before", () => {
+    let state = testState({ sections: [{ id: "ea-2001", name: "A", color: "#000000" }] });
+    for (let i = 0; i < 3; i++) state = { ...state, ...addSection(state, 2000) };
+    expect(state.sections.map((section) => section.id)).toEqual(["ea-2001", "ea-2000", "ea-2002", "ea-2003"]);
+    vi.spyOn(Date, "now").mockReturnValue(5000);
+    const store = createStore(testState());
+    store.set((s) => addSection(s));
+    store.set((s) => addSection(s));
+    vi.restoreAllMocks();
+    expect(store.get().sections.slice(-2).map((section) => section.id)).toEqual(["ea-5000", "ea-5001"]);
+  });
+
   it("renames without trimming and recolours only the named section", () => {
     const state = testState({ sections: [{ id: "ea-1", name: "A", color: "#000000" }, { id: "ea-2", name: "B", color: "#111111" }] });
     expect(renameSection(state, "ea-2", " Nord ").sections![1]).toEqual({ id: "ea-2", name: " Nord ", color: "#111111" });

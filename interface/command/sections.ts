@@ -8,9 +8,17 @@ import { sectionColorCycle } from "./sectionColorCycle";
 // Operational sections and the assignment of nodes to them. Sections are
 // never removed; nothing checks the ids in `assignments`.
 
+/** "ea-" and the milliseconds, or the next free number after them when that id is taken. */
+function freeSectionId(sections: readonly unknown[], now: number): string {
+  const taken = new Set(recordsOf<Section>(sections).map((section) => section.id));
+  let number = now;
+  while (taken.has(`ea-${number}`)) number += 1;
+  return `ea-${number}`;
+}
+
 export function addSection(state: Pick<AppState, "sections">, now: number = Date.now()): Partial<AppState> {
   const count = state.sections.length;
-  const section: Section = { id: `ea-${now}`, name: `Einsatzabschnitt ${count + 1}`, color: sectionColorCycle[count % 4] };
+  const section: Section = { id: freeSectionId(state.sections, now), name: `Einsatzabschnitt ${count + 1}`, color: sectionColorCycle[count % 4] };
   return { sections: [...state.sections, section] };
 }
 

@@ -1,4 +1,5 @@
 import { describe, expect, it } from "vitest";
+import { jsonContentOf } from "../state/jsonContent";
 import { builtInEquipmentSets } from "./equipmentSets";
 import { startActiveWatchIds, startWatchPool } from "./sampleStation";
 import { buildStructureFile, structureImportOutcome } from "./structureFile";
@@ -13,7 +14,7 @@ describe("the written file", () => {
     const file = buildStructureFile(state, new Date("2024-05-01T10:00:00.123Z"));
     expect(Object.keys(file)).toEqual(["format", "version", "exportedAt", "wachen", "aktiveWachen", "beladungsbibliothek"]);
     expect(file).toMatchObject({ format: "tessavor-struktur", version: 2, exportedAt: "2024-05-01T10:00:00.123Z" });
-    const back = structureImportOutcome(fileText(file));
+    const back = structureImportOutcome(jsonContentOf(fileText(file)));
     expect(back).toEqual({
       ok: true,
       patch: {
@@ -29,7 +30,7 @@ describe("the written file", () => {
 
 describe("importing", () => {
   const patchOf = (content: unknown) => {
-    const outcome = structureImportOutcome(typeof content === "string" ? content : fileText(content));
+    const outcome = structureImportOutcome(jsonContentOf(typeof content === "string" ? content : fileText(content)));
     if (!outcome.ok) throw new Error(outcome.message);
     return outcome.patch;
   };
@@ -90,7 +91,7 @@ describe("importing", () => {
   ];
 
   it.each(refusals)("refuses %s with its message and no update", (_, text, message) => {
-    expect(structureImportOutcome(text)).toEqual({ ok: false, message });
+    expect(structureImportOutcome(jsonContentOf(text))).toEqual({ ok: false, message });
   });
 
   it("takes a huge text in a name as it stands", () => {

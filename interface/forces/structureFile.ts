@@ -3,7 +3,8 @@ import { isList, isRecord, isText, type JsonRecord } from "../state/guards";
 import { downloadText } from "../state/hostBridge";
 import { refused, type ImportOutcome } from "../state/importOutcome";
 import { toJsonText } from "../state/jsonText";
-import { readTextFile } from "../state/readTextFile";
+import { tooDeepText, type JsonContent } from "../state/jsonContent";
+import { readJsonFile } from "../state/jsonFileReader";
 import type { AppStore } from "../state/useAppState";
 import { isUsableSet } from "./equipmentOperations";
 import { stationsText } from "./managerOperations";
@@ -43,14 +44,11 @@ const isUsableVehicle = (value: unknown) =>
   hasId(value) && isText(value.equipment) && isList(value.structure) && value.structure.every(isUsableLevel3);
 const isUsableStation = (value: unknown) => hasId(value) && isList(value.vehicles) && value.vehicles.every(isUsableVehicle);
 
-/** The one update a structure file's text makes, or the message that refuses it. */
-export function structureImportOutcome(text: string): ImportOutcome {
-  let parsed: unknown;
-  try {
-    parsed = JSON.parse(text);
-  } catch {
-    return failed("Datei enthält kein gültiges JSON");
-  }
+/** The one update a structure file's content makes, or the message that refuses it. */
+export function structureImportOutcome(content: JsonContent): ImportOutcome {
+  if (content.kind === "invalid") return failed("Datei enthält kein gültiges JSON");
+  if (content.kind === "tooDeep") return failed(`Daten ${tooDeepText}`);
+  const parsed = content.value;
   if (parsed === null) return failed("Datei enthält keine Daten");
   const file = isRecord(parsed) ? parsed : {};
   const stations = isList(parsed) ? parsed : file.wachen;
@@ -71,13 +69,11 @@ export function structureImportOutcome(text: string): ImportOutcome {
 }
 
 export async function importStructure(store: AppStore, file: Blob): Promise<void> {
-  let text: string;
-  try {
-    text = await readTextFile(file);
-  } catch {
+  const content = await readJsonFile(file);
+  if (content.kind === "unreadable") {
     store.set({ structureMessage: "Import fehlgeschlagen: Datei konnte nicht gelesen werden." });
     return;
   }
-  const outcome = structureImportOutcome(text);
+  const outcome = structureImportOutcome(content);
   store.set(outcome.ok ? outcome.patch : { structureMessage: outcome.message });
 }

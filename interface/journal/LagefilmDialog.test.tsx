@@ -14,7 +14,7 @@ const entries = (from: number, count: number): LageEntry[] =>
   }));
 
 test("a long list marks the shown entry across its blocks and shows appended and replaced entries", () => {
-  const store = journalStore({ lagefilmOpen: true, lageEntries: entries(0, 150), playbackIndex: 120 });
+  const store = journalStore({ lagefilmOpen: true, lageEntries: entries(0, 150), playbackIndex: 120, ...entries(0, 1)[0]!.snapshot });
   render(
     <StoreContext.Provider value={store}>
       <LagefilmDialog />

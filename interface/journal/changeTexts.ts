@@ -25,4 +25,5 @@ export const journalTexts = {
   manualFallback: "Lagekartenstand aufgenommen",
   started: "Aufnahme des Lagefilms gestartet",
   stopped: "Aufnahme des Lagefilms beendet",
+  keptBeforeShowing: "Lage vor der Anzeige gesichert",
 };

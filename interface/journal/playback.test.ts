@@ -19,6 +19,8 @@ const entry = (n: number): LageEntry => ({
 });
 
 const journal = [entry(1), entry(2), entry(3)];
+// The live situation as the newest entry holds it, so that showing keeps no entry of its own.
+const newestLive = journal[2]!.snapshot;
 const shown = (store: Store<AppState>) => store.get().markers.length;
 
 beforeEach(() => vi.useFakeTimers());
@@ -32,7 +34,7 @@ async function tick(store: Store<AppState>, ms = playbackPeriodMs) {
 
 describe("showing an entry", () => {
   test("replaces the four collections with the snapshot's own and keeps everything else", () => {
-    const store = journalStore({ lageEntries: journal, selectedNodeId: "fahrzeug-2", sections: [] });
+    const store = journalStore({ ...newestLive, lageEntries: journal, selectedNodeId: "fahrzeug-2", sections: [] });
     store.set((s) => showLageEntry(s, s.lageEntries[1]));
     const state = store.get();
     const snapshot = journal[1]!.snapshot;
@@ -58,7 +60,7 @@ describe("showing an entry", () => {
 
 describe("playback", () => {
   test("shows entry k after k periods and ends one period after the last, leaving it live", async () => {
-    const store = journalStore({ lageEntries: journal, recording: true });
+    const store = journalStore({ ...newestLive, lageEntries: journal, recording: true });
     store.set(startPlayback());
     await settle();
     expect(store.get().recording).toBe(false);
@@ -75,7 +77,7 @@ describe("playback", () => {
   });
 
   test("a click during a playback moves it there; pressing play again starts over without a new period", async () => {
-    const store = journalStore({ lageEntries: journal });
+    const store = journalStore({ ...newestLive, lageEntries: journal });
     store.set(startPlayback());
     await settle();
     await tick(store, 700);
@@ -88,7 +90,7 @@ describe("playback", () => {
   });
 
   test("a manual entry during a playback is played as well, a full period after it", async () => {
-    const store = journalStore({ lageEntries: journal });
+    const store = journalStore({ ...newestLive, lageEntries: journal });
     store.set(startPlayback());
     await settle();
     await tick(store, 1000);
@@ -102,7 +104,7 @@ describe("playback", () => {
   });
 
   test("starting the recording stops the playback and appends its start entry", async () => {
-    const store = journalStore({ lageEntries: journal });
+    const store = journalStore({ ...newestLive, lageEntries: journal });
     store.set(startPlayback());
     await settle();
     await tick(store);
@@ -123,7 +125,7 @@ describe("the step buttons", () => {
     ["back during a playback", 2, true, stepBack, 1],
     ["back from a playback at 0 stays at 0", 0, true, stepBack, 0],
   ] as const)("%s", (_name, index, playing, step, expected) => {
-    const store = journalStore({ lageEntries: journal, playbackIndex: index, playing });
+    const store = journalStore({ ...newestLive, lageEntries: journal, playbackIndex: index, playing });
     store.set(step);
     expect([store.get().playing, store.get().playbackIndex, shown(store)]).toEqual([false, expected, expected + 1]);
   });
@@ -136,5 +138,48 @@ describe("the step buttons", () => {
     store.set({ playing: true });
     store.set(stopPlayback());
     expect([store.get().playing, store.get().playbackIndex, store.get().markers]).toEqual([false, 1, markers]);
+  });
+});
+
+describe("keeping the live situation before a snapshot replaces it", () => {
+  const ticked = { ...newestLive, commands: newestLive.commands.map((command) => ({ ...command, completed: !command.completed })) };
+  const kept = "Lage vor der Anzeige gesichert";
+  const now = new Date("2026-01-01T09:30:00.000Z");
+
+  test.each([false, true])("showing an older entry first appends the live state (recording: %s); showing that entry brings it back", (recording) => {
+    const store = journalStore({ ...ticked, lageEntries: journal, recording });
+    store.set((s) => showLageEntry(s, s.lageEntries[0], now));
+    const keptEntry = store.get().lageEntries[3]!;
+    expect([keptEntry.text, keptEntry.at, keptEntry.id.startsWith("lage-")]).toEqual([kept, now.toISOString(), true]);
+    expect(keptEntry.snapshot).toEqual(ticked);
+    expect(keptEntry.snapshot.commands).not.toBe(ticked.commands);
+    expect([store.get().commands, store.get().playbackIndex]).toEqual([journal[0]!.snapshot.commands, 0]);
+
+    store.set((s) => showLageEntry(s, keptEntry));
+    expect(store.get().commands).toEqual(ticked.commands);
+    expect(store.get().lageEntries.filter((entry) => entry.text === kept)).toHaveLength(1);
+  });
+
+  test("moving between entries keeps nothing more, since the shown entry holds the live state", () => {
+    const store = journalStore({ ...ticked, lageEntries: journal });
+    store.set((s) => showLageEntry(s, s.lageEntries[0]));
+    store.set(stepForward);
+    store.set((s) => showLageEntry(s, s.lageEntries[2]));
+    expect(store.get().lageEntries).toHaveLength(4);
+    store.set({ markers: [] });
+    store.set((s) => showLageEntry(s, s.lageEntries[1]));
+    expect(store.get().lageEntries.at(-1)!.snapshot.markers).toEqual([]);
+    expect(store.get().lageEntries).toHaveLength(5);
+  });
+
+  test("a playback keeps the live state at its first step, plays it last and ends on it", async () => {
+    const store = journalStore({ ...ticked, lageEntries: journal });
+    store.set(startPlayback());
+    await settle();
+    expect((await tick(store)).lageEntries.map((entry) => entry.text)).toEqual(["Eintrag 1", "Eintrag 2", "Eintrag 3", kept]);
+    expect(store.get().playbackIndex).toBe(0);
+    await tick(store, 4 * playbackPeriodMs);
+    expect([store.get().playing, store.get().playbackIndex, store.get().lageEntries.length]).toEqual([false, 3, 4]);
+    expect(store.get().commands).toEqual(ticked.commands);
   });
 });

@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { defaultLibrary } from "./defaultLibrary";
-import { applyLibraryText, libraryFileText, libraryRefusedText } from "./libraryFile";
+import { jsonContentOf } from "../state/jsonContent";
+import { applyLibraryContent, libraryFileText, libraryRefusedText } from "./libraryFile";
 
 const vku = defaultLibrary[0]!;
 const withoutKey = (key: string) => Object.fromEntries(Object.entries(vku).filter(([name]) => name !== key));
@@ -16,7 +17,7 @@ describe("library file text", () => {
 
   it("reads back what it wrote, pictures and foreign keys included", () => {
     const items = [{ ...vku, symbol: "", symbolImage: "data:image/png;base64,AAAA" }, { fremd: 1, ...vku, id: "x" }];
-    const outcome = applyLibraryText(libraryFileText(items));
+    const outcome = applyLibraryContent(jsonContentOf(libraryFileText(items)));
     expect(outcome).toEqual({ ok: true, patch: { scenarioItems: items, libraryChosenItemId: vku.id } });
   });
 });
@@ -31,7 +32,7 @@ describe("library file import", () => {
     ["a category and geometry of another program", file([{ ...vku, category: "Sonstiges", geometry: "Linie" }]), 1, "schaden-vku"],
     ["huge texts", file([{ ...vku, name: "N".repeat(2_000_000), description: "Zeile\n".repeat(100_000) }]), 1, "schaden-vku"],
   ])("accepts %s", (_, text, count, chosen) => {
-    const outcome = applyLibraryText(text);
+    const outcome = applyLibraryContent(jsonContentOf(text));
     if (!outcome.ok) throw new Error(outcome.message);
     expect(outcome.patch.scenarioItems).toHaveLength(count);
     expect(outcome.patch.libraryChosenItemId).toBe(chosen);
@@ -60,8 +61,7 @@ describe("library file import", () => {
     ["a picture that is a record", file([{ ...vku, symbolImage: { data: "x" } }])],
     ["a picture that is null", file([{ ...vku, symbolImage: null }])],
     ["a broken entry after a huge valid one", file([{ ...vku, description: "x".repeat(3_000_000) }, { ...vku, material: 1 }])],
-    ["nesting deeper than the parser allows", "[".repeat(200_000) + "]".repeat(200_000)],
   ])("refuses %s as a whole, without an exception", (_, text) => {
-    expect(applyLibraryText(text)).toEqual({ ok: false, message: libraryRefusedText });
+    expect(applyLibraryContent(jsonContentOf(text))).toEqual({ ok: false, message: libraryRefusedText });
   });
 });

@@ -4,7 +4,8 @@ import { downloadText } from "../state/hostBridge";
 import { refused, type ImportOutcome } from "../state/importOutcome";
 import { toJsonText } from "../state/jsonText";
 import { showMessageBox } from "../state/messageBox";
-import { readTextFile } from "../state/readTextFile";
+import { tooDeepText, type JsonContent } from "../state/jsonContent";
+import { readJsonFile } from "../state/jsonFileReader";
 import type { AppStore } from "../state/useAppState";
 import { firstItemId } from "../state/workState";
 import type { ScenarioItem } from "./records";
@@ -35,14 +36,11 @@ function isWholeItem(entry: unknown): boolean {
   return isRecord(entry) && textKeys.every((key) => isText(entry[key])) && (entry.symbolImage === undefined || isText(entry.symbolImage));
 }
 
-/** The file's text as the one update it makes (library and chosen item), or its refusal. */
-export function applyLibraryText(text: string): ImportOutcome {
-  let content: unknown;
-  try {
-    content = JSON.parse(text);
-  } catch {
-    return refused(libraryRefusedText);
-  }
+/** The file's content as the one update it makes (library and chosen item), or its refusal. */
+export function applyLibraryContent(parsed: JsonContent): ImportOutcome {
+  if (parsed.kind === "invalid") return refused(libraryRefusedText);
+  if (parsed.kind === "tooDeep") return refused(`Import fehlgeschlagen: Schadensbibliothek ${tooDeepText}.`);
+  const content = parsed.value;
   const list = isList(content) ? content : isRecord(content) ? content.elemente : undefined;
   if (!isList(list) || !list.every(isWholeItem)) return refused(libraryRefusedText);
   return { ok: true, patch: { scenarioItems: list as ScenarioItem[], libraryChosenItemId: firstItemId(list) } };
@@ -50,13 +48,9 @@ export function applyLibraryText(text: string): ImportOutcome {
 
 /** Replaces the whole library by the file's, or says why not; a file that cannot be read changes nothing. */
 export async function importLibrary(store: AppStore, file: Blob): Promise<void> {
-  let text: string;
-  try {
-    text = await readTextFile(file);
-  } catch {
-    return;
-  }
-  const outcome = applyLibraryText(text);
+  const content = await readJsonFile(file);
+  if (content.kind === "unreadable") return;
+  const outcome = applyLibraryContent(content);
   if (outcome.ok) store.set(outcome.patch);
   else showMessageBox(outcome.message);
 }

@@ -14,6 +14,7 @@ import {
 import { isList, isRecord, isText } from "./guards";
 import { downloadText } from "./hostBridge";
 import { importJsonFile, type JsonImport } from "./importFile";
+import { tooDeepText } from "./jsonContent";
 import { refused, type ImportOutcome } from "./importOutcome";
 import { toJsonText } from "./jsonText";
 import { statusTexts } from "./statusTexts";
@@ -60,6 +61,7 @@ export const backupImport: JsonImport = {
   apply: applyBackup,
   unreadable: "Sicherungsdatei konnte nicht gelesen werden.",
   fallback: "Import fehlgeschlagen",
+  tooDeep: `${refusedText}: ${tooDeepText}`,
 };
 
 export function loadBackup(store: AppStore, file: Blob): Promise<void> {

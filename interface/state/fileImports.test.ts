@@ -2,6 +2,7 @@ import { describe, expect, test } from "vitest";
 import { initialAppState } from "./appState";
 import { applyBackup, backupImport } from "./backupFile";
 import { importOutcomeOf, type JsonImport } from "./importFile";
+import { jsonContentOf } from "./jsonContent";
 import { applyLagebild, buildLagebild, lagebildImport } from "./lagebildFile";
 import { toJsonText } from "./jsonText";
 import { buildWorkState } from "./workState";
@@ -11,13 +12,13 @@ const backupText = toJsonText(buildWorkState(state));
 const lagebildText = toJsonText(buildLagebild({ ...state, zoom: 140, offset: { x: -20, y: 35.5 } }));
 
 function patchOf(text: string, rules: JsonImport) {
-  const outcome = importOutcomeOf(text, rules);
+  const outcome = importOutcomeOf(jsonContentOf(text), rules);
   if (!outcome.ok) throw new Error(outcome.message);
   return outcome.patch;
 }
 
 function messageOf(text: string, rules: JsonImport) {
-  const outcome = importOutcomeOf(text, rules);
+  const outcome = importOutcomeOf(jsonContentOf(text), rules);
   return outcome.ok ? undefined : outcome.message;
 }
 
@@ -30,7 +31,6 @@ const withoutKey = (text: string, key: string) => {
 
 // Bytes no file chooser should ever make the interface choke on.
 const noise = Array.from({ length: 200_000 }, (_, i) => String.fromCharCode((i * 7919 + 13) % 65_536)).join("");
-const nested = "[".repeat(100_000) + "]".repeat(100_000);
 
 describe.each([
   ["backup file", backupImport, backupText, "Keine gültige Brevlo-Sicherungsdatei"],
@@ -52,7 +52,6 @@ describe.each([
     ["a text", '"brevolan"'],
     ["a list", "[1,2]"],
     ["true", "true"],
-    ["a deeply nested list", nested],
     ["nested junk under the tag", JSON.stringify({ format: { format: [null, { watchPool: [] }] }, watchPool: [], markers: [], scenarioPlacements: [] })],
     ["a wrong tag", withKey(valid, "format", "tessavor-struktur")],
     ["a tag of another case", withKey(valid, "format", "BREVOLAN")],

@@ -1,6 +1,7 @@
+import type { JsonContent } from "./jsonContent";
+import { readJsonFile } from "./jsonFileReader";
 import { refused, type ImportOutcome } from "./importOutcome";
 import { failureMessage, showMessageBox } from "./messageBox";
-import { readTextFile } from "./readTextFile";
 import type { AppStore } from "./useAppState";
 
 export interface JsonImport {
@@ -10,12 +11,16 @@ export interface JsonImport {
   unreadable: string;
   /** The text for a failure that carries no message of its own. */
   fallback: string;
+  /** The refusal of a file nested deeper than the program can store. */
+  tooDeep: string;
 }
 
-/** The outcome of a file's text: parsed and tested, never throwing. */
-export function importOutcomeOf(text: string, rules: JsonImport): ImportOutcome {
+/** The outcome of a file's content: tested, never throwing. */
+export function importOutcomeOf(content: JsonContent, rules: JsonImport): ImportOutcome {
+  if (content.kind === "invalid") return refused(content.message || rules.fallback);
+  if (content.kind === "tooDeep") return refused(rules.tooDeep);
   try {
-    return rules.apply(JSON.parse(text));
+    return rules.apply(content.value);
   } catch (error) {
     return refused(failureMessage(error, rules.fallback));
   }
@@ -23,14 +28,12 @@ export function importOutcomeOf(text: string, rules: JsonImport): ImportOutcome 
 
 /** Reads a chosen JSON file and applies it in one step, or shows why nothing changed. */
 export async function importJsonFile(store: AppStore, file: Blob, rules: JsonImport): Promise<void> {
-  let text: string;
-  try {
-    text = await readTextFile(file);
-  } catch {
+  const content = await readJsonFile(file);
+  if (content.kind === "unreadable") {
     showMessageBox(rules.unreadable);
     return;
   }
-  const outcome = importOutcomeOf(text, rules);
+  const outcome = importOutcomeOf(content, rules);
   if (outcome.ok) store.set(outcome.patch);
   else showMessageBox(outcome.message);
 }

@@ -14,6 +14,7 @@ import {
 import { isFiniteNumber, isList, isRecord } from "./guards";
 import { downloadText } from "./hostBridge";
 import { importJsonFile, type JsonImport } from "./importFile";
+import { tooDeepText } from "./jsonContent";
 import { refused, type ImportOutcome } from "./importOutcome";
 import { toJsonText } from "./jsonText";
 import { statusTexts } from "./statusTexts";
@@ -102,6 +103,7 @@ export const lagebildImport: JsonImport = {
   apply: applyLagebild,
   unreadable: "Lagebild-Datei konnte nicht gelesen werden.",
   fallback: "Lagebild konnte nicht importiert werden.",
+  tooDeep: `${refusedText}: ${tooDeepText}`,
 };
 
 export function readLagebild(store: AppStore, file: Blob): Promise<void> {

@@ -38,11 +38,13 @@ export async function openPage(session, options = {}) {
 }
 
 /**
+/**
  * The work state in the local database as the interface reads it, or null: the journal's
- * entries read from their pages, the map picture read back as text.
+ * entries read from their pages, the map picture read back as text. A record nested deeper
+ * than the test driver can carry comes over as JSON text when asked.
  */
-export function readStoredRecord(page) {
-  return page.evaluate(async () => {
+export async function readStoredRecord(page, { asText = false } = {}) {
+  const read = await page.evaluate(async (asText) => {
     const request = (r) => new Promise((resolve, reject) => ((r.onsuccess = () => resolve(r.result)), (r.onerror = () => reject(r.error))));
     const db = await request(indexedDB.open("brevolan-daten"));
     try {
@@ -66,11 +68,12 @@ export function readStoredRecord(page) {
         }
       }
       if (joined.mapImage instanceof Blob) joined.mapImage = await joined.mapImage.text();
-      return joined;
+      return asText ? JSON.stringify(joined) : joined;
     } finally {
       db.close();
     }
-  });
+  }, asText);
+  return asText && read !== null ? JSON.parse(read) : read;
 }
 
 /**
@@ -78,10 +81,10 @@ export function readStoredRecord(page) {
  * since a loaded machine can hold a save back for seconds; the tests that time saves keep
  * bounds of their own.
  */
-export async function waitForRecord(page, test = () => true, timeout = 15_000) {
+export async function waitForRecord(page, test = () => true, timeout = 15_000, options = {}) {
   const end = Date.now() + timeout;
   for (;;) {
-    const record = await readStoredRecord(page);
+    const record = await readStoredRecord(page, options);
     if (record && test(record)) return record;
     if (Date.now() > end) throw new Error("stored record did not arrive");
     await page.waitForTimeout(50);

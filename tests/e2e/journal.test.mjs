@@ -115,7 +115,8 @@ describe("showing and playback", () => {
     await statusLine(page).getByText("Änderungen werden gespeichert …").waitFor();
     await page.clock.runFor(700);
     const record = await waitForRecord(page);
-    await loadBackup(page, { ...record, lageEntries: journal, sections: [{ id: "ea-9", name: "Abschnitt Nord", color: "#aa0000" }] });
+    // The live situation is the newest entry's, so showing keeps no entry of its own.
+    await loadBackup(page, { ...record, ...situation(3), lageEntries: journal, sections: [{ id: "ea-9", name: "Abschnitt Nord", color: "#aa0000" }] });
     const dialog = await openLagefilm(page);
     await rows(dialog).nth(2).waitFor();
     const active = dialog.locator(".lagefilm-list > button.active");
@@ -181,10 +182,13 @@ describe("Lagefilm document and text", () => {
     const watchPool = structuredClone(record.watchPool);
     watchPool[0].vehicles[1].callSign = evil;
     await loadBackup(page, { ...record, watchPool });
+    await page.locator(".tree-row", { hasText: evil }).first().waitFor();
     const dialog = await openLagefilm(page);
     await button(dialog, "● Aufnahme starten").click();
     await loadLagebild(page, { ...unitAt(12, 34), commands: [{ id: "befehl-1", assigneeId: "fahrzeug-2", text: evil, completed: false }] });
     await rows(dialog).nth(2).waitFor();
+    // The save of these changes has ended, so that its status cannot replace the document's.
+    await page.waitForFunction(() => document.querySelector(".save-indicator")?.textContent !== "Änderungen werden gespeichert …");
     return dialog;
   }
 
@@ -259,7 +263,7 @@ describe("Lagefilm document and text", () => {
       window.__chosenPath = null;
       window.__hostCalls = [];
     });
-    await statusLine(page).getByText(/^Automatisch gespeichert · /).waitFor();
+    const statusBefore = await statusLine(page).textContent();
     let downloaded = false;
     page.on("download", () => (downloaded = true));
     await button(dialog, "Dokument speichern").click();
@@ -267,7 +271,63 @@ describe("Lagefilm document and text", () => {
     await page.waitForTimeout(200);
     assert.equal(downloaded, false);
     assert.deepEqual(await page.evaluate(() => window.__hostCalls.map(([command]) => command)), ["choose_save_path"]);
-    assert.match(await statusLine(page).textContent(), /^Automatisch gespeichert · /, "a cancel reports nothing");
+    assert.equal(await statusLine(page).textContent(), statusBefore, "a cancel reports nothing");
     await context.close();
+  });
+});
+
+describe("work made after the newest entry", () => {
+  const kept = "Lage vor der Anzeige gesichert";
+  const orders = [1, 2, 3].map((n) => ({ id: `befehl-${n}`, assigneeId: "fahrzeug-1", text: `Auftrag ${n}`, completed: false }));
+  const ticks = (page) => page.locator(".command-tracker-card .command-row input[type=checkbox]").evaluateAll((boxes) => boxes.map((box) => box.checked));
+
+  // Two entries, the newest with three open orders; then the three are ticked on the live state.
+  async function tickedAfterNewest(page) {
+    await waitForRecord(page);
+    await enterWorkspace(page);
+    await loadLagebild(page, { ...unitAt(10, 10), commands: orders });
+    const dialog = await openLagefilm(page);
+    await button(dialog, "＋ Manueller Eintrag").click();
+    await button(dialog, "＋ Manueller Eintrag").click();
+    await rows(dialog).nth(1).waitFor();
+    await dialog.getByRole("button", { name: "Schließen" }).click();
+    for (const box of await page.locator(".command-tracker-card .command-row input[type=checkbox]").all()) await box.check();
+    assert.deepEqual(await ticks(page), [true, true, true]);
+    return openLagefilm(page);
+  }
+
+  test("showing an older entry first keeps the ticked orders as an entry, and showing it brings them back", async () => {
+    const { page } = await openPage(session);
+    const dialog = await tickedAfterNewest(page);
+    await rows(dialog).first().click();
+    await rows(dialog).nth(2).getByText(kept).waitFor();
+    assert.equal(await rows(dialog).nth(2).locator("small").textContent(), "1 Einheiten · 0 Lageelemente · 3 Befehle");
+    const record = await waitForRecord(page, (stored) => stored.lageEntries.length === 3 && stored.commands.every((order) => !order.completed));
+    assert.deepEqual(record.lageEntries[2].snapshot.commands, orders.map((order) => ({ ...order, completed: true })));
+    assert.deepEqual(await ticks(page), [false, false, false]);
+
+    await rows(dialog).nth(2).click();
+    await waitForRecord(page, (stored) => stored.commands.every((order) => order.completed));
+    // Moving between entries that hold the shown state adds nothing more.
+    await rows(dialog).first().click();
+    await rows(dialog).nth(1).click();
+    await page.waitForTimeout(300);
+    assert.equal(await rows(dialog).count(), 3);
+    await rows(dialog).nth(2).click();
+    await dialog.getByRole("button", { name: "Schließen" }).click();
+    assert.deepEqual(await ticks(page), [true, true, true]);
+  });
+
+  test("▶ keeps the ticked orders as an entry, plays it last and ends on it", async () => {
+    const { page } = await openPage(session);
+    const dialog = await tickedAfterNewest(page);
+    await button(dialog, "▶ Lagefilm abspielen").click();
+    await rows(dialog).nth(2).getByText(kept).waitFor();
+    await page.waitForFunction(() => document.querySelector(".lagefilm-list > button:nth-child(3)")?.classList.contains("active"), null, { timeout: 15_000 });
+    await dialog.getByRole("button", { name: "■ Wiedergabe stoppen", exact: true }).and(page.locator(":disabled")).waitFor({ timeout: 15_000 });
+    await dialog.getByRole("button", { name: "Schließen" }).click();
+    assert.deepEqual(await ticks(page), [true, true, true]);
+    const record = await waitForRecord(page, (stored) => stored.commands.every((order) => order.completed));
+    assert.deepEqual(record.lageEntries.map((entry) => entry.text), ["Lagekartenstand aufgenommen", "Lagekartenstand aufgenommen", kept]);
   });
 });

@@ -231,11 +231,11 @@ describe("library file", () => {
 
     await importFile(page, Buffer.from("[]"));
     await manager(page).getByText("Ein Element auswählen oder neu anlegen.").waitFor();
-    assert.equal(await counts(page).textContent(), "0 Schäden · 0 Maßnahmen");
+    await counts(page).getByText("0 Schäden · 0 Maßnahmen", { exact: true }).waitFor();
     await waitForRecord(page, (r) => r.scenarioItems.length === 0);
 
     await importFile(page, download.bytes);
-    assert.equal(await counts(page).textContent(), "11 Schäden · 9 Maßnahmen");
+    await counts(page).getByText("11 Schäden · 9 Maßnahmen", { exact: true }).waitFor();
     assert.equal(await editorTitle(page).textContent(), "Verkehrsunfall", "the first item is chosen");
     const restored = await waitForRecord(page, (r) => r.scenarioItems.length === 20);
     assert.deepEqual(restored.scenarioItems, edited.scenarioItems);
@@ -243,7 +243,7 @@ describe("library file", () => {
     await row(page, "Ölspur").click();
     await importFile(page, download.bytes.subarray(3), "ohne-bom.json");
     await page.waitForFunction(() => document.querySelector(".scenario-editor-head h3")?.textContent === "Verkehrsunfall");
-    assert.equal(await counts(page).textContent(), "11 Schäden · 9 Maßnahmen");
+    await counts(page).getByText("11 Schäden · 9 Maßnahmen", { exact: true }).waitFor();
     await context.close();
   });
 

@@ -1,0 +1,43 @@
+import { isList, isRecord } from "./guards";
+
+/**
+ * How deep lists and records may nest in a file, counted from its top value. The browser
+ * engine copies a value into the local database, and writes it as indented JSON, on the
+ * call stack, so a value nested a few thousand levels deep is taken from a file but can
+ * never be saved or exported again. Real files nest about ten levels; the margin to the
+ * engine's limit (about 3,600 levels in Chromium) leaves room for the levels the stored
+ * record and the journal's snapshots add and for a deeper stack at the moment of saving.
+ */
+export const maxNesting = 1000;
+
+/** The German reason the importers give for a file nested deeper. */
+export const tooDeepText = `zu tief verschachtelt (mehr als ${maxNesting} Ebenen)`;
+
+/** A file's text as JSON: the parsed value, or why there is none. */
+export type JsonContent = { kind: "parsed"; value: unknown } | { kind: "invalid"; message: string } | { kind: "tooDeep" };
+
+/** A file's JSON, or the file could not be read at all. */
+export type JsonFileContent = JsonContent | { kind: "unreadable" };
+
+/** Whether lists and records nest deeper than the limit; walks without recursion, so any depth is measured. */
+export function nestsDeeperThan(value: unknown, limit: number): boolean {
+  const pending: [unknown, number][] = [[value, 1]];
+  for (let next = pending.pop(); next; next = pending.pop()) {
+    const [current, depth] = next;
+    const children = isList(current) ? current : isRecord(current) ? Object.values(current) : undefined;
+    if (!children) continue;
+    if (depth > limit) return true;
+    for (const child of children) if (typeof child === "object" && child !== null) pending.push([child, depth + 1]);
+  }
+  return false;
+}
+
+export function jsonContentOf(text: string): JsonContent {
+  let value: unknown;
+  try {
+    value = JSON.parse(text);
+  } catch (error) {
+    return { kind: "invalid", message: error instanceof Error ? error.message : "" };
+  }
+  return nestsDeeperThan(value, maxNesting) ? { kind: "tooDeep" } : { kind: "parsed", value };
+}
