@@ -1,5 +1,6 @@
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
+import "./controlledFields";
 import { App } from "./frame/App";
 import { createApplication } from "./frame/application";
 import "./styles.css";
