@@ -46,8 +46,8 @@ export default defineConfig({
     environment: "jsdom",
     globals: true,
     setupFiles: ["interface/test-setup.ts"],
-    // Its module build, passed through Vite, so that its imports of React reach the same
-    // compatibility layer as the components'.
+    // The tests' React is the same layer with a Profiler added; the testing library's module
+    // build goes through Vite so that its imports of React reach that layer too.
     alias: [
       { find: /^react$/, replacement: fileURLToPath(new URL("interface/testReact.ts", import.meta.url)) },
       { find: /^@testing-library\/react$/, replacement: "@testing-library/react/dist/@testing-library/react.esm.js" },
