@@ -1,3 +1,4 @@
+import { fileURLToPath } from "node:url";
 import { defineConfig, type Plugin } from "vitest/config";
 
 // The host serves the files from its own scheme; a module script marked crossorigin would
@@ -7,12 +8,24 @@ const withoutCrossorigin: Plugin = {
   transformIndexHtml: (html) => html.replace(/ crossorigin/g, ""),
 };
 
+// The components are written against React's interface; Preact's compatibility layer
+// renders them at a fraction of React DOM's size.
+const react = [
+  { find: /^react$/, replacement: "preact/compat" },
+  { find: /^react-dom$/, replacement: "preact/compat" },
+  { find: /^react-dom\/client$/, replacement: "preact/compat/client" },
+  { find: /^react-dom\/test-utils$/, replacement: "preact/test-utils" },
+  { find: /^react\/jsx-runtime$/, replacement: "preact/compat/jsx-runtime" },
+  { find: /^react\/jsx-dev-runtime$/, replacement: "preact/compat/jsx-dev-runtime" },
+];
+
 // One document, one style sheet and one script bundle with hashed names,
 // addressed relatively so that the host can serve them from its own scheme.
 export default defineConfig({
   root: "interface",
   base: "./",
   plugins: [withoutCrossorigin],
+  resolve: { alias: react },
   build: {
     outDir: "../dist",
     emptyOutDir: true,
@@ -33,5 +46,12 @@ export default defineConfig({
     environment: "jsdom",
     globals: true,
     setupFiles: ["interface/test-setup.ts"],
+    // The tests' React is the same layer with a Profiler added; the testing library's module
+    // build goes through Vite so that its imports of React reach that layer too.
+    alias: [
+      { find: /^react$/, replacement: fileURLToPath(new URL("interface/testReact.ts", import.meta.url)) },
+      { find: /^@testing-library\/react$/, replacement: "@testing-library/react/dist/@testing-library/react.esm.js" },
+    ],
+    server: { deps: { inline: ["@testing-library/react"] } },
   },
 });
