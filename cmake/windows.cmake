@@ -47,12 +47,14 @@ add_library(json_headers INTERFACE)
 target_include_directories(json_headers SYSTEM INTERFACE "${json_include}")
 
 # --- Platform-free host logic, with the system's threads for it -----------------------
+include(cmake/embedded_script.cmake)
+embed_script("${CMAKE_SOURCE_DIR}/src/lib/invoke_core.js" invoke_core.hpp kInvokeCore)
 file(GLOB core_sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/src/lib/*.cpp")
 add_library(brevolan_core STATIC ${core_sources}
   "${windows_src}/os_error_text.cpp"
   "${windows_src}/system_thread.cpp"
   "${windows_src}/wide_text.cpp")
-target_include_directories(brevolan_core PUBLIC src/lib config "${windows_src}")
+target_include_directories(brevolan_core PUBLIC src/lib config "${windows_src}" "${CMAKE_BINARY_DIR}/generated")
 target_compile_definitions(brevolan_core PUBLIC UNICODE _UNICODE NOMINMAX)
 target_link_libraries(brevolan_core PUBLIC brotli_decoder json_headers)
 

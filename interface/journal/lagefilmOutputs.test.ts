@@ -109,7 +109,7 @@ describe("saving", () => {
     const calls: [string, Record<string, string>][] = [];
     window.brevolanHost = {
       invoke: (command, args) => {
-        calls.push([command, args]);
+        calls.push([command, args as Record<string, string>]);
         return answers[command]!();
       },
     };

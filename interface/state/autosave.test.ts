@@ -19,7 +19,7 @@ function setUp(overrides: Partial<PersistencePorts> = {}, stored: unknown = unde
     },
     prepareStoredForm: () => undefined,
     restoreKeptWorkState: async () => undefined,
-    writeTextFile: async (path, content) => void written.push([path, content]),
+    writeTextFile: async (path, content) => void written.push([path, typeof content === "string" ? content : content.join("")]),
     now: () => new Date(),
     ...overrides,
   };

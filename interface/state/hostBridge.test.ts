@@ -12,8 +12,8 @@ function fakeHost(answers: Record<string, (args: Record<string, string>) => Prom
   const calls: [string, Record<string, string>][] = [];
   window.brevolanHost = {
     invoke: (command, args) => {
-      calls.push([command, args]);
-      return answers[command]!(args);
+      calls.push([command, args as Record<string, string>]);
+      return answers[command]!(args as Record<string, string>);
     },
   };
   return calls;

@@ -3,8 +3,12 @@
 
 type HostCommand = "choose_save_path" | "write_text_file";
 
+// A text may be handed over as pieces, which the host receives as the one text they make:
+// a long text never has to be joined in the page.
+type HostArgs = Record<string, string | readonly string[]>;
+
 interface HostApi {
-  invoke(command: string, args: Record<string, string>, options?: unknown): Promise<unknown>;
+  invoke(command: string, args: HostArgs, options?: unknown): Promise<unknown>;
 }
 
 declare global {
@@ -13,7 +17,7 @@ declare global {
   }
 }
 
-export function invokeHost(command: HostCommand, args: Record<string, string> = {}, options?: unknown): Promise<unknown> {
+export function invokeHost(command: HostCommand, args: HostArgs = {}, options?: unknown): Promise<unknown> {
   try {
     const host = window.brevolanHost;
     if (!host || typeof host.invoke !== "function") return Promise.reject(new Error("Kein Host vorhanden"));
@@ -29,7 +33,7 @@ export async function choosePath(defaultName: string, extension: "json" | "html"
   return typeof answer === "string" && answer !== "" ? answer : null;
 }
 
-export async function writeTextFile(path: string, content: string): Promise<void> {
+export async function writeTextFile(path: string, content: string | readonly string[]): Promise<void> {
   await invokeHost("write_text_file", { path, content });
 }
 

@@ -32,7 +32,7 @@ describe("work state text", () => {
   test("is the whole-record writer's text, for any content, again after changes", async () => {
     // Enough entries for the text to be made in several portions.
     const long = Array.from({ length: 300 }, (_, i) => ({ at: "2026-01-05T08:05:07.000Z", text: "„Einheit“", id: `lage-${i}`, snapshot: { ...snapshot, markers: Array.from({ length: 70 }, (_, n) => ({ id: `e-${n}`, x: i })) } }));
-    const cases = [record([]), record(entries), record(entries, { mapImage: null, markers: [{ id: "b" }] }), record([...entries, { id: "neu" }]), record([...long, ...entries])];
-    for (const value of cases) expect(await workStateText(value)).toBe(JSON.stringify(value, null, 2));
+    const cases: Record<string, unknown>[] = [{}, { gone: undefined }, record([]), record(entries), record(entries, { mapImage: null, markers: [{ id: "b" }] }), record([...entries, { id: "neu" }]), record([...long, ...entries])];
+    for (const value of cases) expect((await workStateText(value)).join("")).toBe(JSON.stringify(value, null, 2));
   });
 });

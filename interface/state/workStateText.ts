@@ -5,9 +5,9 @@ import { nextTurn } from "./storedForm";
 // The external file is rewritten after every save, and over a long exercise its text grows to
 // a hundred megabytes, nearly all of it the journal. Entries never change once made and most
 // fields stay the same between saves, so the text of each is made once and kept with the value
-// it was made from, and the file is put together from these pieces: the same text, character
-// for character, as the whole record written at once. Entries new to the file (all of them,
-// the first time) are written in portions, with the page's turns in between.
+// it was made from, and the file is handed on as these pieces, never joined in the page: the
+// same text, character for character, as the whole record written at once. Entries new to the
+// file (all of them, the first time) are written in portions, with the page's turns in between.
 
 const entryTexts = new WeakMap<object, string>();
 const fieldTexts = new WeakMap<object, string>();
@@ -35,10 +35,13 @@ function kept(cache: WeakMap<object, string>, value: unknown, depth: number): st
   return text;
 }
 
-function journalText(entries: unknown[]): string {
-  if (entries.length === 0) return "[]";
-  const lines = entries.map((entry) => "\n    " + (kept(entryTexts, entry, 2) ?? "null"));
-  return "[" + lines.join(",") + "\n  ]";
+function pushJournal(pieces: string[], entries: unknown[]): void {
+  if (entries.length === 0) {
+    pieces.push("[]");
+    return;
+  }
+  entries.forEach((entry, index) => pieces.push(index === 0 ? "[\n    " : ",\n    ", kept(entryTexts, entry, 2) ?? "null"));
+  pieces.push("\n  ]");
 }
 
 async function prepareEntryTexts(entries: unknown[]): Promise<void> {
@@ -53,13 +56,18 @@ async function prepareEntryTexts(entries: unknown[]): Promise<void> {
   }
 }
 
-/** The work state in its JSON form, identical to `toJsonText` of the whole record. */
-export async function workStateText(record: { lageEntries?: unknown }): Promise<string> {
+/** The work state in its JSON form as pieces whose joined text is `toJsonText` of the whole record. */
+export async function workStateText(record: { lageEntries?: unknown }): Promise<string[]> {
   if (Array.isArray(record.lageEntries)) await prepareEntryTexts(record.lageEntries);
-  const fields: string[] = [];
+  const pieces: string[] = [];
   for (const [key, value] of Object.entries(record)) {
-    const text = key === "lageEntries" && Array.isArray(value) ? journalText(value) : kept(fieldTexts, value, 1);
-    if (text !== undefined) fields.push("\n  " + toJsonText(key) + ": " + text);
+    const journal = key === "lageEntries" && Array.isArray(value);
+    const text = journal ? "" : kept(fieldTexts, value, 1);
+    if (text === undefined) continue;
+    pieces.push(pieces.length === 0 ? "{\n  " : ",\n  ", toJsonText(key) + ": ");
+    if (journal) pushJournal(pieces, value);
+    else pieces.push(text);
   }
-  return fields.length === 0 ? "{}" : "{" + fields.join(",") + "\n}";
+  pieces.push(pieces.length === 0 ? "{}" : "\n}");
+  return pieces;
 }

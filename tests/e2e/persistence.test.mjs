@@ -335,7 +335,7 @@ describe("backup file", () => {
       // A host that offers one path and keeps every file written.
       window.__files = [];
       window.brevolanHost = {
-        invoke: (command, args) => (command === "choose_save_path" ? Promise.resolve("/daten/lage.brevlo.json") : Promise.resolve(void window.__files.push(args.content))),
+        invoke: (command, args) => (command === "choose_save_path" ? Promise.resolve("/daten/lage.brevlo.json") : Promise.resolve(void window.__files.push([args.content].flat().join("")))),
       };
     });
     await page.reload();

@@ -44,20 +44,26 @@ function assertRefused(sender, target) {
   assert.equal(fs.existsSync(target), false, `nothing written from ${sender.url}`);
 }
 
+// A long text handed over as pieces travels in parts of 2^20 characters; this one has a
+// surrogate pair just across the first boundary and ends in half of one.
+const longPieces = `["a".repeat(1048575), "\\ud83d\\ude92", "„Brand“\\n".repeat(150000), "ende\\ud800"]`;
+
 test("the own page reaches its commands and queries; a top-level page of another origin is refused each of them", async () => {
   const home = makeHome();
   const own = path.join(home, "eigen.brevlo.json");
+  const pieced = path.join(home, "lang.brevlo.json");
   const foreign = path.join(home, "fremd.json");
   await withServer(
     (req, res) => res.end("<!doctype html><title>Fremd</title><p>fremde Seite</p>"),
     async (remoteUrl) => {
       const host = startHost(home, {
-        cfg: { own, foreign, remoteUrl },
+        cfg: { own, foreign, remoteUrl, pieced },
         env: openNavigation,
         body: `
           const invoke = (...a) => settle(window.brevolanHost.invoke(...a));
           if (location.protocol === "brevolan:") {
             report({ step: "own", write: await invoke("write_text_file", { path: cfg.own, content: "Ä\\n" }),
+                     pieced: await invoke("write_text_file", { path: cfg.pieced, content: ${longPieces} }),
                      unknown: await invoke("open_file", {}),
                      size: await invoke("plugin:window|inner_size", {}),
                      title: await invoke("plugin:window|title"),
@@ -67,6 +73,7 @@ test("the own page reaches its commands and queries; a top-level page of another
           } else {
             report({ step: "foreign", url: location.href,
                      write: await invoke("write_text_file", { path: cfg.foreign, content: "x" }),
+                     piecedWrite: await invoke("write_text_file", { path: cfg.foreign, content: ["x", "y"] }),
                      save: await invoke("choose_save_path", { defaultName: "a.json", extension: "json" }),
                      title: await invoke("plugin:window|title"),
                      unknown: await invoke("open_file", {}),
@@ -77,6 +84,8 @@ test("the own page reaches its commands and queries; a top-level page of another
       const ownPage = await host.next("own");
       assert.deepEqual(ownPage.write, { ok: true, value: null });
       assert.deepEqual(fs.readFileSync(own), Buffer.from([0xc3, 0x84, 0x0a]));
+      assert.deepEqual(ownPage.pieced, { ok: true, value: null });
+      assert.ok(fs.readFileSync(pieced).equals(Buffer.from(new Function(`return ${longPieces}`)().join(""))), "the pieces' text, whole");
       assert.deepEqual(ownPage.unknown, { ok: false, error: "Command open_file not found" });
       assert.deepEqual(ownPage.size, { ok: true, value: { width: 1440, height: 900 } });
       assert.deepEqual(ownPage.title, { ok: true, value: "Brevolan" });
@@ -89,6 +98,7 @@ test("the own page reaches its commands and queries; a top-level page of another
       const foreignPage = await host.next("foreign");
       assert.ok(foreignPage.url.startsWith(remoteUrl));
       assert.deepEqual(foreignPage.write, { ok: false, error: "Command write_text_file not allowed by ACL" });
+      assert.deepEqual(foreignPage.piecedWrite, foreignPage.write);
       assert.deepEqual(foreignPage.save, { ok: false, error: "Command choose_save_path not allowed by ACL" });
       assert.deepEqual(foreignPage.title, { ok: false, error: "Command plugin:window|title not allowed by ACL" });
       assert.deepEqual(foreignPage.unknown, { ok: false, error: "Command open_file not allowed by ACL" });

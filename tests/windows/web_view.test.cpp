@@ -215,10 +215,13 @@ TEST_F(StandInWebView, SetsUpTheWindowAndTheViewAsConfigured) {
 namespace {
 
 // A web message as the invoke script posts it.
-std::wstring call(int id, const std::string& command, const nlohmann::json& args) {
-    const nlohmann::json message{{"id", id}, {"cmd", command}, {"args", args.dump()}};
+std::wstring wire(const nlohmann::json& message) {
     const std::string text = message.dump();
     return std::wstring(text.begin(), text.end());
+}
+
+std::wstring call(int id, const std::string& command, const nlohmann::json& args) {
+    return wire({{"id", id}, {"cmd", command}, {"args", args.dump()}});
 }
 
 std::string read(const std::string& path) {
@@ -232,7 +235,9 @@ constexpr const wchar_t* kOwnPage = L"brevolan://localhost/index.html";
 
 TEST_F(StandInWebView, AnswersTheOwnPageAndRefusesEveryOtherSender) {
     const std::string file = temp_file("bridge.json");
+    const std::string pieced = temp_file("bridge-pieced.json");
     std::filesystem::remove(file);
+    std::filesystem::remove(pieced);
     const std::string refused = "{\"id\":3,\"ok\":false,\"value\":\"Command write_text_file not allowed by ACL\"}";
     struct Case {
         const char* what;
@@ -255,6 +260,19 @@ TEST_F(StandInWebView, AnswersTheOwnPageAndRefusesEveryOtherSender) {
         {"a frame inside the own page", kOwnPage, 1, call(3, "write_text_file", {{"path", file}, {"content", "x"}}),
          "frame PostWebMessageAsJson " + refused},
         {"a message that is no call", kOwnPage, 0, L"\"hallo\"", "(no reply)"},
+        // A long text comes in parts, joined before the command sees it; only the own page adds to it.
+        {"a call in pieces", kOwnPage, 0,
+         wire({{"id", 4}, {"cmd", "write_text_file"}, {"pieced", true},
+               {"args", nlohmann::json{{"path", pieced}, {"content", ""}}.dump()}}),
+         "PostWebMessageAsJson {\"id\":4,\"ok\":true,\"value\":1}"},
+        {"its first part", kOwnPage, 0, wire({{"id", 5}, {"call", 1}, {"key", "content"}, {"piece", "\"Lage \\u201e\""}}),
+         "PostWebMessageAsJson {\"id\":5,\"ok\":true,\"value\":null}"},
+        {"a part from a frame", kOwnPage, 1, wire({{"id", 3}, {"call", 1}, {"key", "content"}, {"piece", "\"fremd\""}}),
+         "frame PostWebMessageAsJson " + refused},
+        {"its last part", kOwnPage, 0, wire({{"id", 6}, {"call", 1}, {"key", "content"}, {"piece", "\"Brand\\u201c\""}}),
+         "PostWebMessageAsJson {\"id\":6,\"ok\":true,\"value\":null}"},
+        {"its end", kOwnPage, 0, wire({{"id", 7}, {"call", 1}, {"done", true}}),
+         "PostWebMessageAsJson {\"id\":7,\"ok\":true,\"value\":null}"},
     };
     std::vector<std::string> replies;
     const auto outcome = run([&] {
@@ -268,9 +286,11 @@ TEST_F(StandInWebView, AnswersTheOwnPageAndRefusesEveryOtherSender) {
     ASSERT_EQ(replies.size(), cases.size());
     for (std::size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(replies[i], cases[i].reply) << cases[i].what;
     EXPECT_EQ(read(file), "Lage") << "only the own page's call wrote";
+    EXPECT_EQ(read(pieced), "Lage „Brand“");
     EXPECT_EQ(std::get<int>(outcome), 0);
     EXPECT_EQ(standin_live_objects(), 0) << "every reference released";
     std::filesystem::remove(file);
+    std::filesystem::remove(pieced);
 }
 
 TEST_F(StandInWebView, KeepsTheViewOnItsOwnOriginAndOpensNoWindow) {

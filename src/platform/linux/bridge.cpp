@@ -2,10 +2,13 @@
 
 #include <jsc/jsc.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "app_config.hpp"
 #include "gobject_handles.hpp"
+#include "page_script.hpp"
 
 namespace brevolan::linux_platform {
 
@@ -21,12 +24,11 @@ constexpr const char* kOpenChannel = "brevolanHost";
 constexpr const char* kBridgeChannel = "brevolanBridge";
 constexpr const char* kBridgeWorld = "brevolan-bridge";
 
-// The page's `invoke`, in the page's own world of every top-level document. In a
-// document of the own address it waits for the port the bridge script hands over and
-// sends each call through it; anywhere else the call goes to the open channel and is
-// refused there. The reply is JSON text {ok, value}, so the promise is settled with
-// exactly the value the host chose, a rejection included.
-constexpr const char* kInvokeScript = R"js((() => {
+// How the page's `invoke` posts, in the page's own world of every top-level document. In
+// a document of the own address it waits for the port the bridge script hands over and
+// sends each message through it; anywhere else the message goes to the open channel and
+// is refused there. The reply is JSON text {ok, value}.
+constexpr const char* kPostSetup = R"js(
   const open = window.webkit.messageHandlers.brevolanHost;
   const own = window === window.top && /^brevolan:\/\/localhost([/?#]|$)/.test(location.href);
   const pending = new Map();
@@ -48,32 +50,16 @@ constexpr const char* kInvokeScript = R"js((() => {
     }, true);
   }
   const post = (message) => {
-    if (!own) return open.postMessage(message);
-    return new Promise((resolve, reject) => {
-      const id = ++next;
-      pending.set(id, { resolve, reject });
-      if (port) port.postMessage({ id, message });
-      else queued.push({ id, message });
-    });
-  };
-  const invoke = (command, args = {}, options = {}) => new Promise((resolve, reject) => {
-    let message;
-    try {
-      const bytes = args instanceof ArrayBuffer || ArrayBuffer.isView(args);
-      message = bytes
-        ? { cmd: String(command), bytes: true }
-        : { cmd: String(command), args: JSON.stringify(args) ?? "null" };
-    } catch (error) {
-      reject(String(error && error.message ? error.message : error));
-      return;
-    }
-    post(message).then(
-      (text) => { const reply = JSON.parse(text); (reply.ok ? resolve : reject)(reply.value); },
-      (error) => reject(String(error && error.message ? error.message : error)));
-  });
-  Object.defineProperty(window, "brevolanHost", {
-    value: Object.freeze({ invoke }), writable: false, configurable: false, enumerable: false });
-})();)js";
+    const sent = own
+      ? new Promise((resolve, reject) => {
+          const id = ++next;
+          pending.set(id, { resolve, reject });
+          if (port) port.postMessage({ id, message });
+          else queued.push({ id, message });
+        })
+      : open.postMessage(message);
+    return sent.then((text) => JSON.parse(text));
+  };)js";
 
 // In the bridge's world of the own top-level document: hands the page one end of a
 // channel and passes what arrives on it to the bridge channel, together with the
@@ -82,11 +68,13 @@ constexpr const char* kBridgeScript = R"js((() => {
   if (window !== window.top) return;
   const bridge = window.webkit.messageHandlers.brevolanBridge;
   const channel = new MessageChannel();
+  const fields = [["cmd", "string"], ["args", "string"], ["bytes", "boolean"], ["pieced", "boolean"],
+                  ["call", "number"], ["key", "string"], ["piece", "string"], ["done", "boolean"]];
   channel.port1.onmessage = ({ data }) => {
     const id = data && data.id;
     const message = (data && data.message) || {};
-    const forwarded = message.bytes === true ? { cmd: String(message.cmd), bytes: true }
-                                             : { cmd: String(message.cmd), args: String(message.args) };
+    const forwarded = {};
+    for (const [field, type] of fields) if (typeof message[field] === type) forwarded[field] = message[field];
     forwarded.url = location.href;
     forwarded.top = window === window.top;
     bridge.postMessage(forwarded).then(
@@ -96,16 +84,37 @@ constexpr const char* kBridgeScript = R"js((() => {
   window.postMessage("brevolan-bridge", location.origin, [channel.port2]);
 })();)js";
 
-std::string string_property(JSCValue* object, const char* name) {
-    const GObjectPtr<JSCValue> value(jsc_value_object_get_property(object, name));
-    if (!value || !jsc_value_is_string(value.get())) return {};
+GObjectPtr<JSCValue> property(JSCValue* object, const char* name) {
+    return GObjectPtr<JSCValue>(jsc_value_object_get_property(object, name));
+}
+
+std::optional<std::string> string_property(JSCValue* object, const char* name) {
+    const GObjectPtr<JSCValue> value = property(object, name);
+    if (!value || !jsc_value_is_string(value.get())) return std::nullopt;
     const GCharPtr text(jsc_value_to_string(value.get()));
-    return text ? std::string(text.get()) : std::string{};
+    return text ? std::optional<std::string>(text.get()) : std::nullopt;
 }
 
 bool is_true(JSCValue* object, const char* name) {
-    const GObjectPtr<JSCValue> value(jsc_value_object_get_property(object, name));
+    const GObjectPtr<JSCValue> value = property(object, name);
     return value && jsc_value_is_boolean(value.get()) && jsc_value_to_boolean(value.get());
+}
+
+// A call number is a whole number the host handed out, so a positive integer.
+std::optional<std::uint64_t> call_property(JSCValue* object, const char* name) {
+    const GObjectPtr<JSCValue> value = property(object, name);
+    if (!value || !jsc_value_is_number(value.get())) return std::nullopt;
+    const double number = jsc_value_to_double(value.get());
+    if (!(number >= 1 && number <= 9007199254740991.0) || number != static_cast<double>(static_cast<std::uint64_t>(number)))
+        return std::nullopt;
+    return static_cast<std::uint64_t>(number);
+}
+
+BridgeMessage read_message(JSCValue* message) {
+    return {string_property(message, "cmd"),   string_property(message, "args"),
+            is_true(message, "bytes"),         is_true(message, "pieced"),
+            call_property(message, "call"),    string_property(message, "key"),
+            string_property(message, "piece"), is_true(message, "done")};
 }
 
 void send(WebKitScriptMessageReply* reply, JSCValue* message, const Reply& answer) {
@@ -119,12 +128,9 @@ void answer(BridgeTargets& targets, JSCValue* message, WebKitScriptMessageReply*
         send(reply, message, Reply::reject("invalid invoke message"));
         return;
     }
-    const std::string name = string_property(message, "cmd");
-    const Payload payload = is_true(message, "bytes") ? Payload{RawBytes{}}
-                                                      : payload_from_text(string_property(message, "args"));
-    const std::string url = from_bridge_world ? string_property(message, "url") : std::string{};
+    const std::string url = from_bridge_world ? string_property(message, "url").value_or("") : std::string{};
     const RequestSource source{url, targets.context->window.label, from_bridge_world && is_true(message, "top")};
-    send(reply, message, dispatch(targets.context->access, *targets.plugins, *targets.commands, name, payload, source));
+    send(reply, message, targets.calls->answer(read_message(message), source));
 }
 
 gboolean on_open_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer data) {
@@ -159,7 +165,7 @@ void install_bridge(WebKitUserContentManager* manager, BridgeTargets* targets) {
                      G_CALLBACK(on_bridge_message), targets);
     webkit_user_content_manager_register_script_message_handler_with_reply(manager, kBridgeChannel, kBridgeWorld);
 
-    add_script(manager, kInvokeScript, nullptr, nullptr);
+    add_script(manager, invoke_script(kPostSetup).c_str(), nullptr, nullptr);
     const std::string own_pages = std::string(config::kOrigin) + "/*";
     const char* const allowed[] = {own_pages.c_str(), nullptr};
     add_script(manager, kBridgeScript, kBridgeWorld, allowed);

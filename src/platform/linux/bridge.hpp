@@ -6,14 +6,13 @@
 #include <webkit2/webkit2.h>
 
 #include "app_context.hpp"
-#include "invoke.hpp"
+#include "bridge_calls.hpp"
 
 namespace brevolan::linux_platform {
 
 struct BridgeTargets {
     const AppContext* context;
-    const Plugins* plugins;
-    NativeCommands* commands;
+    BridgeCalls* calls;
 };
 
 // Installs the invoke script and its handler; `targets` must outlive the manager.

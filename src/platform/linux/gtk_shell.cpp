@@ -78,7 +78,8 @@ std::variant<int, ShellError> GtkShell::run(AppContext context) {
 
     LinuxCommands commands;
     const Plugins plugins{{"app", app_plugin()}, {"window", window_plugin(GTK_WINDOW(window), view_widget)}};
-    BridgeTargets targets{&context, &plugins, &commands};
+    BridgeCalls calls(context.access, plugins, commands);
+    BridgeTargets targets{&context, &calls};
     install_bridge(content.get(), &targets);
     // Before the guard, so that a test build can watch or open what the guard decides.
     if (extension_) extension_(view, content.get());

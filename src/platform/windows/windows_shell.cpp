@@ -39,7 +39,8 @@ std::variant<int, ShellError> WindowsShell::run(AppContext context) {
     std::optional<std::string> failure;
     std::unique_ptr<WebView> web_view;
     std::unique_ptr<CloseGuard> guard;
-    BridgeTargets bridge{&context, &plugins, &commands, [&guard] {
+    BridgeCalls calls(context.access, plugins, commands);
+    BridgeTargets bridge{&context, &calls, [&guard] {
                              if (guard) guard->page_flushed();
                          }};
 

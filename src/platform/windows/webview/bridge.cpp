@@ -1,16 +1,17 @@
 #include "bridge.hpp"
 
 #include "com_object.hpp"
+#include "page_script.hpp"
 #include "taken_text.hpp"
 
 namespace brevolan::windows_platform {
 
 namespace {
 
-// Runs before the page's own scripts, in every document; only the own top-level
-// document gets the function. Replies are {id, ok, value}: the promise is settled with
-// exactly the value the host chose, a rejection included.
-constexpr const wchar_t* kInvokeScript = LR"js((() => {
+// How the page's `invoke` posts: it runs before the page's own scripts, in every document,
+// and only the own top-level document gets the function. Each message carries an id, and
+// the host's reply {id, ok, value} comes back with it.
+constexpr const char* kPostSetup = R"js(
   if (window.top !== window || !/^brevolan:\/\/localhost(?:[/?#]|$)/.test(location.href)) return;
   const channel = window.chrome.webview;
   const pending = new Map();
@@ -22,29 +23,31 @@ constexpr const wchar_t* kInvokeScript = LR"js((() => {
     pending.delete(reply.id);
     settle(reply);
   });
-  const invoke = (command, args = {}, options = {}) => new Promise((resolve, reject) => {
-    let message;
-    try {
-      const bytes = args instanceof ArrayBuffer || ArrayBuffer.isView(args);
-      message = bytes
-        ? { cmd: String(command), bytes: true }
-        : { cmd: String(command), args: JSON.stringify(args) ?? "null" };
-    } catch (error) {
-      reject(String(error && error.message ? error.message : error));
-      return;
-    }
-    message.id = ++last;
-    pending.set(message.id, (reply) => (reply.ok ? resolve : reject)(reply.value));
-    channel.postMessage(message);
-  });
-  Object.defineProperty(window, "brevolanHost", {
-    value: Object.freeze({ invoke }), writable: false, configurable: false, enumerable: false });
-})();)js";
+  const post = (message) => new Promise((resolve) => {
+    const id = ++last;
+    pending.set(id, resolve);
+    channel.postMessage({ ...message, id });
+  });)js";
 
 struct Sender {
     std::string url;  // the document that sent the message, when it sent it
     bool main_frame;
 };
+
+template <typename T>
+std::optional<T> field(const nlohmann::json& message, const char* name, bool (nlohmann::json::*is_type)() const noexcept) {
+    const auto found = message.find(name);
+    if (found == message.end() || !((*found).*is_type)()) return std::nullopt;
+    return found->get<T>();
+}
+
+BridgeMessage read_fields(const nlohmann::json& message) {
+    using json = nlohmann::json;
+    const auto text = [&](const char* name) { return field<std::string>(message, name, &json::is_string); };
+    const auto flag = [&](const char* name) { return field<bool>(message, name, &json::is_boolean).value_or(false); };
+    return {text("cmd"), text("args"), flag("bytes"), flag("pieced"),
+            field<std::uint64_t>(message, "call", &json::is_number_unsigned), text("key"), text("piece"), flag("done")};
+}
 
 // The answer to one message, or nothing for a message that is no call.
 std::optional<std::string> answer(const BridgeTargets& targets, const Sender& sender, const std::string& text) {
@@ -56,16 +59,8 @@ std::optional<std::string> answer(const BridgeTargets& targets, const Sender& se
         return std::nullopt;
     }
     const auto id = message.find("id");
-    const auto name = message.find("cmd");
-    if (id == message.end() || !id->is_number_unsigned() || name == message.end() || !name->is_string())
-        return std::nullopt;
-    const auto args = message.find("args");
-    const Payload payload = message.value("bytes", false) ? Payload{RawBytes{}}
-                            : args != message.end() && args->is_string()
-                                ? payload_from_text(args->get<std::string>())
-                                : Payload{nlohmann::json(nullptr)};
-    const Reply reply = dispatch(targets.context->access, *targets.plugins, *targets.commands,
-                                 name->get<std::string>(), payload, source);
+    if (id == message.end() || !id->is_number_unsigned()) return std::nullopt;
+    const Reply reply = targets.calls->answer(read_fields(message), source);
     const nlohmann::json wire{{"id", *id}, {"ok", reply.ok}, {"value", reply.value}};
     return wire.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
@@ -98,7 +93,7 @@ HRESULT watch_frame(ICoreWebView2Frame* frame, const BridgeTargets* targets) {
 }  // namespace
 
 HRESULT install_bridge(ICoreWebView2* view, const BridgeTargets* targets) {
-    HRESULT result = view->AddScriptToExecuteOnDocumentCreated(kInvokeScript, nullptr);
+    HRESULT result = view->AddScriptToExecuteOnDocumentCreated(to_wide(invoke_script(kPostSetup)).c_str(), nullptr);
     if (FAILED(result)) return result;
 
     const auto on_message = callback<ICoreWebView2WebMessageReceivedEventHandler>(

@@ -6,14 +6,13 @@
 
 #include "WebView2.h"
 #include "app_context.hpp"
-#include "invoke.hpp"
+#include "bridge_calls.hpp"
 
 namespace brevolan::windows_platform {
 
 struct BridgeTargets {
     const AppContext* context;
-    const Plugins* plugins;
-    NativeCommands* commands;
+    BridgeCalls* calls;
     // The own top-level page has finished its pending save after a close request.
     std::function<void()> page_flushed;
 };

@@ -1,0 +1,72 @@
+#include "bridge_calls.hpp"
+
+#include <utility>
+
+namespace brevolan {
+
+namespace {
+
+constexpr const char* kInvalidMessage = "invalid invoke message";
+
+}  // namespace
+
+BridgeCalls::BridgeCalls(const AccessList& access, const Plugins& plugins, NativeCommands& commands, Clock clock)
+    : access_(access), plugins_(plugins), commands_(commands), clock_(std::move(clock)) {}
+
+Reply BridgeCalls::answer(const BridgeMessage& message, const RequestSource& source) {
+    drop_idle();
+    if (message.call) return go_on(message, source);
+    if (!message.cmd) return Reply::reject(kInvalidMessage);
+    if (message.pieced) return open(message, source);
+    const Payload payload = message.bytes  ? Payload{RawBytes{}}
+                            : message.args ? payload_from_text(*message.args)
+                                           : Payload{nlohmann::json(nullptr)};
+    return dispatch_call(*message.cmd, payload, source);
+}
+
+Reply BridgeCalls::dispatch_call(const std::string& command, const Payload& payload, const RequestSource& source) {
+    return dispatch(access_, plugins_, commands_, command, payload, source);
+}
+
+Reply BridgeCalls::open(const BridgeMessage& message, const RequestSource& source) {
+    // A sender that may not make the call may not start one either, and hears why.
+    if (const Route route = check_access(access_, *message.cmd, source); route.kind == Route::Kind::Refused)
+        return Reply::reject(route.error);
+    Payload args = payload_from_text(message.args.value_or(""));
+    auto* object = std::get_if<nlohmann::json>(&args);
+    if (object == nullptr || !object->is_object()) return Reply::reject(kInvalidMessage);
+    const std::uint64_t call = ++last_call_;
+    open_.emplace(call, Open{*message.cmd, std::move(*object), clock_()});
+    return Reply::resolve(call);
+}
+
+Reply BridgeCalls::go_on(const BridgeMessage& message, const RequestSource& source) {
+    const auto found = open_.find(*message.call);
+    if (found == open_.end()) return Reply::reject(kInvalidMessage);
+    // The parts of a call come from where the call could have come from, or not at all.
+    if (const Route route = check_access(access_, found->second.command, source); route.kind == Route::Kind::Refused)
+        return Reply::reject(route.error);
+    if (message.done) {
+        Open call = std::move(found->second);
+        open_.erase(found);
+        return dispatch_call(call.command, Payload{std::move(call.args)}, source);
+    }
+    nlohmann::json& args = found->second.args;
+    const Payload piece = message.piece ? payload_from_text(*message.piece) : Payload{RawBytes{}};
+    const auto* text = std::get_if<nlohmann::json>(&piece);
+    const auto target = message.key ? args.find(*message.key) : args.end();
+    if (text == nullptr || !text->is_string() || target == args.end() || !target->is_string()) {
+        open_.erase(found);
+        return Reply::reject(kInvalidMessage);
+    }
+    target->get_ref<std::string&>() += text->get_ref<const std::string&>();
+    found->second.last_part = clock_();
+    return Reply::resolve(nullptr);
+}
+
+void BridgeCalls::drop_idle() {
+    const auto now = clock_();
+    std::erase_if(open_, [now](const auto& call) { return now - call.second.last_part > kIdleLimit; });
+}
+
+}  // namespace brevolan

@@ -1,0 +1,131 @@
+#include "bridge_calls.hpp"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app_config.hpp"
+
+using namespace brevolan;
+
+namespace {
+
+class WrittenFiles : public NativeCommands {
+public:
+    std::vector<std::pair<std::string, std::string>> files;
+
+    std::optional<std::string> choose_save_path(std::string_view, std::string_view) override { return std::nullopt; }
+    std::optional<std::string> write_text_file(std::string_view path, std::string_view content) override {
+        files.emplace_back(std::string(path), std::string(content));
+        return std::nullopt;
+    }
+};
+
+const std::string kOwnPage = std::string(config::kOrigin) + "/index.html";
+constexpr std::string_view kWindow = "main";
+
+struct Bridge {
+    AccessList access = compiled_access_list();
+    Plugins plugins{{"app", app_plugin()}};
+    WrittenFiles commands;
+    std::chrono::steady_clock::time_point now{};
+    BridgeCalls calls{access, plugins, commands, [this] { return now; }};
+
+    Reply send(const BridgeMessage& message, std::string_view url = kOwnPage, bool main_frame = true) {
+        return calls.answer(message, RequestSource{url, kWindow, main_frame});
+    }
+    std::uint64_t open(const std::string& args) {
+        const Reply reply = send({.cmd = "write_text_file", .args = args, .pieced = true});
+        EXPECT_TRUE(reply.ok) << reply.value.dump();
+        return reply.value.get<std::uint64_t>();
+    }
+    Reply piece(std::uint64_t call, const std::string& json_text, const std::string& key = "content") {
+        return send({.call = call, .key = key, .piece = json_text});
+    }
+    Reply done(std::uint64_t call) { return send({.call = call, .done = true}); }
+};
+
+const std::string kRefused = "Command write_text_file not allowed by ACL";
+
+}  // namespace
+
+TEST(BridgeCalls, JoinsTheTextOfACallInPiecesBeforeTheCommandRuns) {
+    Bridge bridge;
+    const std::uint64_t first = bridge.open(R"({"path":"/tmp/a.json","content":""})");
+    const std::uint64_t second = bridge.open(R"({"content":"","path":"/tmp/b.json"})");
+    EXPECT_NE(first, second);
+    // Two calls at once keep their parts apart.
+    EXPECT_TRUE(bridge.piece(first, R"("{\n  \"a\": \"Lage ")").ok);
+    EXPECT_TRUE(bridge.piece(second, R"("zweite")").ok);
+    EXPECT_TRUE(bridge.piece(first, R"("\ud83d\ude92 „Brand“\"\n}")").ok);
+    const Reply written = bridge.done(first);
+    EXPECT_TRUE(written.ok);
+    EXPECT_EQ(written.value, nullptr);
+    EXPECT_TRUE(bridge.done(second).ok);
+    ASSERT_EQ(bridge.commands.files.size(), 2u);
+    using File = std::pair<std::string, std::string>;
+    EXPECT_EQ(bridge.commands.files[0], File("/tmp/a.json", "{\n  \"a\": \"Lage \xF0\x9F\x9A\x92 „Brand“\"\n}"));
+    EXPECT_EQ(bridge.commands.files[1], File("/tmp/b.json", "zweite"));
+    EXPECT_FALSE(bridge.done(first).ok) << "a finished call is gone";
+}
+
+TEST(BridgeCalls, AnswersAPlainCallAsBefore) {
+    Bridge bridge;
+    EXPECT_TRUE(bridge.send({.cmd = "write_text_file", .args = R"({"path":"/tmp/c.json","content":"x"})"}).ok);
+    EXPECT_EQ(bridge.send({.cmd = "plugin:app|name", .args = "{}"}).value, config::kProductName);
+    EXPECT_EQ(bridge.send({.cmd = "write_text_file", .args = "{}"}, "https://lage.example.org/").value, kRefused);
+    ASSERT_EQ(bridge.commands.files.size(), 1u);
+}
+
+TEST(BridgeCalls, RefusesWhatNoOwnPageWouldSendAndWritesNothing) {
+    struct Case {
+        const char* what;
+        std::function<Reply(Bridge&, std::uint64_t call)> send;
+        std::string rejection;
+    };
+    const std::string invalid = "invalid invoke message";
+    const std::vector<Case> cases = {
+        {"another origin opening a call",
+         [](Bridge& b, std::uint64_t) {
+             return b.send({.cmd = "write_text_file", .args = R"({"path":"/tmp/x","content":""})", .pieced = true},
+                           "https://lage.example.org/");
+         },
+         kRefused},
+        {"a frame of the own page adding a part",
+         [](Bridge& b, std::uint64_t call) {
+             return b.send({.call = call, .key = "content", .piece = R"("fremd")"}, kOwnPage, false);
+         },
+         kRefused},
+        {"a frame of the own page ending the call",
+         [](Bridge& b, std::uint64_t call) { return b.send({.call = call, .done = true}, kOwnPage, false); }, kRefused},
+        {"a call number never handed out", [](Bridge& b, std::uint64_t call) { return b.done(call + 100); }, invalid},
+        {"a part for a key the call did not name", [](Bridge& b, std::uint64_t call) { return b.piece(call, R"("x")", "path2"); },
+         invalid},
+        {"a part for a key that is no text", [](Bridge& b, std::uint64_t call) { return b.piece(call, R"("x")", "count"); },
+         invalid},
+        {"a part that is no JSON text", [](Bridge& b, std::uint64_t call) { return b.piece(call, R"("offen)"); }, invalid},
+        {"a part that is no string", [](Bridge& b, std::uint64_t call) { return b.piece(call, "42"); }, invalid},
+        {"arguments that are no object",
+         [](Bridge& b, std::uint64_t) { return b.send({.cmd = "write_text_file", .args = "[]", .pieced = true}); }, invalid},
+        {"a message without a command", [](Bridge& b, std::uint64_t) { return b.send({.args = "{}"}); }, invalid},
+    };
+    for (const Case& c : cases) {
+        Bridge bridge;
+        const std::uint64_t call = bridge.open(R"({"path":"/tmp/d.json","content":"","count":1})");
+        const Reply reply = c.send(bridge, call);
+        EXPECT_FALSE(reply.ok) << c.what;
+        EXPECT_EQ(reply.value, c.rejection) << c.what;
+        bridge.done(call);
+        for (const auto& [path, content] : bridge.commands.files) EXPECT_EQ(content, "") << c.what;
+    }
+}
+
+TEST(BridgeCalls, DropsACallWhosePartsStoppedComing) {
+    Bridge bridge;
+    const std::uint64_t call = bridge.open(R"({"path":"/tmp/e.json","content":""})");
+    bridge.now += BridgeCalls::kIdleLimit;
+    EXPECT_TRUE(bridge.piece(call, R"("noch da")").ok);
+    bridge.now += BridgeCalls::kIdleLimit + std::chrono::seconds(1);
+    EXPECT_FALSE(bridge.done(call).ok);
+    EXPECT_TRUE(bridge.commands.files.empty());
+}
