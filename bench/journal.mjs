@@ -2,7 +2,7 @@
 // recorded change, the size of the work state, the autosave and the Lagefilm document,
 // first the journal's own code in Node, then the built interface in Chromium.
 // Needs the built interface in dist/ (`npx vite build`).
-import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -221,7 +221,7 @@ async function savesOf(entries, count, reloads) {
     console.log(`\n${entries} entries × ${count} units (backup ${mb(Buffer.byteLength(JSON.stringify({ ...record, markers: units(0, count), lageEntries: journal(entries, count) })))}):`);
     for (const withHost of [false, true]) {
       const { context: ctx, page: p } = await openPage(session);
-      await p.addInitScript(saveProbes, withHost);
+      await p.addInitScript(saveProbes, { withHost, invokeCore: withHost ? readFileSync(invokeCorePath, "utf8") : "" });
       await p.reload();
       await waitForRecord(p);
       await enterWorkspace(p);
@@ -244,6 +244,7 @@ async function savesOf(entries, count, reloads) {
       const later = [];
       // A change that draws little, so that the tasks measured are those of the save.
       for (let i = 0; i < 5; i++) later.push(await nextSave(() => p.locator("#incident").fill(`Einsatz ${i}`)));
+
       const list = (values) => values.map((v) => (v === undefined ? "–" : v.toFixed(0))).join(", ");
       if (!withHost) {
         console.log(`  first save after the import: stored ${ms(first.stored)} after the timer, longest task ${ms(first.fromTimer)}`);
@@ -260,7 +261,7 @@ async function savesOf(entries, count, reloads) {
         }
         console.log(`  reload 100 ms after a change: the change kept in ${kept} of ${reloads} runs`);
       } else {
-        console.log(`  external file (${mb(later.at(-1).bridge?.length ?? 0)}), a later change (5 runs): written after the timer ${list(later.map((r) => r.written))} ms; longest task of the interface until the call ${list(later.map((r) => r.fromTimer))} ms; the bridge's own serializing ${list(later.map((r) => r.bridge?.task))} ms`);
+        console.log(`  external file (${mb(later.at(-1).bridge?.length ?? 0)} in ${later.at(-1).bridge?.parts} parts), a later change (5 runs): handed to the host within ${list(later.map((r) => r.written))} ms of the timer; longest task from the timer until then ${list(later.map((r) => r.fromTimer))} ms`);
       }
       await ctx.close();
     }
@@ -272,7 +273,7 @@ async function savesOf(entries, count, reloads) {
 
 // Runs in the page before its scripts: notes each autosave (its change, timer, stored record
 // and file write) and every long task; with a host, stands in for the host's bridge.
-function saveProbes(withHost) {
+function saveProbes({ withHost, invokeCore }) {
   window.__saves = [];
   window.__tasks = [];
   new PerformanceObserver((list) => {
@@ -299,32 +300,48 @@ function saveProbes(withHost) {
     return put.apply(this, args);
   };
   if (!withHost) return;
-  window.brevolanHost = {
-    invoke(command, args) {
-      if (command === "choose_save_path") return Promise.resolve("/tmp/bench.brevlo.json");
-      const save = window.__saves.at(-1);
-      const called = performance.now();
-      return new Promise((resolve) =>
-        setTimer(() => {
-          const started = performance.now();
-          const length = JSON.stringify(args).length;
-          const task = performance.now() - started;
-          setTimer(() => {
-            if (save) {
-              save.written = called;
-              save.bridge = { length, task };
-              if (save.stored) save.done = performance.now();
-            }
-            resolve(null);
-          }, 0);
-        }, 0),
-      );
-    },
+  // The host's bridge: the shipped invoke script over a stand-in of the Linux road, a hop
+  // through a message port into another world and the copy of each message sent to the host,
+  // which answers after a turn. The host's own work happens in its own process.
+  const hop = new MessageChannel();
+  const answers = new Map();
+  let nextId = 0;
+  let calls = 0;
+  let transfer = { length: 0, parts: 0 };
+  hop.port2.onmessage = ({ data }) => {
+    const message = structuredClone(data.message);
+    if (message.pieced) transfer = { length: 0, parts: 0 };
+    if (Array.isArray(message.pieces)) transfer = { length: message.pieces.reduce((sum, piece) => sum + piece.length, transfer.length), parts: transfer.parts + 1 };
+    const value = message.pieced ? ++calls : message.cmd === "choose_save_path" ? "/tmp/bench.brevlo.json" : null;
+    setTimer(() => {
+      if (message.done || (message.cmd === "write_text_file" && !message.pieced)) {
+        const save = window.__saves.at(-1);
+        if (save) {
+          save.written = performance.now();
+          save.bridge = transfer;
+          if (save.stored) save.done = save.written;
+        }
+      }
+      hop.port2.postMessage({ id: data.id, text: JSON.stringify({ ok: true, value }) });
+    }, 0);
   };
+  hop.port1.onmessage = ({ data }) => {
+    answers.get(data.id)(data.text);
+    answers.delete(data.id);
+  };
+  const post = (message) =>
+    new Promise((resolve) => {
+      const id = ++nextId;
+      answers.set(id, resolve);
+      hop.port1.postMessage({ id, message });
+    }).then((text) => JSON.parse(text));
+  window.brevolanHost = { invoke: (0, eval)(invokeCore)(post) };
 }
 
+const invokeCorePath = fileURLToPath(new URL("../src/lib/invoke_core.js", import.meta.url));
+
 // `node bench/journal.mjs saves` measures only the saves, the external file and the reloads.
-const saveCases = [[300, 100, 5], [2000, 500, 20]];
+const saveCases = process.env.BENCH_CASES ? JSON.parse(process.env.BENCH_CASES) : [[300, 100, 5], [2000, 500, 20]];
 if (process.argv[2] !== "saves") {
   await journalCode();
   await builtInterface();

@@ -52,14 +52,13 @@ Reply BridgeCalls::go_on(const BridgeMessage& message, const RequestSource& sour
         return dispatch_call(call.command, Payload{std::move(call.args)}, source);
     }
     nlohmann::json& args = found->second.args;
-    const Payload piece = message.piece ? payload_from_text(*message.piece) : Payload{RawBytes{}};
-    const auto* text = std::get_if<nlohmann::json>(&piece);
     const auto target = message.key ? args.find(*message.key) : args.end();
-    if (text == nullptr || !text->is_string() || target == args.end() || !target->is_string()) {
+    if (!message.pieces || target == args.end() || !target->is_string()) {
         open_.erase(found);
         return Reply::reject(kInvalidMessage);
     }
-    target->get_ref<std::string&>() += text->get_ref<const std::string&>();
+    std::string& text = target->get_ref<std::string&>();
+    for (const std::string& piece : *message.pieces) text += piece;
     found->second.last_part = clock_();
     return Reply::resolve(nullptr);
 }

@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "invoke.hpp"
 
@@ -14,8 +15,8 @@ namespace brevolan {
 
 // One message, with the fields each platform read from it. A plain call names `cmd` and
 // carries `args` (JSON text) or `bytes`. A call in pieces opens with `pieced` and its
-// arguments with the long texts empty, sends each part of a text as `piece` (JSON text of
-// a string) for `key` of `call`, and ends with `done`.
+// arguments with the long texts empty, sends the text of `key` as runs of `pieces` for
+// `call`, and ends with `done`.
 struct BridgeMessage {
     std::optional<std::string> cmd{};
     std::optional<std::string> args{};
@@ -23,7 +24,7 @@ struct BridgeMessage {
     bool pieced = false;
     std::optional<std::uint64_t> call{};
     std::optional<std::string> key{};
-    std::optional<std::string> piece{};
+    std::optional<std::vector<std::string>> pieces{};
     bool done = false;
 };
 

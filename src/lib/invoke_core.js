@@ -2,29 +2,49 @@
 // and settles with the host's reply {ok, value}. Every platform's injected script wraps it.
 //
 // An argument may be given as a list of text pieces (the external work-state file, a hundred
-// megabytes over a long exercise). Made into one string, escaped and posted whole, such a text
-// holds the page for seconds; so it travels in parts of about a megabyte, each escaped and
-// posted after the host has taken the one before, and the host joins them into one text before
+// megabytes over a long exercise). Joined into one string and escaped, such a text holds the
+// page for seconds; so its pieces travel as they are, a few at a time, each message posted
+// once the host has taken the one before, and the host joins them into the one text before
 // the command sees its arguments.
 ((post) => {
-  const partLength = 1 << 20;
+  const partLength = 1 << 19;
   const errorText = (error) => String(error && error.message ? error.message : error);
   const isPieces = (value) => Array.isArray(value) && value.every((piece) => typeof piece === "string");
   const valueOf = (reply) => (reply.ok ? reply.value : Promise.reject(reply.value));
+  const isHighSurrogate = (code) => code >= 0xd800 && code <= 0xdbff;
+  // Half of a pair would not reach the host as text at all; it goes as U+FFFD, as it does
+  // inside an argument's JSON text.
+  const wellFormed = (text) => text.toWellFormed();
 
-  // Parts of the joined pieces, none ending between the two halves of a surrogate pair.
+  // Runs of pieces of about `partLength` characters; a piece is cut where it is longer, and
+  // never between the two halves of a surrogate pair, which the host could not put together.
   function* partsOf(pieces) {
-    let part = "";
-    for (const piece of pieces) {
-      part += piece;
-      while (part.length >= partLength) {
-        const high = part.charCodeAt(partLength - 1) >= 0xd800 && part.charCodeAt(partLength - 1) <= 0xdbff;
-        const end = high ? partLength - 1 : partLength;
-        yield part.slice(0, end);
-        part = part.slice(end);
+    let part = [];
+    let length = 0;
+    let carried = "";
+    for (const next of pieces) {
+      let piece = carried + next;
+      carried = "";
+      if (isHighSurrogate(piece.charCodeAt(piece.length - 1))) {
+        carried = piece.slice(-1);
+        piece = piece.slice(0, -1);
+      }
+      while (length + piece.length >= partLength) {
+        let end = partLength - length;
+        if (isHighSurrogate(piece.charCodeAt(end - 1))) end -= 1;
+        part.push(wellFormed(piece.slice(0, end)));
+        yield part;
+        part = [];
+        length = 0;
+        piece = piece.slice(end);
+      }
+      if (piece !== "") {
+        part.push(wellFormed(piece));
+        length += piece.length;
       }
     }
-    if (part !== "") yield part;
+    if (carried !== "") part.push(wellFormed(carried));
+    if (part.length > 0) yield part;
   }
 
   const send = (message) => post(message).then(valueOf, (error) => Promise.reject(errorText(error)));
@@ -32,7 +52,7 @@
   async function inPieces(open, args, keys) {
     const call = await send(open);
     for (const key of keys)
-      for (const part of partsOf(args[key])) await send({ call, key, piece: JSON.stringify(part) });
+      for (const part of partsOf(args[key])) await send({ call, key, pieces: part });
     return send({ call, done: true });
   }
 

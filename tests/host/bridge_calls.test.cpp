@@ -39,8 +39,8 @@ struct Bridge {
         EXPECT_TRUE(reply.ok) << reply.value.dump();
         return reply.value.get<std::uint64_t>();
     }
-    Reply piece(std::uint64_t call, const std::string& json_text, const std::string& key = "content") {
-        return send({.call = call, .key = key, .piece = json_text});
+    Reply pieces(std::uint64_t call, std::vector<std::string> texts, const std::string& key = "content") {
+        return send({.call = call, .key = key, .pieces = std::move(texts)});
     }
     Reply done(std::uint64_t call) { return send({.call = call, .done = true}); }
 };
@@ -55,9 +55,10 @@ TEST(BridgeCalls, JoinsTheTextOfACallInPiecesBeforeTheCommandRuns) {
     const std::uint64_t second = bridge.open(R"({"content":"","path":"/tmp/b.json"})");
     EXPECT_NE(first, second);
     // Two calls at once keep their parts apart.
-    EXPECT_TRUE(bridge.piece(first, R"("{\n  \"a\": \"Lage ")").ok);
-    EXPECT_TRUE(bridge.piece(second, R"("zweite")").ok);
-    EXPECT_TRUE(bridge.piece(first, R"("\ud83d\ude92 „Brand“\"\n}")").ok);
+    EXPECT_TRUE(bridge.pieces(first, {"{\n  \"a\": ", "\"Lage "}).ok);
+    EXPECT_TRUE(bridge.pieces(second, {"zweite"}).ok);
+    EXPECT_TRUE(bridge.pieces(first, {}).ok);
+    EXPECT_TRUE(bridge.pieces(first, {"\xF0\x9F\x9A\x92 „Brand“\"\n}"}).ok);
     const Reply written = bridge.done(first);
     EXPECT_TRUE(written.ok);
     EXPECT_EQ(written.value, nullptr);
@@ -93,18 +94,18 @@ TEST(BridgeCalls, RefusesWhatNoOwnPageWouldSendAndWritesNothing) {
          kRefused},
         {"a frame of the own page adding a part",
          [](Bridge& b, std::uint64_t call) {
-             return b.send({.call = call, .key = "content", .piece = R"("fremd")"}, kOwnPage, false);
+             return b.send({.call = call, .key = "content", .pieces = {{"fremd"}}}, kOwnPage, false);
          },
          kRefused},
         {"a frame of the own page ending the call",
          [](Bridge& b, std::uint64_t call) { return b.send({.call = call, .done = true}, kOwnPage, false); }, kRefused},
         {"a call number never handed out", [](Bridge& b, std::uint64_t call) { return b.done(call + 100); }, invalid},
-        {"a part for a key the call did not name", [](Bridge& b, std::uint64_t call) { return b.piece(call, R"("x")", "path2"); },
+        {"a part for a key the call did not name", [](Bridge& b, std::uint64_t call) { return b.pieces(call, {"x"}, "path2"); },
          invalid},
-        {"a part for a key that is no text", [](Bridge& b, std::uint64_t call) { return b.piece(call, R"("x")", "count"); },
+        {"a part for a key that is no text", [](Bridge& b, std::uint64_t call) { return b.pieces(call, {"x"}, "count"); },
          invalid},
-        {"a part that is no JSON text", [](Bridge& b, std::uint64_t call) { return b.piece(call, R"("offen)"); }, invalid},
-        {"a part that is no string", [](Bridge& b, std::uint64_t call) { return b.piece(call, "42"); }, invalid},
+        {"a part without its texts",
+         [](Bridge& b, std::uint64_t call) { return b.send({.call = call, .key = "content"}); }, invalid},
         {"arguments that are no object",
          [](Bridge& b, std::uint64_t) { return b.send({.cmd = "write_text_file", .args = "[]", .pieced = true}); }, invalid},
         {"a message without a command", [](Bridge& b, std::uint64_t) { return b.send({.args = "{}"}); }, invalid},
@@ -124,7 +125,7 @@ TEST(BridgeCalls, DropsACallWhosePartsStoppedComing) {
     Bridge bridge;
     const std::uint64_t call = bridge.open(R"({"path":"/tmp/e.json","content":""})");
     bridge.now += BridgeCalls::kIdleLimit;
-    EXPECT_TRUE(bridge.piece(call, R"("noch da")").ok);
+    EXPECT_TRUE(bridge.pieces(call, {"noch da"}).ok);
     bridge.now += BridgeCalls::kIdleLimit + std::chrono::seconds(1);
     EXPECT_FALSE(bridge.done(call).ok);
     EXPECT_TRUE(bridge.commands.files.empty());

@@ -216,7 +216,7 @@ namespace {
 
 // A web message as the invoke script posts it.
 std::wstring wire(const nlohmann::json& message) {
-    const std::string text = message.dump();
+    const std::string text = message.dump(-1, ' ', true);  // ASCII, so that each byte is one character
     return std::wstring(text.begin(), text.end());
 }
 
@@ -265,11 +265,11 @@ TEST_F(StandInWebView, AnswersTheOwnPageAndRefusesEveryOtherSender) {
          wire({{"id", 4}, {"cmd", "write_text_file"}, {"pieced", true},
                {"args", nlohmann::json{{"path", pieced}, {"content", ""}}.dump()}}),
          "PostWebMessageAsJson {\"id\":4,\"ok\":true,\"value\":1}"},
-        {"its first part", kOwnPage, 0, wire({{"id", 5}, {"call", 1}, {"key", "content"}, {"piece", "\"Lage \\u201e\""}}),
+        {"its first part", kOwnPage, 0, wire({{"id", 5}, {"call", 1}, {"key", "content"}, {"pieces", nlohmann::json::array({"Lage ", "\u201e"})}}),
          "PostWebMessageAsJson {\"id\":5,\"ok\":true,\"value\":null}"},
-        {"a part from a frame", kOwnPage, 1, wire({{"id", 3}, {"call", 1}, {"key", "content"}, {"piece", "\"fremd\""}}),
+        {"a part from a frame", kOwnPage, 1, wire({{"id", 3}, {"call", 1}, {"key", "content"}, {"pieces", nlohmann::json::array({"fremd"})}}),
          "frame PostWebMessageAsJson " + refused},
-        {"its last part", kOwnPage, 0, wire({{"id", 6}, {"call", 1}, {"key", "content"}, {"piece", "\"Brand\\u201c\""}}),
+        {"its last part", kOwnPage, 0, wire({{"id", 6}, {"call", 1}, {"key", "content"}, {"pieces", nlohmann::json::array({"Brand\u201c"})}}),
          "PostWebMessageAsJson {\"id\":6,\"ok\":true,\"value\":null}"},
         {"its end", kOwnPage, 0, wire({{"id", 7}, {"call", 1}, {"done", true}}),
          "PostWebMessageAsJson {\"id\":7,\"ok\":true,\"value\":null}"},

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app_config.hpp"
 #include "gobject_handles.hpp"
@@ -69,12 +70,13 @@ constexpr const char* kBridgeScript = R"js((() => {
   const bridge = window.webkit.messageHandlers.brevolanBridge;
   const channel = new MessageChannel();
   const fields = [["cmd", "string"], ["args", "string"], ["bytes", "boolean"], ["pieced", "boolean"],
-                  ["call", "number"], ["key", "string"], ["piece", "string"], ["done", "boolean"]];
+                  ["call", "number"], ["key", "string"], ["done", "boolean"]];
   channel.port1.onmessage = ({ data }) => {
     const id = data && data.id;
     const message = (data && data.message) || {};
     const forwarded = {};
     for (const [field, type] of fields) if (typeof message[field] === type) forwarded[field] = message[field];
+    if (Array.isArray(message.pieces)) forwarded.pieces = message.pieces;
     forwarded.url = location.href;
     forwarded.top = window === window.top;
     bridge.postMessage(forwarded).then(
@@ -110,11 +112,28 @@ std::optional<std::uint64_t> call_property(JSCValue* object, const char* name) {
     return static_cast<std::uint64_t>(number);
 }
 
+// A list of texts, or nothing when the value is anything else.
+std::optional<std::vector<std::string>> texts_property(JSCValue* object, const char* name) {
+    const GObjectPtr<JSCValue> list = property(object, name);
+    if (!list || !jsc_value_is_array(list.get())) return std::nullopt;
+    const GObjectPtr<JSCValue> length = property(list.get(), "length");
+    const auto count = static_cast<unsigned>(jsc_value_to_int32(length.get()));
+    std::vector<std::string> texts;
+    texts.reserve(count);
+    for (unsigned i = 0; i < count; ++i) {
+        const GObjectPtr<JSCValue> item(jsc_value_object_get_property_at_index(list.get(), i));
+        if (!jsc_value_is_string(item.get())) return std::nullopt;
+        const GCharPtr text(jsc_value_to_string(item.get()));
+        texts.emplace_back(text ? text.get() : "");
+    }
+    return texts;
+}
+
 BridgeMessage read_message(JSCValue* message) {
     return {string_property(message, "cmd"),   string_property(message, "args"),
             is_true(message, "bytes"),         is_true(message, "pieced"),
             call_property(message, "call"),    string_property(message, "key"),
-            string_property(message, "piece"), is_true(message, "done")};
+            texts_property(message, "pieces"), is_true(message, "done")};
 }
 
 void send(WebKitScriptMessageReply* reply, JSCValue* message, const Reply& answer) {

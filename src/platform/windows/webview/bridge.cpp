@@ -1,5 +1,7 @@
 #include "bridge.hpp"
 
+#include <algorithm>
+
 #include "com_object.hpp"
 #include "page_script.hpp"
 #include "taken_text.hpp"
@@ -41,18 +43,32 @@ std::optional<T> field(const nlohmann::json& message, const char* name, bool (nl
     return found->get<T>();
 }
 
+// A list of texts, or nothing when the field is anything else.
+std::optional<std::vector<std::string>> texts(const nlohmann::json& message, const char* name) {
+    const auto found = message.find(name);
+    if (found == message.end() || !found->is_array()) return std::nullopt;
+    if (!std::all_of(found->begin(), found->end(), [](const nlohmann::json& item) { return item.is_string(); }))
+        return std::nullopt;
+    return found->get<std::vector<std::string>>();
+}
+
 BridgeMessage read_fields(const nlohmann::json& message) {
     using json = nlohmann::json;
     const auto text = [&](const char* name) { return field<std::string>(message, name, &json::is_string); };
     const auto flag = [&](const char* name) { return field<bool>(message, name, &json::is_boolean).value_or(false); };
     return {text("cmd"), text("args"), flag("bytes"), flag("pieced"),
-            field<std::uint64_t>(message, "call", &json::is_number_unsigned), text("key"), text("piece"), flag("done")};
+            field<std::uint64_t>(message, "call", &json::is_number_unsigned), text("key"), texts(message, "pieces"),
+            flag("done")};
 }
 
 // The answer to one message, or nothing for a message that is no call.
 std::optional<std::string> answer(const BridgeTargets& targets, const Sender& sender, const std::string& text) {
-    const nlohmann::json message = nlohmann::json::parse(text, nullptr, false);
-    if (!message.is_object()) return std::nullopt;
+    // Read as the page's arguments are, so that half of a surrogate pair in any of its texts
+    // arrives as U+FFFD rather than leaving the call without an answer.
+    const Payload parsed = payload_from_text(text);
+    const auto* message_value = std::get_if<nlohmann::json>(&parsed);
+    if (message_value == nullptr || !message_value->is_object()) return std::nullopt;
+    const nlohmann::json& message = *message_value;
     const RequestSource source{sender.url, targets.context->window.label, sender.main_frame};
     if (message.value("flushed", false)) {
         if (is_local_request(source) && targets.page_flushed) targets.page_flushed();
