@@ -42,9 +42,10 @@ const script = `
       const [record, stateKeys, pageKeys, pageValues] = await Promise.all([
         request(states.get("aktueller-arbeitsstand")), request(states.getAllKeys()), request(pages.getAllKeys()), request(pages.getAll())]);
       const byKey = new Map(pageKeys.map((key, i) => [key, pageValues[i]]));
-      const places = record.lageEntryKeys ?? [];
-      const entries = places.map((place) => byKey.get(place.slice(0, place.lastIndexOf(":")))?.[Number(place.slice(place.lastIndexOf(":") + 1))]);
-      const used = new Set(places.map((place) => place.slice(0, place.lastIndexOf(":"))));
+      // Each entry's place is "page:index".
+      const places = (record.lageEntryKeys ?? []).map((place) => [place.slice(0, place.lastIndexOf(":")), Number(place.slice(place.lastIndexOf(":") + 1))]);
+      const entries = places.map(([page, index]) => byKey.get(page)?.[index]);
+      const used = new Set(places.map(([page]) => page));
       return { record, entries, otherStates: stateKeys.filter((k) => k !== "aktueller-arbeitsstand"), unusedPages: pageKeys.filter((k) => !used.has(k)) };
     } finally {
       db.close();
@@ -78,7 +79,11 @@ const script = `
 
   await until(() => document.querySelector(".start-screen"));
   [...document.querySelectorAll("button")].find((b) => b.textContent.includes("Brevolan")).click();
-  await until(() => document.querySelector(".save-indicator")?.textContent.startsWith("Automatisch"));
+  // The start's own save, or the note that the stored state could not be read, which holds it.
+  const status = await until(() => {
+    const text = document.querySelector(".save-indicator")?.textContent;
+    return (text?.startsWith("Automatisch") || text === "Speicher konnte nicht gelesen werden") && text;
+  });
   const found = summary(await readStored());
   if (found.incident !== "A" && found.incident !== "B") {
     tag = "A";
@@ -88,7 +93,7 @@ const script = `
     await importBackup("B");
     return;
   }
-  report({ step: "started", stored: found, shown: document.querySelector("#incident")?.value });
+  report({ step: "started", stored: found, status, shown: document.querySelector("#incident")?.value });
   [...document.querySelectorAll(".toolbar button")].find((b) => b.textContent.includes("Lagefilm")).click();
   await until(() => document.querySelector(".lagefilm-modal"));
   [...document.querySelectorAll(".lagefilm-modal button")].find((b) => b.textContent.includes("Manueller Eintrag")).click();
@@ -138,15 +143,16 @@ for (const [how, kill] of Object.entries(kills)) {
       const host = await kill(first, { home, pages });
       landings[landed]++;
 
-      const { stored, shown } = await host.next("started", 60000);
+      const { stored, status, shown } = await host.next("started", 60000);
       t.diagnostic(`landed ${landed} the save's transaction; started with journal ${stored.incident}`);
       assert.ok(["A", "B"].includes(stored.incident), `a state that was saved, not ${stored.incident}`);
       if (landed === "after") assert.equal(stored.incident, "B", "a completed save is kept");
-      assert.equal(shown, stored.incident, "the interface shows the stored state");
       assert.deepEqual(stored, {
         incident: stored.incident, keyed: true, count: size.entries, missing: 0, foreign: 0,
         last: `${stored.incident} ${size.entries - 1}`, otherStates: [], unusedPages: [],
       });
+      assert.match(status, /^Automatisch gespeichert/, "the stored state was read");
+      assert.equal(shown, stored.incident, "the interface shows the stored state");
       const changed = (await host.next("changed", 60000)).stored;
       assert.deepEqual(changed, {
         incident: stored.incident, keyed: true, count: size.entries + 1, missing: 0, foreign: 1,
