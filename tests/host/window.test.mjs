@@ -291,9 +291,21 @@ const dragWatcher = `
 // Drags with the left button from one window point to another and drops there, as a hand
 // waits for the pointer to show that the target takes it: GTK cancels a drop that the
 // target has not yet accepted, and the web view answers each position a while later.
+// Under load the answer may come after the pointer's last move, which GTK then forgets;
+// a hand that sees no response moves the pointer off the spot and back.
 async function dragAndDrop(host, drag, from, to) {
   xwin("drag", TITLE, ...from.map(String), ...to.map(String));
-  await host.next("over", 10000, (m) => m.drag === drag && m.x === to[0] && m.y === to[1]);
+  for (let attempt = 1; ; attempt++) {
+    try {
+      await host.next("over", 2500, (m) => m.drag === drag && m.x === to[0] && m.y === to[1]);
+      break;
+    } catch (error) {
+      if (attempt === 4) throw error;
+      xwin("move", TITLE, String(to[0] + 2), String(to[1]));
+      await new Promise((r) => setTimeout(r, 500));
+      xwin("move", TITLE, ...to.map(String));
+    }
+  }
   xwin("release", TITLE);
 }
 

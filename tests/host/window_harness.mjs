@@ -31,6 +31,16 @@ export function killGroup(child, signal) {
   } catch {}
 }
 
+// The web view's page process, a child of the host in its process group.
+export function pageProcesses(host) {
+  try {
+    return execFileSync("pgrep", ["-g", String(host.child.pid), "-f", "WebKitWebProcess"], { encoding: "utf8" })
+      .split("\n").filter(Boolean).map(Number);
+  } catch {
+    return [];
+  }
+}
+
 export function makeHome() {
   const home = fs.mkdtempSync(path.join(os.tmpdir(), "brevolan-window-"));
   fs.mkdirSync(path.join(home, "config"), { recursive: true });
@@ -98,8 +108,8 @@ export function startHost(home, { exe = PROBE, body = "", cfg = {}, env = {} } =
   return {
     child,
     exited,
-    count(step) {
-      return messages.filter((m) => m.step === step).length;
+    count(step, match = () => true) {
+      return messages.filter((m) => m.step === step && match(m)).length;
     },
     get stderr() {
       return stderr;

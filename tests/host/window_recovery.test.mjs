@@ -3,22 +3,11 @@
 // file that exists.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
-import { TITLE, closeAndMeasure, killGroup, makeHome, requestClose, startHost, waitForWindow, xwin } from "./window_harness.mjs";
+import { closeAndMeasure, killGroup, makeHome, pageProcesses, requestClose, startHost, waitForWindow, xwin } from "./window_harness.mjs";
 
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-// The web view's page process, a child of the host in its process group.
-function pageProcesses(host) {
-  try {
-    return execFileSync("pgrep", ["-g", String(host.child.pid), "-f", "WebKitWebProcess"], { encoding: "utf8" })
-      .split("\n").filter(Boolean).map(Number);
-  } catch {
-    return [];
-  }
-}
 
 test("a killed page process is replaced: the interface is back within 5 s with the stored state, and a note says so", async () => {
   const home = makeHome();

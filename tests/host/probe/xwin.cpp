@@ -13,6 +13,8 @@
 //                                    as a hand would; the button stays held
 //   xwin dragto <title> <x1> <y1> <target title> <x2> <y2>
 //                                    the same from one window into another
+//   xwin move <title> <x> <y>        moves the pointer to x, y inside the window, a held
+//                                    button still held
 //   xwin release <title>             releases the left button over the window
 //   xwin type <title> <text> [key...]
 //                                    focuses the window, types the text, then presses
@@ -224,6 +226,15 @@ int main(int argc, char** argv) {
         release(d);
         std::cerr << "xwin: no drag began\n";
         return 1;
+    }
+    if (command == "move" && argc == 5) {
+        const auto found = windows_titled(d, title);
+        if (found.empty()) return 1;
+        int x = 0, y = 0;
+        Window child;
+        XTranslateCoordinates(d, found.front(), DefaultRootWindow(d), std::stoi(argv[3]), std::stoi(argv[4]), &x, &y, &child);
+        move_to(d, x, y);
+        return 0;
     }
     if (command == "release") {
         if (windows_titled(d, title).empty()) return 1;
