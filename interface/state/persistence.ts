@@ -1,5 +1,6 @@
 import { prepareStoredForm } from "./storedForm";
 import { writeTextFile } from "./hostBridge";
+import { oneWriteAtATime } from "./fileWrites";
 import { createWorkStateStorage, type SaveOutcome, type StartRead } from "./workStateStorage";
 import type { WorkState } from "./workState";
 
@@ -20,6 +21,6 @@ export const browserPorts: PersistencePorts = {
   prepareStoredForm,
   loadWorkState: () => storage.load(),
   restoreKeptWorkState: (now) => storage.restoreKept(now),
-  writeTextFile,
+  writeTextFile: oneWriteAtATime(writeTextFile),
   now: () => new Date(),
 };
