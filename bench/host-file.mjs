@@ -3,12 +3,12 @@
 // `write_text_file`, and a ticker in the page notes the longest time the page's thread was
 // held (the engine has no long-task entries). `--whole` hands the text over as one string.
 //
-//   xvfb-run -a node bench/host-file.mjs [--whole] [probe executable]
+//   node bench/host-file.mjs [--whole] [probe executable]
 //
 // The probe executable is the test build of the host (`make host`: build/tests/host/brevolan_probe).
 // BENCH_ENTRIES and BENCH_RUNS change the journal's length (2,000) and the number of writes (5).
-import { spawn } from "node:child_process";
-import { mkdtempSync, rmSync, statSync, writeFileSync } from "node:fs";
+import { spawn, spawnSync } from "node:child_process";
+import { existsSync, mkdtempSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -16,6 +16,14 @@ import { fileURLToPath } from "node:url";
 const whole = process.argv.includes("--whole");
 const probe = process.argv.slice(2).find((a) => !a.startsWith("--")) ??
   fileURLToPath(new URL("../build/tests/host/brevolan_probe", import.meta.url));
+if (!existsSync(probe)) {
+  console.log(`skipped: no test build of the host at ${probe} (make host)`);
+  process.exit(0);
+}
+if (!process.env.DISPLAY) {
+  const args = ["-a", "-s", "-screen 0 1920x1080x24", process.execPath, ...process.argv.slice(1)];
+  process.exit(spawnSync("xvfb-run", args, { stdio: "inherit" }).status ?? 1);
+}
 const cfg = { entries: Number(process.env.BENCH_ENTRIES ?? 2000), units: 500, runs: Number(process.env.BENCH_RUNS ?? 5), whole };
 
 const body = `
