@@ -3,6 +3,7 @@ import { readdirSync, readFileSync } from "node:fs";
 import { brotliCompressSync, constants } from "node:zlib";
 import { fileURLToPath } from "node:url";
 import { chooseFile, enterWorkspace, openPage, startSession, waitForRecord } from "../tests/e2e/helpers.mjs";
+import { nextSave, saveProbe } from "../tests/e2e/save-probe.mjs";
 
 const assets = fileURLToPath(new URL("../dist/assets/", import.meta.url));
 const reference = { js: [306_059, 80_536], css: [75_022, 15_273] };
@@ -17,24 +18,7 @@ for (const name of readdirSync(assets)) {
 const session = await startSession();
 try {
   const { page } = await openPage(session);
-  await page.addInitScript(() => {
-    // Note when the autosave's 650 ms timer runs out, every long task, and when the put completes.
-    window.__tasks = [];
-    new PerformanceObserver((list) => {
-      for (const entry of list.getEntries()) window.__tasks.push([entry.startTime, entry.duration]);
-    }).observe({ type: "longtask" });
-    const setTimer = window.setTimeout;
-    window.setTimeout = (callback, delay, ...rest) =>
-      setTimer((...args) => {
-        if (delay === 650) window.__timerAt = performance.now();
-        return callback(...args);
-      }, delay, ...rest);
-    const put = IDBObjectStore.prototype.put;
-    IDBObjectStore.prototype.put = function (...args) {
-      this.transaction.addEventListener("complete", () => (window.__storedAt = performance.now()));
-      return put.apply(this, args);
-    };
-  });
+  await page.addInitScript(saveProbe);
   await page.reload();
   const record = await waitForRecord(page);
   await enterWorkspace(page);
@@ -42,23 +26,14 @@ try {
   const file = Buffer.from(JSON.stringify({ ...record, mapImage: image }));
   const runs = [];
   for (let i = 0; i < 5; i++) {
-    await page.evaluate(() => (window.__storedAt = undefined));
     // A new image each time, so that every run pays for the first save of an image.
     const variant = Buffer.from(file);
     variant[variant.indexOf("AAAA")] = 0x42 + i;
-    await chooseFile(page, () => page.getByRole("button", { name: "Laden" }).click(), "gross.brevlo.json", variant);
-    await page.waitForFunction(() => window.__storedAt > window.__timerAt, null, { timeout: 30_000 });
-    runs.push(
-      await page.evaluate(() => {
-        const from = window.__timerAt;
-        const longest = Math.max(0, ...window.__tasks.filter(([at]) => at >= from - 1).map(([, d]) => d));
-        return [window.__storedAt - from, longest];
-      }),
-    );
+    const first = await nextSave(page, () => chooseFile(page, () => page.getByRole("button", { name: "Laden" }).click(), "gross.brevlo.json", variant), { timeout: 30_000 });
+    const longest = await page.evaluate((from) => Math.max(0, ...window.__tasks.filter(([at]) => at >= from - 1).map(([, d]) => d)), first.timer);
     // A second save of the same image, as every later change makes.
-    await page.getByRole("button", { name: /Zusatzinfos/ }).click();
-    await page.waitForFunction((t) => window.__timerAt > t && window.__storedAt > window.__timerAt, runs.length && (await page.evaluate(() => window.__timerAt)), { timeout: 30_000 });
-    runs[runs.length - 1].push(await page.evaluate(() => window.__storedAt - window.__timerAt));
+    const later = await nextSave(page, () => page.getByRole("button", { name: /Zusatzinfos/ }).click(), { timeout: 30_000 });
+    runs.push([first.stored - first.timer, longest, later.stored - later.timer]);
   }
   const fmt = (values) => values.map((v) => v.toFixed(0)).join(", ");
   console.log(`autosave, first save of a new 15,000,000-byte map image: stored ${fmt(runs.map((r) => r[0]))} ms after the timer`);

@@ -7,6 +7,7 @@ import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { loadavg, tmpdir } from "node:os";
 import { join } from "node:path";
 import { enterWorkspace, openPage, startSession, waitForRecord } from "../tests/e2e/helpers.mjs";
+import { saveProbe } from "../tests/e2e/save-probe.mjs";
 
 const entryCount = Number(process.env.ENTRIES ?? 2000);
 const unitCount = 500;
@@ -28,11 +29,8 @@ const dir = mkdtempSync(join(tmpdir(), "import-bench-"));
 const session = await startSession();
 try {
   const { page } = await openPage(session);
+  await page.addInitScript(saveProbe);
   await page.addInitScript(() => {
-    window.__tasks = [];
-    new PerformanceObserver((list) => {
-      for (const entry of list.getEntries()) window.__tasks.push([entry.startTime, entry.duration]);
-    }).observe({ type: "longtask" });
     window.__frames = [];
     const frame = (at) => {
       window.__frames.push(at);

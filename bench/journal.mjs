@@ -3,11 +3,12 @@
 // first the journal's own code in Node, then the built interface in Chromium.
 // Needs the built interface in dist/ (`npx vite build`).
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { loadavg, tmpdir } from "node:os";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { createServer } from "vite";
 import { enterWorkspace, openPage, readStoredRecord, startSession, waitForRecord } from "../tests/e2e/helpers.mjs";
+import { nextSave, saveProbe } from "../tests/e2e/save-probe.mjs";
 
 const entryCount = 2000;
 const unitCount = 500;
@@ -83,26 +84,9 @@ async function builtInterface() {
   const session = await startSession();
   try {
     const { page } = await openPage(session);
+    await page.addInitScript(saveProbe);
     await page.addInitScript(() => {
-      // Note when each autosave timer runs out and its put completes, every long task, when a
-      // file is chosen, when a Lagefilm row appears and when a download link is clicked.
-      window.__saves = [];
-      window.__tasks = [];
-      new PerformanceObserver((list) => {
-        for (const entry of list.getEntries()) window.__tasks.push([entry.startTime, entry.duration]);
-      }).observe({ type: "longtask" });
-      const setTimer = window.setTimeout;
-      window.setTimeout = (callback, delay, ...rest) =>
-        setTimer((...args) => {
-          if (delay === 650) window.__saves.push({ timer: performance.now() });
-          return callback(...args);
-        }, delay, ...rest);
-      const put = IDBObjectStore.prototype.put;
-      IDBObjectStore.prototype.put = function (...args) {
-        const save = window.__saves.at(-1);
-        this.transaction.addEventListener("complete", () => save && (save.stored = performance.now()));
-        return put.apply(this, args);
-      };
+      // Note when a file is chosen, when a Lagefilm row appears and when a download link is clicked.
       document.addEventListener("change", () => (window.__chosenAt = performance.now()), true);
       document.addEventListener("click", (event) => event.target.closest?.("button") && (window.__clickAt = performance.now()), true);
       const click = HTMLAnchorElement.prototype.click;
@@ -120,23 +104,18 @@ async function builtInterface() {
     const record = await waitForRecord(page);
     await enterWorkspace(page);
 
-    const savesSoFar = () => page.evaluate(() => window.__saves.length);
-    async function nextSave(trigger) {
-      const before = await savesSoFar();
-      await trigger();
-      await page.waitForFunction((n) => window.__saves.length > n && window.__saves.at(-1).stored, before, { timeout: 120_000 });
-      return page.evaluate(() => {
-        const save = window.__saves.at(-1);
-        const longest = Math.max(0, ...window.__tasks.filter(([at]) => at >= save.timer - 1 && at <= save.stored).map(([, d]) => d));
-        return [save.stored - save.timer, longest];
-      });
+    // The time from the timer to the stored record, and the longest task in between.
+    async function timedSave(trigger) {
+      const save = await nextSave(page, trigger);
+      const longest = await page.evaluate(({ timer, stored }) => Math.max(0, ...window.__tasks.filter(([at]) => at >= timer - 1 && at <= stored).map(([, d]) => d)), save);
+      return [save.stored - save.timer, longest];
     }
 
     const backupPath = join(dir, "gross.brevlo.json");
     writeFileSync(backupPath, JSON.stringify({ ...record, markers: units(), lageEntries: journal() }));
     const chooseBackup = () => page.getByLabel("Sicherungsdatei wählen").setInputFiles(backupPath);
-    const autosaves = [await nextSave(chooseBackup)];
-    for (let i = 0; i < 3; i++) autosaves.push(await nextSave(() => page.getByRole("button", { name: /Zusatzinfos/ }).click()));
+    const autosaves = [await timedSave(chooseBackup)];
+    for (let i = 0; i < 3; i++) autosaves.push(await timedSave(() => page.getByRole("button", { name: /Zusatzinfos/ }).click()));
     console.log(`autosave of the work state with ${entryCount} entries, from its timer to the stored record: ${autosaves.map(([t]) => ms(t)).join(", ")}`);
     console.log(`  longest main-thread task in it: ${autosaves.map(([, d]) => ms(d)).join(", ")}`);
 
@@ -152,7 +131,7 @@ async function builtInterface() {
       const lagebild = { format: "brevolan-lagebild", markers: units(i), scenarioPlacements: [], commands: [], vehicleStatuses: statuses };
       const rows = await page.evaluate(() => window.__rows);
       stepSaves.push(
-        await nextSave(() => page.getByLabel("Lagebild-Datei wählen").setInputFiles({ name: "lage.lagebild.json", mimeType: "application/json", buffer: Buffer.from(JSON.stringify(lagebild)) })),
+        await timedSave(() => page.getByLabel("Lagebild-Datei wählen").setInputFiles({ name: "lage.lagebild.json", mimeType: "application/json", buffer: Buffer.from(JSON.stringify(lagebild)) })),
       );
       await page.waitForFunction(([n, added]) => window.__rows === n + added, [rows, unitCount]);
       steps.push(await page.evaluate(() => window.__rowsAt - window.__chosenAt));
@@ -172,12 +151,14 @@ async function builtInterface() {
       const markers = units(3).map((m, n) => (n === 0 ? { ...m, x: m.x + shift } : m));
       const rows = await page.evaluate(() => window.__rows);
       const chosen = await page.evaluate(() => window.__chosenAt);
-      const before = await busy();
-      await lagebildChooser.setInputFiles({ name: "lage.lagebild.json", mimeType: "application/json", buffer: Buffer.from(JSON.stringify({ format: "brevolan-lagebild", markers, scenarioPlacements: [], commands: [], vehicleStatuses: statuses })) });
-      if (recorded) await page.waitForFunction((n) => window.__rows === n + 1, rows);
-      else await page.waitForFunction((t) => window.__chosenAt !== t, chosen).then(() => page.waitForTimeout(200));
-      const used = (await busy()) - before;
-      await page.waitForFunction((n) => window.__saves.length > n && window.__saves.at(-1).stored, await savesSoFar(), { timeout: 120_000 });
+      let used;
+      await nextSave(page, async () => {
+        const before = await busy();
+        await lagebildChooser.setInputFiles({ name: "lage.lagebild.json", mimeType: "application/json", buffer: Buffer.from(JSON.stringify({ format: "brevolan-lagebild", markers, scenarioPlacements: [], commands: [], vehicleStatuses: statuses })) });
+        if (recorded) await page.waitForFunction((n) => window.__rows === n + 1, rows);
+        else await page.waitForFunction((t) => window.__chosenAt !== t, chosen).then(() => page.waitForTimeout(200));
+        used = (await busy()) - before;
+      });
       return used;
     };
     const single = [];
@@ -218,48 +199,35 @@ async function savesOf(entries, count, reloads) {
     const record = await waitForRecord(page);
     writeFileSync(backupPath, JSON.stringify({ ...record, markers: units(0, count), lageEntries: journal(entries, count) }));
     await context.close();
-    console.log(`\n${entries} entries × ${count} units (backup ${mb(Buffer.byteLength(JSON.stringify({ ...record, markers: units(0, count), lageEntries: journal(entries, count) })))}):`);
+    const load = loadavg().map((value) => value.toFixed(2)).join(", ");
+    console.log(`\n${entries} entries × ${count} units (backup ${mb(Buffer.byteLength(JSON.stringify({ ...record, markers: units(0, count), lageEntries: journal(entries, count) })))}; load average ${load}):`);
     for (const withHost of [false, true]) {
       const { context: ctx, page: p } = await openPage(session);
+      await p.addInitScript(saveProbe);
       await p.addInitScript(saveProbes, { withHost, invokeCore: withHost ? readFileSync(invokeCorePath, "utf8") : "" });
       await p.reload();
       await waitForRecord(p);
       await enterWorkspace(p);
-      const saves = () => p.evaluate(() => window.__saves.length);
-      const nextSave = async (trigger) => {
-        const before = await saves();
-        await trigger();
-        await p.waitForFunction((n) => window.__saves.length > n && window.__saves.at(-1).done, before, { timeout: 300_000 });
-        return p.evaluate(() => {
-          const save = window.__saves.at(-1);
+      const timedSave = async (trigger) => {
+        const save = await nextSave(p, trigger, { until: "done", timeout: 300_000 });
+        return p.evaluate((save) => {
           const within = (from, to) => Math.max(0, ...window.__tasks.filter(([at, d]) => at + d >= from && at <= to).map(([, d]) => d));
           return { stored: save.stored - save.timer, written: save.written ? save.written - save.timer : undefined, fromChange: within(save.change ?? save.timer, save.done), fromTimer: within(save.timer, save.written ?? save.done), bridge: save.bridge };
-        });
+        }, save);
       };
-      const first = await nextSave(() => p.getByLabel("Sicherungsdatei wählen").setInputFiles(backupPath));
+      const first = await timedSave(() => p.getByLabel("Sicherungsdatei wählen").setInputFiles(backupPath));
       if (withHost) {
         await p.evaluate(() => (window.__expectWrite = true));
-        await nextSave(() => p.getByRole("button", { name: "Speicherort" }).click());
+        await timedSave(() => p.getByRole("button", { name: "Speicherort" }).click());
       }
       const later = [];
       // A change that draws little, so that the tasks measured are those of the save.
-      for (let i = 0; i < 5; i++) later.push(await nextSave(() => p.locator("#incident").fill(`Einsatz ${i}`)));
-
+      for (let i = 0; i < 5; i++) later.push(await timedSave(() => p.locator("#incident").fill(`Einsatz ${i}`)));
       const list = (values) => values.map((v) => (v === undefined ? "–" : v.toFixed(0))).join(", ");
       if (!withHost) {
         console.log(`  first save after the import: stored ${ms(first.stored)} after the timer, longest task ${ms(first.fromTimer)}`);
         console.log(`  a later change (5 runs): stored after the timer ${list(later.map((r) => r.stored))} ms; longest task from the change to the stored record ${list(later.map((r) => r.fromChange))} ms (from the timer ${list(later.map((r) => r.fromTimer))} ms)`);
-        let kept = 0;
-        for (let i = 0; i < reloads; i++) {
-          const wanted = await p.evaluate(() => document.querySelector(".toolbar")?.textContent?.includes("Zusatzinfos AN") ? false : true);
-          await p.getByRole("button", { name: /Zusatzinfos/ }).click();
-          await p.waitForTimeout(100);
-          await p.reload();
-          await p.waitForFunction(() => window.__saves?.length && window.__saves.at(-1).done, null, { timeout: 300_000 });
-          kept += (await p.evaluate(() => (document.querySelector(".start-screen") ? null : 0))) === null && (await readStoredRecord(p)).showMapDetails === wanted ? 1 : 0;
-          await enterWorkspace(p);
-        }
-        console.log(`  reload 100 ms after a change: the change kept in ${kept} of ${reloads} runs`);
+        console.log(`  ${await reloadSeries(p, reloads)}`);
       } else {
         console.log(`  external file (${mb(later.at(-1).bridge?.length ?? 0)} in ${later.at(-1).bridge?.parts} parts), a later change (5 runs): handed to the host within ${list(later.map((r) => r.written))} ms of the timer; longest task from the timer until then ${list(later.map((r) => r.fromTimer))} ms`);
       }
@@ -271,34 +239,48 @@ async function savesOf(entries, count, reloads) {
   }
 }
 
-// Runs in the page before its scripts: notes each autosave (its change, timer, stored record
-// and file write) and every long task; with a host, stands in for the host's bridge.
+// Reloads the page 100 ms after a change and counts how often the change is kept: in the stored
+// record and in the work state the page shows after entering. A reload that brings no start
+// screen counts as not kept. Each change comes a while after the start, as in use: in Chromium,
+// one made right after the page's first save is kept more often than one made seconds later.
+const reloadPauseMs = 10_000;
+async function reloadSeries(page, runs) {
+  const storedDetails = async () => (await readStoredRecord(page, { journal: false }))?.showMapDetails;
+  const startScreen = () => page.locator(".start-screen").waitFor({ timeout: 120_000 }).then(() => true, () => false);
+  const button = page.getByRole("button", { name: /Zusatzinfos/ });
+  const shown = async () => (await button.textContent()).includes("AN");
+  const lost = { "the older record stored": 0, "not shown after the reload": 0 };
+  let kept = 0;
+  for (let i = 0; i < runs; i++) {
+    await page.waitForTimeout(reloadPauseMs);
+    const wanted = !(await shown());
+    await button.click();
+    await page.waitForTimeout(100);
+    await page.reload();
+    const started = await startScreen();
+    // The save of the state just read, which the next run's change must not overtake.
+    if (started) await page.waitForFunction(() => window.__saves.at(-1)?.done, null, { timeout: 120_000 }).catch(() => undefined);
+    const stored = await storedDetails();
+    if (!started) {
+      await page.reload();
+      if (!(await startScreen())) throw new Error("the page shows no start screen after two reloads");
+    }
+    await enterWorkspace(page);
+    if (stored !== wanted) lost["the older record stored"]++;
+    else if (!started || (await shown()) !== wanted) lost["not shown after the reload"]++;
+    else kept++;
+  }
+  const notKept = Object.entries(lost).filter(([, n]) => n > 0).map(([what, n]) => `${n} ${what}`);
+  return `reload 100 ms after a change made ${reloadPauseMs / 1000} s after the start: the change kept in ${kept} of ${runs} runs${notKept.length ? ` (not kept: ${notKept.join(", ")})` : ""}`;
+}
+
+// Runs in the page after `saveProbe`: a save is done once its record is stored and, where the
+// external file is expected, written; with a host, stands in for the host's bridge.
 function saveProbes({ withHost, invokeCore }) {
-  window.__saves = [];
-  window.__tasks = [];
-  new PerformanceObserver((list) => {
-    for (const entry of list.getEntries()) window.__tasks.push([entry.startTime, entry.duration]);
-  }).observe({ type: "longtask" });
-  let lastChange;
-  document.addEventListener("click", () => (lastChange = performance.now()), true);
-  document.addEventListener("change", () => (lastChange = performance.now()), true);
-  document.addEventListener("input", () => (lastChange = performance.now()), true);
-  const setTimer = window.setTimeout;
-  window.setTimeout = (callback, delay, ...rest) =>
-    setTimer((...args) => {
-      if (delay === 650) window.__saves.push({ timer: performance.now(), change: lastChange });
-      return callback(...args);
-    }, delay, ...rest);
-  const put = IDBObjectStore.prototype.put;
-  IDBObjectStore.prototype.put = function (...args) {
-    const save = window.__saves.at(-1);
-    this.transaction.addEventListener("complete", () => {
-      if (!save) return;
-      save.stored = performance.now();
-      if (!window.__expectWrite || save.written) save.done = save.stored;
-    });
-    return put.apply(this, args);
+  window.__saveStored = (save) => {
+    if (!window.__expectWrite || save.written) save.done = save.stored;
   };
+  const setTimer = window.setTimeout;
   if (!withHost) return;
   // The host's bridge: the shipped invoke script over a stand-in of the Linux road, a hop
   // through a message port into another world and the copy of each message sent to the host,

@@ -38,13 +38,14 @@ export async function openPage(session, options = {}) {
 }
 
 /**
-/**
  * The work state in the local database as the interface reads it, or null: the journal's
  * entries read from their pages, the map picture read back as text. A record nested deeper
- * than the test driver can carry comes over as JSON text when asked.
+ * than the test driver can carry comes over as JSON text when asked. With `journal: false`
+ * the entries are not read and the record keeps their places, `lageEntryKeys`: a long
+ * journal takes the driver many seconds to carry.
  */
-export async function readStoredRecord(page, { asText = false } = {}) {
-  const read = await page.evaluate(async (asText) => {
+export async function readStoredRecord(page, { asText = false, journal = true } = {}) {
+  const read = await page.evaluate(async ({ asText, journal }) => {
     const request = (r) => new Promise((resolve, reject) => ((r.onsuccess = () => resolve(r.result)), (r.onerror = () => reject(r.error))));
     const db = await request(indexedDB.open("brevolan-daten"));
     try {
@@ -55,7 +56,7 @@ export async function readStoredRecord(page, { asText = false } = {}) {
       if (!record) return null;
       const joined = {};
       for (const [key, value] of Object.entries(record)) {
-        if (key !== "lageEntryKeys") joined[key] = value;
+        if (key !== "lageEntryKeys" || !journal) joined[key] = value;
         else {
           // The journal's entries are kept in pages; the record holds each one's "page:index".
           const pages = new Map();
@@ -72,7 +73,7 @@ export async function readStoredRecord(page, { asText = false } = {}) {
     } finally {
       db.close();
     }
-  }, asText);
+  }, { asText, journal });
   return asText && read !== null ? JSON.parse(read) : read;
 }
 

@@ -9,6 +9,7 @@ import { join } from "node:path";
 import { chromium } from "playwright-core";
 import { serveDist } from "../../scripts/serve-dist.mjs";
 import { chromiumArgs, enterWorkspace, readStoredRecord, waitForRecord } from "./helpers.mjs";
+import { nextSave, saveProbe } from "./save-probe.mjs";
 
 const entryCount = 500;
 const journal = (tag) =>
@@ -19,16 +20,6 @@ const journal = (tag) =>
     snapshot: { markers: Array.from({ length: 40 }, (_, n) => ({ id: `einheit-${n}`, x: n, y: i })), scenarioPlacements: [], commands: [], vehicleStatuses: {} },
   }));
 
-// Notes the moment the autosave's pause ends.
-const noteTimer = () => {
-  const setTimer = window.setTimeout;
-  window.setTimeout = (callback, delay, ...rest) =>
-    setTimer((...args) => {
-      if (delay === 650) window.__timerAt = performance.now();
-      return callback(...args);
-    }, delay, ...rest);
-};
-
 let server;
 let url;
 before(async () => {
@@ -37,12 +28,11 @@ before(async () => {
 });
 after(() => new Promise((resolve) => server.close(resolve)));
 
-/** Loads a backup with the tagged journal and gives the moment the save of it starts. */
+/** Loads a backup with the tagged journal and waits until the save of it starts. */
 async function startSavingJournal(page, record, tag) {
-  await page.evaluate(() => (window.__timerAt = undefined));
   const file = Buffer.from(JSON.stringify({ ...record, incidentName: tag, lageEntries: journal(tag) }));
-  await page.getByLabel("Sicherungsdatei wählen").setInputFiles({ name: "k.brevlo.json", mimeType: "application/json", buffer: file });
-  await page.waitForFunction(() => window.__timerAt !== undefined, null, { timeout: 60_000 });
+  const choose = () => page.getByLabel("Sicherungsdatei wählen").setInputFiles({ name: "k.brevlo.json", mimeType: "application/json", buffer: file });
+  await nextSave(page, choose, { until: "timer", timeout: 60_000 });
 }
 
 function assertWhole(record, tags) {
@@ -57,7 +47,7 @@ test("the web process ending during a save leaves the last or the previous state
     const context = await browser.newContext();
     const outcomes = new Set();
     let page = await context.newPage();
-    await page.addInitScript(noteTimer);
+    await page.addInitScript(saveProbe);
     await page.goto(url);
     const record = await waitForRecord(page);
     await enterWorkspace(page);
@@ -72,7 +62,7 @@ test("the web process ending during a save leaves the last or the previous state
       void cdp.send("Page.crash").catch(() => undefined);
       await page.waitForEvent("crash", { timeout: 10_000 }).catch(() => undefined);
       page = await context.newPage();
-      await page.addInitScript(noteTimer);
+      await page.addInitScript(saveProbe);
       await page.goto(url);
       const stored = await readStoredRecord(page);
       assertWhole(stored, [before, tag]);
@@ -101,7 +91,7 @@ test("the browser killed during a save leaves the last or the previous state", a
     });
     const browser = await chromium.connectOverCDP(endpoint);
     const page = await browser.contexts()[0].newPage();
-    await page.addInitScript(noteTimer);
+    await page.addInitScript(saveProbe);
     await page.goto(url);
     return { child, browser, page };
   };
