@@ -5,7 +5,8 @@ import { browserPorts, type PersistencePorts } from "./persistence";
 import { statusTexts } from "./statusTexts";
 import type { Reaction, Store } from "./store";
 import { storedKeys } from "./storedState";
-import { buildWorkState } from "./workState";
+import { keepUnsavedChanges } from "./unsavedChanges";
+import { buildWorkState, type WorkState } from "./workState";
 
 export const autosaveDelayMs = 650;
 
@@ -14,11 +15,12 @@ export interface Autosave {
   reaction: Reaction<AppState>;
   /** Runs a pending save at once (when the page is hidden or closed); resolves when it has ended. */
   flush(): Promise<void>;
+  /** Keeps the change of a pending save at once, for a start after a page that went away. */
+  keepPending(): void;
 }
 
 /** Database first, then the external file when a location is chosen; each outcome its own text. */
-async function save(state: AppState, store: Store<AppState>, ports: PersistencePorts): Promise<void> {
-  const record = buildWorkState(state, ports.now());
+async function save(record: WorkState, state: AppState, store: Store<AppState>, ports: PersistencePorts): Promise<void> {
   let keptAt: string | null;
   try {
     ({ keptAt } = await ports.saveWorkState(record));
@@ -55,8 +57,10 @@ function holdUntilFirstChange(): (state: AppState) => boolean {
 }
 
 export function createAutosave(ports: PersistencePorts = browserPorts): Autosave {
-  let pending: { timer: ReturnType<typeof setTimeout>; run: () => Promise<void> } | undefined;
+  let pending: { timer: ReturnType<typeof setTimeout>; state: AppState; run: () => Promise<void> } | undefined;
   let running: Promise<void> = Promise.resolve();
+  // The record last handed to the database.
+  let base: WorkState | undefined;
   const held = holdUntilFirstChange();
 
   const reaction: Reaction<AppState> = {
@@ -68,11 +72,13 @@ export function createAutosave(ports: PersistencePorts = browserPorts): Autosave
       ports.prepareStoredForm(state);
       const run = () => {
         pending = undefined;
-        running = save(state, store, ports);
+        const record = buildWorkState(state, ports.now());
+        base = record;
+        running = save(record, state, store, ports);
         return running;
       };
       const timer = setTimeout(run, autosaveDelayMs);
-      pending = { timer, run };
+      pending = { timer, state, run };
       return () => {
         clearTimeout(timer);
         if (pending?.timer === timer) pending = undefined;
@@ -86,6 +92,9 @@ export function createAutosave(ports: PersistencePorts = browserPorts): Autosave
       if (!pending) return running;
       clearTimeout(pending.timer);
       return pending.run();
+    },
+    keepPending() {
+      if (pending && base) keepUnsavedChanges(buildWorkState(pending.state, ports.now()), base);
     },
   };
 }

@@ -9,10 +9,14 @@ declare global {
 
 /**
  * A change younger than the autosave's pause would be lost when the page goes away, so
- * hiding or leaving the page runs the pending save at once, and the host can ask for it.
+ * hiding or leaving the page keeps it at once and runs the pending save, and the host can
+ * ask for the save.
  */
 export function flushOnHide(autosave: Autosave): () => void {
-  const flush = () => void autosave.flush();
+  const flush = () => {
+    autosave.keepPending();
+    void autosave.flush();
+  };
   const onVisibility = () => {
     if (document.visibilityState === "hidden") flush();
   };

@@ -5,6 +5,7 @@ import { statusTexts } from "./statusTexts";
 import type { Reaction } from "./store";
 import { applyStartupRecord } from "./workState";
 import type { StartRead } from "./workStateStorage";
+import { takeUnsavedChanges, withUnsavedChanges } from "./unsavedChanges";
 
 /** The one step with which the start read ends. */
 export function startReadPatch(read: StartRead): Partial<AppState> {
@@ -22,9 +23,10 @@ export function loadOnStart(ports: PersistencePorts = browserPorts): Reaction<Ap
     watch: () => [],
     run(_state, store) {
       let cancelled = false;
+      const unsaved = takeUnsavedChanges();
       ports.loadWorkState().then(
         (read) => {
-          if (!cancelled) store.set(startReadPatch(read));
+          if (!cancelled) store.set(startReadPatch({ ...read, record: withUnsavedChanges(read.record, unsaved) }));
         },
         () => {
           if (!cancelled) store.set({ loaded: true, storedRecordUnread: true, statusText: statusTexts.readFailed });

@@ -96,6 +96,37 @@ describe("work state in the local database", () => {
     await context.close();
   });
 
+  test("a change whose save the leaving page cannot finish is back after a reload, and only once", async () => {
+    const { context, page } = await openPage(session);
+    // As when the browser drops the leaving document's transaction: nothing the page does while
+    // it goes away reaches the database.
+    await page.addInitScript(() => {
+      const cut = () => {
+        IDBDatabase.prototype.transaction = () => {
+          throw new DOMException("Die Seite wird verlassen", "InvalidStateError");
+        };
+      };
+      document.addEventListener("visibilitychange", () => document.visibilityState === "hidden" && cut(), true);
+      window.addEventListener("pagehide", cut, true);
+    });
+    await page.reload();
+    await enterWorkspace(page);
+    await page.waitForFunction(() => document.querySelector(".save-indicator")?.textContent?.startsWith("Automatisch"));
+    await page.getByRole("button", { name: "Zusatzinfos AN" }).click();
+    await page.reload();
+    await enterWorkspace(page);
+    await page.getByRole("button", { name: "Zusatzinfos AUS" }).waitFor();
+    await waitForRecord(page, (r) => r.showMapDetails === false);
+    // Taken back once: with the change stored, a further change and reload go the usual way.
+    assert.equal(await page.evaluate(() => localStorage.getItem("brevolan-ungesicherte-aenderungen")), null);
+    await page.getByRole("button", { name: "Zusatzinfos AUS" }).click();
+    await waitForRecord(page, (r) => r.showMapDetails === true);
+    await page.reload();
+    await enterWorkspace(page);
+    await page.getByRole("button", { name: "Zusatzinfos AN" }).waitFor();
+    await context.close();
+  });
+
   test("a failed database write shows its text and keeps the change in memory", async () => {
     const { context, page } = await openPage(session);
     await waitForRecord(page);
