@@ -27,9 +27,9 @@ function isRecord(value: unknown): value is Record<string, unknown> {
 export function unsavedChanges(record: WorkState, base: WorkState): UnsavedChanges {
   const fields: Record<string, unknown> = {};
   let journalFrom: number | undefined;
+  const [entries, before] = [record.lageEntries, base.lageEntries];
   for (const key of storedKeys) {
     if (Object.is(record[key], base[key])) continue;
-    const [entries, before] = [record.lageEntries, base.lageEntries];
     if (key === "lageEntries" && entries.length > before.length && before.every((entry, i) => entries[i] === entry)) {
       journalFrom = before.length;
       fields[key] = entries.slice(before.length);

@@ -8,6 +8,13 @@ namespace {
 
 constexpr const char* kInvalidMessage = "invalid invoke message";
 
+// The answer for a sender that may not make the command, or nothing when it may.
+std::optional<Reply> refusal(const AccessList& access, std::string_view command, const RequestSource& source) {
+    const Route route = check_access(access, command, source);
+    if (route.kind == Route::Kind::Refused) return Reply::reject(route.error);
+    return std::nullopt;
+}
+
 }  // namespace
 
 BridgeCalls::BridgeCalls(const AccessList& access, const Plugins& plugins, NativeCommands& commands, Clock clock)
@@ -30,8 +37,7 @@ Reply BridgeCalls::dispatch_call(const std::string& command, const Payload& payl
 
 Reply BridgeCalls::open(const BridgeMessage& message, const RequestSource& source) {
     // A sender that may not make the call may not start one either, and hears why.
-    if (const Route route = check_access(access_, *message.cmd, source); route.kind == Route::Kind::Refused)
-        return Reply::reject(route.error);
+    if (auto refused = refusal(access_, *message.cmd, source)) return std::move(*refused);
     Payload args = payload_from_text(message.args.value_or(""));
     auto* object = std::get_if<nlohmann::json>(&args);
     if (object == nullptr || !object->is_object()) return Reply::reject(kInvalidMessage);
@@ -44,8 +50,7 @@ Reply BridgeCalls::go_on(const BridgeMessage& message, const RequestSource& sour
     const auto found = open_.find(*message.call);
     if (found == open_.end()) return Reply::reject(kInvalidMessage);
     // The parts of a call come from where the call could have come from, or not at all.
-    if (const Route route = check_access(access_, found->second.command, source); route.kind == Route::Kind::Refused)
-        return Reply::reject(route.error);
+    if (auto refused = refusal(access_, found->second.command, source)) return std::move(*refused);
     if (message.done) {
         Open call = std::move(found->second);
         open_.erase(found);

@@ -41,6 +41,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -150,6 +151,14 @@ void release(Display* d) {
     XSync(d, False);
 }
 
+// A point of a window, given as the text of its coordinates, on the screen.
+std::pair<int, int> on_screen(Display* d, Window window, const char* x, const char* y) {
+    int sx = 0, sy = 0;
+    Window child;
+    XTranslateCoordinates(d, window, DefaultRootWindow(d), std::stoi(x), std::stoi(y), &sx, &sy, &child);
+    return {sx, sy};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -194,9 +203,7 @@ int main(int argc, char** argv) {
         const unsigned button = argc == 6 ? static_cast<unsigned>(std::stoi(argv[5])) : 1;
         const auto found = windows_titled(d, title);
         if (found.empty()) return 1;
-        int x = 0, y = 0;
-        Window child;
-        XTranslateCoordinates(d, found.front(), DefaultRootWindow(d), std::stoi(argv[3]), std::stoi(argv[4]), &x, &y, &child);
+        const auto [x, y] = on_screen(d, found.front(), argv[3], argv[4]);
         XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
         XTestFakeButtonEvent(d, button, True, CurrentTime);
         XTestFakeButtonEvent(d, button, False, 10);
@@ -206,10 +213,8 @@ int main(int argc, char** argv) {
     if (command == "drag" && argc == 7) {
         const auto found = windows_titled(d, title);
         if (found.empty()) return 1;
-        int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-        Window child;
-        XTranslateCoordinates(d, found.front(), DefaultRootWindow(d), std::stoi(argv[3]), std::stoi(argv[4]), &x1, &y1, &child);
-        XTranslateCoordinates(d, found.front(), DefaultRootWindow(d), std::stoi(argv[5]), std::stoi(argv[6]), &x2, &y2, &child);
+        const auto [x1, y1] = on_screen(d, found.front(), argv[3], argv[4]);
+        const auto [x2, y2] = on_screen(d, found.front(), argv[5], argv[6]);
         if (drag(d, x1, y1, x2, y2)) return 0;
         release(d);
         std::cerr << "xwin: no drag began\n";
@@ -218,10 +223,8 @@ int main(int argc, char** argv) {
     if (command == "dragto" && argc == 8) {
         const auto from = windows_titled(d, title), to = windows_titled(d, argv[5]);
         if (from.empty() || to.empty()) return 1;
-        int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-        Window child;
-        XTranslateCoordinates(d, from.front(), DefaultRootWindow(d), std::stoi(argv[3]), std::stoi(argv[4]), &x1, &y1, &child);
-        XTranslateCoordinates(d, to.front(), DefaultRootWindow(d), std::stoi(argv[6]), std::stoi(argv[7]), &x2, &y2, &child);
+        const auto [x1, y1] = on_screen(d, from.front(), argv[3], argv[4]);
+        const auto [x2, y2] = on_screen(d, to.front(), argv[6], argv[7]);
         if (drag(d, x1, y1, x2, y2)) return 0;
         release(d);
         std::cerr << "xwin: no drag began\n";
@@ -230,9 +233,7 @@ int main(int argc, char** argv) {
     if (command == "move" && argc == 5) {
         const auto found = windows_titled(d, title);
         if (found.empty()) return 1;
-        int x = 0, y = 0;
-        Window child;
-        XTranslateCoordinates(d, found.front(), DefaultRootWindow(d), std::stoi(argv[3]), std::stoi(argv[4]), &x, &y, &child);
+        const auto [x, y] = on_screen(d, found.front(), argv[3], argv[4]);
         move_to(d, x, y);
         return 0;
     }
@@ -269,9 +270,7 @@ int main(int argc, char** argv) {
         const auto found = windows_titled(d, title);
         if (found.empty()) return 1;
         XSetInputFocus(d, found.front(), RevertToParent, CurrentTime);
-        int x = 0, y = 0;
-        Window child;
-        XTranslateCoordinates(d, found.front(), DefaultRootWindow(d), 200, 200, &x, &y, &child);
+        const auto [x, y] = on_screen(d, found.front(), "200", "200");
         XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
         XSync(d, False);
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
