@@ -40,7 +40,7 @@ TEST(HresultText, WritesTheCodeInHexadecimalAfterTheSystemsMessage) {
     const Case cases[] = {
         {HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND), " (0x80070002)"},
         {E_ACCESSDENIED, " (0x80070005)"},
-        {E_NOINTERFACE, " (0x80004002)"},
+        {E_OUTOFMEMORY, " (0x8007000E)"},
     };
     for (const Case& c : cases) {
         const std::string text = hresult_text(c.result);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -562,11 +563,14 @@ TEST_F(StandInWebView, ShowsTheSaveDialogFromTheMessageLoopWhileTheRuntimeGoesOn
     int depth_when_shown = -1;
     bool shown_inside_event = true;
     std::string write_answer_while_shown;
+    std::string second_dialog;
     fake_save_dialog::g_script.while_shown = [&] {
         depth_when_shown = standin_callback_depth();
         // An autosave's write meanwhile is answered while the dialog is still open.
         write_answer_while_shown =
             reply_to(kOwnPage, call(2, "write_text_file", {{"path", file}, {"content", "Lage"}}), 0, 2000);
+        // A second dialog would hide the first: the second call hears "cancelled".
+        second_dialog = reply_to(kOwnPage, choose_call(3), 0, 2000);
         return S_OK;
     };
     const auto outcome = run([&] {
@@ -579,6 +583,10 @@ TEST_F(StandInWebView, ShowsTheSaveDialogFromTheMessageLoopWhileTheRuntimeGoesOn
     EXPECT_EQ(depth_when_shown, 0) << "no callback of the runtime on the stack while the dialog is shown";
     EXPECT_EQ(write_answer_while_shown, "PostWebMessageAsJson {\"id\":2,\"ok\":true,\"value\":null}");
     EXPECT_EQ(read(file), "Lage");
+    EXPECT_EQ(second_dialog, "PostWebMessageAsJson {\"id\":3,\"ok\":true,\"value\":null}");
+    EXPECT_EQ(std::count(fake_save_dialog::g_script.log.begin(), fake_save_dialog::g_script.log.end(),
+                         L"show without owner"),
+              1);
     EXPECT_EQ(calls_starting("PostWebMessageAsJson {\"id\":1").at(0),
               "PostWebMessageAsJson {\"id\":1,\"ok\":true,\"value\":\"C:\\\\Einsätze\\\\Lageprojekt-Übung.brevlo.json\"}");
     EXPECT_EQ(std::get<int>(outcome), 0);

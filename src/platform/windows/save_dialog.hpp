@@ -21,6 +21,7 @@ public:
     ShownDialog& operator=(const ShownDialog&) = delete;
     // Ends the dialog as cancelled; nothing when none is shown.
     void close();
+    bool showing() const { return dialog_ != nullptr; }
 
 private:
     friend class ShownScope;

@@ -6,6 +6,8 @@ namespace brevolan::windows_platform {
 
 std::optional<std::string> WindowsCommands::choose_save_path(std::string_view default_name,
                                                              std::string_view extension) {
+    // The page stays usable while the dialog is open; a second one would hide the first.
+    if (shown_.showing()) return std::nullopt;
     return windows_platform::choose_save_path(default_name, extension, save_dialog_, &shown_);
 }
 
