@@ -726,19 +726,32 @@ TEST_F(StandInWebView, ASecondStartOnTheSameDataRaisesTheFirstWindowAndEndsWithZ
     ULONGLONG took = 0;
     bool iconic_after = true;
     int windows = 0;
+    static HWND first = nullptr;
     const auto outcome = run([&] {
-        ShowWindow(main_window(), SW_MINIMIZE);
+        first = main_window();
+        ShowWindow(first, SW_MINIMIZE);
+        // A second window, should one open, ends after a while, so that the test fails
+        // rather than waits.
+        SetTimer(nullptr, 0, 2500, [](HWND, UINT, UINT_PTR timer, DWORD) {
+            KillTimer(nullptr, timer);
+            for (HWND w = FindWindowW(L"BrevolanMainWindow", nullptr); w != nullptr;
+                 w = FindWindowExW(nullptr, w, L"BrevolanMainWindow", nullptr))
+                if (w != first) {
+                    PostMessageW(w, WM_CLOSE, 0, 0);
+                    PostMessageW(w, WM_CLOSE, 0, 0);
+                }
+        });
         const ULONGLONG started = GetTickCount64();
         {
             windows_platform::WindowsShell again({fake_save_dialog::fake_factory, record_dark_frame});
             second = again.run(build_app_context(fixture_assets()));
         }
         took = GetTickCount64() - started;
-        iconic_after = IsIconic(main_window()) != FALSE;
+        iconic_after = IsIconic(first) != FALSE;
         for (HWND w = FindWindowW(L"BrevolanMainWindow", nullptr); w != nullptr;
              w = FindWindowExW(nullptr, w, L"BrevolanMainWindow", nullptr))
             ++windows;
-        PostMessageW(main_window(), WM_CLOSE, 0, 0);
+        PostMessageW(first, WM_CLOSE, 0, 0);
     });
     EXPECT_EQ(std::get<int>(second), 0);
     EXPECT_LT(took, 2000u);
