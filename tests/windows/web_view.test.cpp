@@ -594,6 +594,26 @@ TEST_F(StandInWebView, ShowsTheSaveDialogFromTheMessageLoopWhileTheRuntimeGoesOn
     std::filesystem::remove(file);
 }
 
+TEST_F(StandInWebView, AnswersOnlyTheDocumentThatAsked) {
+    // The page is loaded again while its dialog is open; the new one numbers its calls anew.
+    fake_save_dialog::g_script.while_shown = [] {
+        standin_content_loading();
+        return S_OK;
+    };
+    std::string new_document;
+    const auto outcome = run([&] {
+        standin_web_message(kOwnPage, choose_call(1).c_str(), 0);
+        const auto& log = fake_save_dialog::g_script.log;
+        pump_until([&] { return std::find(log.begin(), log.end(), L"release dialog") != log.end(); }, 2000);
+        new_document = reply_to(kOwnPage, call(1, "plugin:app|name", nlohmann::json::object()), 0);
+        PostMessageW(main_window(), WM_CLOSE, 0, 0);
+    });
+    EXPECT_EQ(new_document, "PostWebMessageAsJson {\"id\":1,\"ok\":true,\"value\":\"Brevolan\"}");
+    EXPECT_EQ(calls_starting("PostWebMessageAsJson").size(), 1u) << "the old document's answer was dropped";
+    EXPECT_EQ(std::get<int>(outcome), 0);
+    EXPECT_EQ(standin_live_objects(), 0);
+}
+
 TEST_F(StandInWebView, ClosesWithinTheGraceTimeWhileTheSaveDialogIsOpen) {
     page = {L"true", 400};
     standin_when_script(answer_flush, nullptr);

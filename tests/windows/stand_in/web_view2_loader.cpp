@@ -254,7 +254,7 @@ const ICoreWebView2Frame2Vtbl* frame_table() {
 struct View : Object {
     Settings* settings = nullptr;
     Frame* frame = nullptr;  // the one frame inside the page, once a test has made it
-    Handlers messages, navigations, new_windows, resources, failures, frames, menus, downloads;
+    Handlers messages, navigations, new_windows, resources, failures, frames, menus, downloads, documents;
     ~View() {
         if (settings != nullptr) release(settings);
         if (frame != nullptr) release(frame);
@@ -335,6 +335,7 @@ const ICoreWebView2_11Vtbl* view_table() {
         ADD_EVENT(FrameCreated, ICoreWebView2FrameCreatedEventHandler, frames);
         ADD_EVENT(ContextMenuRequested, ICoreWebView2ContextMenuRequestedEventHandler, menus);
         ADD_EVENT(DownloadStarting, ICoreWebView2DownloadStartingEventHandler, downloads);
+        ADD_EVENT(ContentLoading, ICoreWebView2ContentLoadingEventHandler, documents);
 #undef ADD_EVENT
         return table;
     }();
@@ -915,4 +916,14 @@ EXPORT int standin_download_starting(const wchar_t* uri) {
     const int cancelled = args->flag ? 1 : 0;
     release(args);
     return cancelled;
+}
+
+EXPORT void standin_content_loading() {
+    View* view = state().view;
+    if (view == nullptr) return;
+    static const ICoreWebView2ContentLoadingEventArgsVtbl table = base_table<ICoreWebView2ContentLoadingEventArgsVtbl>();
+    auto* args = make<TextArgs>(&table, {&IID_ICoreWebView2ContentLoadingEventArgs});
+    raise<ICoreWebView2ContentLoadingEventHandler>(view->documents, as<ICoreWebView2>(view),
+                                                   as<ICoreWebView2ContentLoadingEventArgs>(args));
+    release(args);
 }

@@ -1,6 +1,7 @@
 #include "bridge.hpp"
 
 #include <algorithm>
+#include <memory>
 
 #include "com_object.hpp"
 #include "page_script.hpp"
@@ -113,13 +114,21 @@ std::pair<std::string, std::string> read_message(Args* args) {
     return {taken_text(source), taken_text(json)};
 }
 
+// How many documents the view has begun to load. A reply belongs to the document that
+// asked: a later one numbers its calls from 1 again and would take it for one of its own.
+using DocumentCount = std::shared_ptr<std::uint64_t>;
+
 // Answers a message from the window's message loop, not inside the runtime's event: a
 // command may show a modal dialog, and the runtime's other events must go on meanwhile.
-// `reply` posts the answer to the sender, which the task keeps alive until then.
+// The answer goes to `target`, which the task keeps alive until then, while the document
+// that sent the message is still there.
 template <typename Target>
-void answer_later(const BridgeTargets* targets, Sender sender, std::string text, ComPtr<Target> target) {
-    targets->later([targets, sender = std::move(sender), text = std::move(text), target = std::move(target)] {
-        if (const auto reply = answer(*targets, sender, text)) target->PostWebMessageAsJson(to_wide(*reply).c_str());
+void answer_later(const BridgeTargets* targets, const DocumentCount& documents, Sender sender, std::string text,
+                  ComPtr<Target> target) {
+    targets->later([targets, documents, sent_in = *documents, sender = std::move(sender), text = std::move(text),
+                    target = std::move(target)] {
+        const auto reply = answer(*targets, sender, text);
+        if (reply && *documents == sent_in) target->PostWebMessageAsJson(to_wide(*reply).c_str());
     });
 }
 
@@ -131,14 +140,14 @@ ComPtr<Target> held(Target* target) {
     return copy;
 }
 
-HRESULT watch_frame(ICoreWebView2Frame* frame, const BridgeTargets* targets) {
+HRESULT watch_frame(ICoreWebView2Frame* frame, const BridgeTargets* targets, const DocumentCount& documents) {
     const ComPtr<ICoreWebView2Frame2> messaging = query<ICoreWebView2Frame2>(frame);
     if (!messaging) return S_OK;  // a runtime whose frames cannot post messages
     const auto handler = callback<ICoreWebView2FrameWebMessageReceivedEventHandler>(
-        [targets](ICoreWebView2Frame* sender, ICoreWebView2WebMessageReceivedEventArgs* args) {
+        [targets, documents](ICoreWebView2Frame* sender, ICoreWebView2WebMessageReceivedEventArgs* args) {
             auto [source, text] = read_message(args);
             if (auto frame = query<ICoreWebView2Frame2>(sender))
-                answer_later(targets, {std::move(source), false}, std::move(text), std::move(frame));
+                answer_later(targets, documents, {std::move(source), false}, std::move(text), std::move(frame));
             return S_OK;
         });
     EventRegistrationToken token{};
@@ -151,14 +160,24 @@ HRESULT install_bridge(ICoreWebView2* view, const BridgeTargets* targets) {
     HRESULT result = view->AddScriptToExecuteOnDocumentCreated(to_wide(invoke_script(kPostSetup)).c_str(), nullptr);
     if (FAILED(result)) return result;
 
-    const auto on_message = callback<ICoreWebView2WebMessageReceivedEventHandler>(
-        [targets](ICoreWebView2* sender, ICoreWebView2WebMessageReceivedEventArgs* args) {
-            // The view's own event is raised only for its top-level document.
-            auto [source, text] = read_message(args);
-            answer_later(targets, {std::move(source), true}, std::move(text), held(sender));
+    const auto documents = std::make_shared<std::uint64_t>(0);
+    // Raised before a new document's first script, and not for a move inside the document.
+    const auto on_document = callback<ICoreWebView2ContentLoadingEventHandler>(
+        [documents](ICoreWebView2*, ICoreWebView2ContentLoadingEventArgs*) {
+            ++*documents;
             return S_OK;
         });
     EventRegistrationToken token{};
+    result = view->add_ContentLoading(on_document.get(), &token);
+    if (FAILED(result)) return result;
+
+    const auto on_message = callback<ICoreWebView2WebMessageReceivedEventHandler>(
+        [targets, documents](ICoreWebView2* sender, ICoreWebView2WebMessageReceivedEventArgs* args) {
+            // The view's own event is raised only for its top-level document.
+            auto [source, text] = read_message(args);
+            answer_later(targets, documents, {std::move(source), true}, std::move(text), held(sender));
+            return S_OK;
+        });
     result = view->add_WebMessageReceived(on_message.get(), &token);
     if (FAILED(result)) return result;
 
@@ -166,9 +185,9 @@ HRESULT install_bridge(ICoreWebView2* view, const BridgeTargets* targets) {
     const ComPtr<ICoreWebView2_4> frames = query<ICoreWebView2_4>(view);
     if (!frames) return S_OK;
     const auto on_frame = callback<ICoreWebView2FrameCreatedEventHandler>(
-        [targets](ICoreWebView2*, ICoreWebView2FrameCreatedEventArgs* args) {
+        [targets, documents](ICoreWebView2*, ICoreWebView2FrameCreatedEventArgs* args) {
             ComPtr<ICoreWebView2Frame> frame;
-            if (SUCCEEDED(args->get_Frame(frame.put())) && frame) watch_frame(frame.get(), targets);
+            if (SUCCEEDED(args->get_Frame(frame.put())) && frame) watch_frame(frame.get(), targets, documents);
             return S_OK;
         });
     return frames->add_FrameCreated(on_frame.get(), &token);
