@@ -6,8 +6,10 @@ namespace brevolan::windows_platform {
 
 namespace {
 
-// Beside the structure column (280 logical pixels wide) and above the status line.
-constexpr POINT kNoticeMargin{296, 44};
+// Over the map, beside the structure column (280 logical pixels wide): the toolbar and
+// the header's buttons lie at the top, the side panel and the page's own notices at the
+// right.
+constexpr POINT kNoticeMargin{296, 16};
 
 }  // namespace
 
