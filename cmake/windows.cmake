@@ -58,11 +58,10 @@ target_include_directories(brevolan_core PUBLIC src/lib config "${windows_src}" 
 target_compile_definitions(brevolan_core PUBLIC UNICODE _UNICODE NOMINMAX)
 target_link_libraries(brevolan_core PUBLIC brotli_decoder json_headers)
 
-# --- Windows platform layer: save dialog, file write, the runtime's detection --------
+# --- Windows platform layer: save dialog, file write -----------------------------------
 add_library(brevolan_windows STATIC
   "${windows_src}/file_write.cpp"
   "${windows_src}/save_dialog.cpp"
-  "${windows_src}/webview_runtime.cpp"
   "${windows_src}/windows_commands.cpp")
 target_link_libraries(brevolan_windows PUBLIC brevolan_core ole32 uuid shell32 comctl32 advapi32)
 
@@ -71,12 +70,13 @@ include(cmake/webview2_sdk.cmake)
 if(BREVOLAN_WEBVIEW2_INCLUDE)
   # The loader itself is linked by the executable, or by the tests' stand-in of it.
   file(GLOB webview_sources CONFIGURE_DEPENDS "${windows_src}/webview/*.cpp")
-  add_library(brevolan_shell STATIC ${webview_sources} "${windows_src}/main_window.cpp"
-    "${windows_src}/window_plugin.cpp" "${windows_src}/windows_shell.cpp")
+  add_library(brevolan_shell STATIC ${webview_sources} "${windows_src}/frame_theme.cpp"
+    "${windows_src}/main_window.cpp" "${windows_src}/single_instance.cpp" "${windows_src}/window_plugin.cpp"
+    "${windows_src}/windows_shell.cpp")
   target_include_directories(brevolan_shell PUBLIC "${windows_src}/webview")
   target_include_directories(brevolan_shell SYSTEM PUBLIC ${BREVOLAN_WEBVIEW2_INCLUDE})
   target_compile_definitions(brevolan_shell PRIVATE BREVOLAN_WEBVIEW2_TARGET_VERSION=${BREVOLAN_WEBVIEW2_TARGET_VERSION})
-  target_link_libraries(brevolan_shell PUBLIC brevolan_windows shlwapi)
+  target_link_libraries(brevolan_shell PUBLIC brevolan_windows shlwapi dwmapi)
 endif()
 
 # --- The executable: a console program with its icon, version and manifest ------------

@@ -8,73 +8,16 @@
 #include <thread>
 #include <vector>
 
+#include "dialog_watch.hpp"
 #include "handles.hpp"
 #include "save_dialog.hpp"
 #include "wide_text.hpp"
 
 using namespace brevolan::windows_platform;
 using namespace std::chrono_literals;
+using namespace dialog_watch;
 
 namespace {
-
-struct Seen {
-    HWND window = nullptr;
-    std::wstring title;
-    std::vector<std::wstring> texts;  // of the window's controls
-};
-
-std::wstring text_of(HWND window) {
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
-
-BOOL CALLBACK collect_control(HWND control, LPARAM seen) {
-    if (IsWindowVisible(control)) reinterpret_cast<Seen*>(seen)->texts.push_back(text_of(control));
-    return TRUE;
-}
-
-struct Search {
-    DWORD process;
-    HWND found = nullptr;
-};
-
-BOOL CALLBACK match_window(HWND window, LPARAM raw) {
-    auto* search = reinterpret_cast<Search*>(raw);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    wchar_t kind[64] = {};
-    GetClassNameW(window, kind, 64);
-    if (owner == search->process && IsWindowVisible(window) && std::wstring_view(kind) == L"#32770") {
-        search->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-// Waits for a visible dialog window of the process and notes what it shows.
-Seen wait_for_dialog(DWORD process) {
-    Seen seen;
-    for (auto until = std::chrono::steady_clock::now() + 30s; std::chrono::steady_clock::now() < until;) {
-        Search search{process};
-        EnumWindows(match_window, reinterpret_cast<LPARAM>(&search));
-        if (search.found != nullptr) {
-            std::this_thread::sleep_for(500ms);  // let it finish laying itself out
-            seen.window = search.found;
-            seen.title = text_of(search.found);
-            EnumChildWindows(search.found, collect_control, reinterpret_cast<LPARAM>(&seen));
-            return seen;
-        }
-        std::this_thread::sleep_for(100ms);
-    }
-    return seen;
-}
-
-bool shows(const Seen& seen, std::wstring_view part) {
-    for (const std::wstring& text : seen.texts)
-        if (text.find(part) != std::wstring::npos) return true;
-    return false;
-}
 
 // Answers the save dialog from another thread, as the user would with a button.
 struct Answer {
@@ -194,21 +137,28 @@ TEST(MissingWebView, ShowsTheRuntimesErrorDialogThenEndsWith101) {
     EXPECT_EQ(run.error_output.find("Startfehler"), std::string::npos) << run.error_output;
 }
 
-TEST(MissingWebView, EndsWith101WithoutADialogWhenTheLoaderFindsNoRuntimeBehindItsRecord) {
-    HKEY created = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kRuntimeKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &created, nullptr),
-              ERROR_SUCCESS);
-    const std::unique_ptr<std::remove_pointer_t<HKEY>, RegistryKeyCloser> key(created);
-    const wchar_t version[] = L"120.0.2210.91";
-    RegSetValueExW(key.get(), L"pv", 0, REG_SZ, reinterpret_cast<const BYTE*>(version), sizeof version);
+// The updater's record of an uninstalled runtime is no runtime: the loader decides.
+TEST(MissingWebView, ShowsTheDialogForAStaleRuntimeRecordToo) {
+    struct Case {
+        const wchar_t* version;
+    };
+    for (const Case c : {Case{L"120.0.2210.91"}, Case{L"0.0.0.0"}}) {
+        HKEY created = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kRuntimeKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &created, nullptr),
+                  ERROR_SUCCESS);
+        const std::unique_ptr<std::remove_pointer_t<HKEY>, RegistryKeyCloser> key(created);
+        RegSetValueExW(key.get(), L"pv", 0, REG_SZ, reinterpret_cast<const BYTE*>(c.version),
+                       static_cast<DWORD>((wcslen(c.version) + 1) * sizeof(wchar_t)));
 
-    const Outcome run = run_executable(false);
-    RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Microsoft\\EdgeUpdate");
+        const Outcome run = run_executable(true);
+        RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Microsoft\\EdgeUpdate");
 
-    EXPECT_EQ(run.exit_code, 101u);
-    EXPECT_NE(run.error_output.find(":\nFailed to setup app: the WebView2 environment could not be created: "),
-              std::string::npos)
-        << run.error_output;
+        EXPECT_TRUE(shows(run.dialog, L"Could not find the WebView2 Runtime.")) << c.version;
+        EXPECT_EQ(run.exit_code, 101u);
+        // Whether the loader or the environment's creation finds the runtime missing.
+        EXPECT_NE(run.error_output.find(":\nFailed to setup app: "), std::string::npos) << run.error_output;
+        EXPECT_EQ(run.error_output.find("(os error "), std::string::npos) << "a result in hexadecimal";
+    }
 }
 
 #endif

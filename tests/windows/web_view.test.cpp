@@ -3,16 +3,21 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "WebView2.h"
 #include "app_context.hpp"
+#include "dialog_watch.hpp"
+#include "fake_save_dialog.hpp"
+#include "single_instance.hpp"
 #include "stand_in/stand_in.h"
 #include "windows_shell.hpp"
 
@@ -23,9 +28,6 @@ const AssetDescription& fixture_assets();
 using namespace brevolan;
 
 namespace {
-
-constexpr const wchar_t* kRuntimeKey =
-    L"Software\\Microsoft\\EdgeUpdate\\Clients\\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}";
 
 std::vector<std::string> calls() {
     std::vector<std::string> all;
@@ -57,31 +59,28 @@ ULONGLONG close_time() {
 // What the shell does between its start and its end, run inside its event loop.
 using Session = std::function<void()>;
 
-// A session of the real shell on the stand-in runtime, which the installed-runtime
-// record in the registry lets through the shell's detection.
+// The frame's dark look as the shell set it, in order.
+std::vector<bool> dark_frames;
+void record_dark_frame(HWND, bool dark) { dark_frames.push_back(dark); }
+
+// A session of the real shell on the stand-in runtime, whose loader finds a current
+// runtime unless a test says otherwise.
 class StandInWebView : public ::testing::Test {
 protected:
     void SetUp() override {
-        HKEY key = nullptr;
-        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kRuntimeKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
-                  ERROR_SUCCESS);
-        const wchar_t version[] = L"131.0.2903.40";
-        RegSetValueExW(key, L"pv", 0, REG_SZ, reinterpret_cast<const BYTE*>(version), sizeof version);
-        RegCloseKey(key);
         standin_reset();
+        fake_save_dialog::g_script = {};
+        dark_frames.clear();
         // A page with no pending save, unless a test says otherwise.
         standin_when_script([](const wchar_t*, void*) { standin_complete_script(L"false"); }, nullptr);
     }
-    void TearDown() override {
-        RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Microsoft\\EdgeUpdate");
-        standin_reset();
-    }
+    void TearDown() override { standin_reset(); }
 
     static std::variant<int, ShellError> run(Session session) {
         static Session current;
         current = std::move(session);
         standin_when_navigated([](void*) { current(); }, nullptr);
-        windows_platform::WindowsShell shell;
+        windows_platform::WindowsShell shell({fake_save_dialog::fake_factory, record_dark_frame});
         return shell.run(build_app_context(fixture_assets()));
     }
 };
@@ -231,6 +230,44 @@ std::string read(const std::string& path) {
 
 constexpr const wchar_t* kOwnPage = L"brevolan://localhost/index.html";
 
+// Runs the window's messages while the fake dialog is shown, as its own modal loop
+// would, until `done` says so or the program ends; a quit is handed on to the loop.
+bool pump_until(const std::function<bool()>& done, DWORD limit_ms) {
+    const ULONGLONG until = GetTickCount64() + limit_ms;
+    MSG message;
+    while (!done() && GetTickCount64() < until) {
+        if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            Sleep(5);
+            continue;
+        }
+        if (message.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(message.wParam));
+            return false;
+        }
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    return done();
+}
+
+
+// The shell answers from its message loop: the reply it posted for this message, once
+// it has come.
+std::string reply_to(const wchar_t* source, const std::wstring& message, int frame, DWORD limit_ms = 1000) {
+    const int before = standin_call_count();
+    standin_web_message(source, message.c_str(), frame);
+    std::string reply = "(no reply)";
+    pump_until(
+        [&] {
+            for (int i = before; i < standin_call_count(); ++i)
+                if (std::string_view(standin_call(i)).find("PostWebMessageAsJson") != std::string_view::npos)
+                    return !(reply = standin_call(i)).empty();
+            return false;
+        },
+        limit_ms);
+    return reply;
+}
+
 }  // namespace
 
 TEST_F(StandInWebView, AnswersTheOwnPageAndRefusesEveryOtherSender) {
@@ -276,11 +313,7 @@ TEST_F(StandInWebView, AnswersTheOwnPageAndRefusesEveryOtherSender) {
     };
     std::vector<std::string> replies;
     const auto outcome = run([&] {
-        for (const Case& c : cases) {
-            const int before = standin_call_count();
-            standin_web_message(c.source, c.message.c_str(), c.frame);
-            replies.push_back(standin_call_count() > before ? standin_call(standin_call_count() - 1) : "(no reply)");
-        }
+        for (const Case& c : cases) replies.push_back(reply_to(c.source, c.message, c.frame, 300));
         PostMessageW(main_window(), WM_CLOSE, 0, 0);
     });
     ASSERT_EQ(replies.size(), cases.size());
@@ -306,6 +339,10 @@ TEST_F(StandInWebView, KeepsTheViewOnItsOwnOriginAndOpensNoWindow) {
         {L"data:text/html,<p>x</p>", 1},
         {L"file:///C:/users/lage.html", 1},
         {L"brevolan://localhost.example.org/", 1},
+        // A download link of the page, and one of another origin's blob.
+        {L"blob:brevolan://localhost/6f1c2a9e-3d4b-4f7a-9c1e-2b8d5a7e0f13", 0},
+        {L"blob:https://lage.example.org/6f1c2a9e-3d4b-4f7a-9c1e-2b8d5a7e0f13", 1},
+        {L"blob:brevolan://localhost.example.org/6f1c2a9e", 1},
     };
     std::vector<int> seen;
     int new_window = -1;
@@ -449,4 +486,307 @@ TEST_F(StandInWebView, EndsWith101WhenTheViewCannotBeMade) {
         EXPECT_EQ(main_window(), nullptr) << step;
         EXPECT_EQ(standin_live_objects(), 0) << step;
     }
+}
+
+namespace {
+
+// Answers the dialog the shell shows from another thread with OK, and notes it.
+struct DialogAnswer {
+    dialog_watch::Seen seen;
+    std::thread user;
+    DialogAnswer()
+        : user([this] {
+              seen = dialog_watch::wait_for_dialog(GetCurrentProcessId(), std::chrono::seconds(15));
+              if (seen.window != nullptr) PostMessageW(seen.window, WM_COMMAND, IDOK, 0);
+          }) {}
+    ~DialogAnswer() {
+        if (user.joinable()) user.join();
+    }
+};
+
+}  // namespace
+
+TEST_F(StandInWebView, RefusesAMissingOrTooOldRuntimeWithItsDialogAndEndsWith101) {
+    struct Case {
+        const char* what;
+        const wchar_t* runtime;  // nullptr: the loader finds none
+        HRESULT environment;
+        const wchar_t* dialog_says;
+        const char* report;
+    };
+    const Case cases[] = {
+        {"no runtime", nullptr, S_OK, L"Could not find the WebView2 Runtime.", "WebView2 Runtime not found"},
+        {"a runtime without the scheme's registration", L"107.0.1418.62", S_OK, L"Version 107.0.1418.62",
+         "WebView2 Runtime 107.0.1418.62 is older than 108.0.1587.40"},
+        {"a runtime gone before its environment was made", L"131.0.2903.40", HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND),
+         L"Could not find the WebView2 Runtime.", "the WebView2 environment could not be created: "},
+        {"a runtime uninstalled meanwhile", L"131.0.2903.40", HRESULT_FROM_WIN32(ERROR_PRODUCT_UNINSTALLED),
+         L"Could not find the WebView2 Runtime.", "(0x8007064E)"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        standin_runtime(c.runtime);
+        standin_fail("environment", c.environment);
+        ::testing::internal::CaptureStderr();
+        std::variant<int, ShellError> outcome;
+        std::wstring dialog_text;
+        {
+            DialogAnswer answer;
+            outcome = run([] {});
+            answer.user.join();
+            for (const auto& text : answer.seen.texts) dialog_text += text + L"\n";
+            EXPECT_EQ(answer.seen.title, L"Error") << c.what;
+        }
+        const std::string report = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(dialog_text.find(c.dialog_says), std::wstring::npos) << c.what;
+        EXPECT_EQ(std::get<int>(outcome), 101) << c.what;
+        EXPECT_NE(report.find("\nFailed to setup app: "), std::string::npos) << report;
+        EXPECT_NE(report.find(c.report), std::string::npos) << report;
+        EXPECT_EQ(report.find("(os error"), std::string::npos) << report;
+        if (c.environment == S_OK) {
+            EXPECT_TRUE(calls_starting("Navigate").empty()) << c.what << ": before any page";
+        }
+        EXPECT_EQ(main_window(), nullptr) << c.what;
+        EXPECT_EQ(standin_live_objects(), 0) << c.what;
+    }
+}
+
+namespace {
+
+std::wstring choose_call(int id) { return call(id, "choose_save_path", {{"defaultName", "Lage.json"}, {"extension", "json"}}); }
+
+}  // namespace
+
+TEST_F(StandInWebView, ShowsTheSaveDialogFromTheMessageLoopWhileTheRuntimeGoesOn) {
+    const std::string file = temp_file("while-dialog.json");
+    std::filesystem::remove(file);
+    int depth_when_shown = -1;
+    bool shown_inside_event = true;
+    std::string write_answer_while_shown;
+    std::string second_dialog;
+    fake_save_dialog::g_script.while_shown = [&] {
+        depth_when_shown = standin_callback_depth();
+        // An autosave's write meanwhile is answered while the dialog is still open.
+        write_answer_while_shown =
+            reply_to(kOwnPage, call(2, "write_text_file", {{"path", file}, {"content", "Lage"}}), 0, 2000);
+        // A second dialog would hide the first: the second call hears "cancelled".
+        second_dialog = reply_to(kOwnPage, choose_call(3), 0, 2000);
+        return S_OK;
+    };
+    const auto outcome = run([&] {
+        standin_web_message(kOwnPage, choose_call(1).c_str(), 0);
+        shown_inside_event = !fake_save_dialog::g_script.log.empty();
+        pump_until([] { return !calls_starting("PostWebMessageAsJson {\"id\":1").empty(); }, 3000);
+        PostMessageW(main_window(), WM_CLOSE, 0, 0);
+    });
+    EXPECT_FALSE(shown_inside_event) << "the message's event returned before the dialog was made";
+    EXPECT_EQ(depth_when_shown, 0) << "no callback of the runtime on the stack while the dialog is shown";
+    EXPECT_EQ(write_answer_while_shown, "PostWebMessageAsJson {\"id\":2,\"ok\":true,\"value\":null}");
+    EXPECT_EQ(read(file), "Lage");
+    EXPECT_EQ(second_dialog, "PostWebMessageAsJson {\"id\":3,\"ok\":true,\"value\":null}");
+    EXPECT_EQ(std::count(fake_save_dialog::g_script.log.begin(), fake_save_dialog::g_script.log.end(),
+                         L"show without owner"),
+              1);
+    EXPECT_EQ(calls_starting("PostWebMessageAsJson {\"id\":1").at(0),
+              "PostWebMessageAsJson {\"id\":1,\"ok\":true,\"value\":\"C:\\\\Einsätze\\\\Lageprojekt-Übung.brevlo.json\"}");
+    EXPECT_EQ(std::get<int>(outcome), 0);
+    EXPECT_EQ(standin_live_objects(), 0);
+    std::filesystem::remove(file);
+}
+
+TEST_F(StandInWebView, AnswersOnlyTheDocumentThatAsked) {
+    // The page is loaded again while its dialog is open; the new one numbers its calls anew.
+    fake_save_dialog::g_script.while_shown = [] {
+        standin_content_loading();
+        return S_OK;
+    };
+    std::string new_document;
+    const auto outcome = run([&] {
+        standin_web_message(kOwnPage, choose_call(1).c_str(), 0);
+        const auto& log = fake_save_dialog::g_script.log;
+        pump_until([&] { return std::find(log.begin(), log.end(), L"release dialog") != log.end(); }, 2000);
+        new_document = reply_to(kOwnPage, call(1, "plugin:app|name", nlohmann::json::object()), 0);
+        PostMessageW(main_window(), WM_CLOSE, 0, 0);
+    });
+    EXPECT_EQ(new_document, "PostWebMessageAsJson {\"id\":1,\"ok\":true,\"value\":\"Brevolan\"}");
+    EXPECT_EQ(calls_starting("PostWebMessageAsJson").size(), 1u) << "the old document's answer was dropped";
+    EXPECT_EQ(std::get<int>(outcome), 0);
+    EXPECT_EQ(standin_live_objects(), 0);
+}
+
+TEST_F(StandInWebView, ClosesWithinTheGraceTimeWhileTheSaveDialogIsOpen) {
+    page = {L"true", 400};
+    standin_when_script(answer_flush, nullptr);
+    ULONGLONG asked = 0;
+    fake_save_dialog::g_script.while_shown = [&] {
+        asked = GetTickCount64();
+        PostMessageW(main_window(), WM_CLOSE, 0, 0);
+        // Open until the program closes it.
+        pump_until([] { return fake_save_dialog::g_script.closed; }, 10000);
+        return HRESULT_FROM_WIN32(ERROR_CANCELLED);
+    };
+    const auto outcome = run([] { standin_web_message(kOwnPage, choose_call(1).c_str(), 0); });
+    const auto took = static_cast<long long>(close_time() - asked);
+    EXPECT_TRUE(fake_save_dialog::g_script.closed) << "the shell closed the dialog";
+    EXPECT_EQ(calls_starting("ExecuteScript").size(), 1u) << "the pending save was asked for";
+    EXPECT_GE(took, 300);
+    EXPECT_LE(took, 2500) << "after the page's save, well within the grace time";
+    EXPECT_EQ(std::get<int>(outcome), 0);
+    EXPECT_EQ(main_window(), nullptr);
+    EXPECT_EQ(standin_live_objects(), 0);
+}
+
+TEST_F(StandInWebView, LeavesAnUnresponsivePageToRecover) {
+    // The page does not answer the request to save.
+    standin_when_script([](const wchar_t*, void*) {}, nullptr);
+    run([] {
+        standin_process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE);
+        standin_process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE);
+        SetTimer(nullptr, 0, 200, [](HWND, UINT, UINT_PTR timer, DWORD) {
+            KillTimer(nullptr, timer);
+            // The second request ends the window without waiting for the page.
+            PostMessageW(main_window(), WM_CLOSE, 0, 0);
+            PostMessageW(main_window(), WM_CLOSE, 0, 0);
+        });
+    });
+    EXPECT_EQ(calls_starting("Navigate").size(), 1u) << "not loaded again";
+    const auto scripts = calls_starting("ExecuteScript");
+    ASSERT_EQ(scripts.size(), 2u) << "asked to save once, then the close's request";
+    EXPECT_NE(scripts[0].find("brevolanFlushPendingSave"), std::string::npos);
+    EXPECT_EQ(standin_live_objects(), 0);
+}
+
+TEST_F(StandInWebView, RefusesMessagesWithFieldsOfTheWrongTypeAndGoesOn) {
+    const std::string invalid = "{\"id\":9,\"ok\":false,\"value\":\"invalid invoke message\"}";
+    const nlohmann::json fine = {{"id", 9}, {"cmd", "plugin:app|name"}, {"args", "{}"}};
+    const std::vector<std::pair<const char*, nlohmann::json>> wrong = {
+        {"cmd", 5},         {"args", nlohmann::json::object()}, {"bytes", "ja"},
+        {"pieced", 1},      {"call", "1"},                      {"key", 3},
+        {"pieces", "Lage"}, {"pieces", nlohmann::json::array({1})}, {"done", "ja"},
+        {"flushed", "ja"},  {"flushed", nlohmann::json::array()},
+    };
+    std::vector<std::string> seen;
+    const auto outcome = run([&] {
+        for (int frame : {0, 1}) {
+            for (const auto& [name, value] : wrong) {
+                nlohmann::json message = fine;
+                message[name] = value;
+                seen.push_back(std::string(name) + " " + value.dump() + " from frame " + std::to_string(frame) + ": " +
+                               reply_to(kOwnPage, wire(message), frame));
+            }
+            // Without an id there is nobody to answer; the host goes on all the same.
+            for (const char* id : {"\"9\"", "-1", "1.5", "null"}) {
+                const std::string text = std::string("{\"id\":") + id + ",\"flushed\":7,\"cmd\":[]}";
+                standin_web_message(kOwnPage, std::wstring(text.begin(), text.end()).c_str(), frame);
+            }
+        }
+        seen.push_back("a good call afterwards: " + reply_to(kOwnPage, wire(fine), 0));
+        PostMessageW(main_window(), WM_CLOSE, 0, 0);
+    });
+    ASSERT_EQ(seen.size(), 2 * wrong.size() + 1);
+    for (std::size_t i = 0; i < seen.size() - 1; ++i) {
+        const bool frame = i >= wrong.size();
+        EXPECT_TRUE(seen[i].ends_with((frame ? "frame PostWebMessageAsJson " : ": PostWebMessageAsJson ") + invalid))
+            << seen[i];
+    }
+    EXPECT_EQ(seen.back(), "a good call afterwards: PostWebMessageAsJson {\"id\":9,\"ok\":true,\"value\":\"Brevolan\"}");
+    EXPECT_EQ(std::get<int>(outcome), 0);
+    EXPECT_EQ(standin_live_objects(), 0);
+}
+
+namespace {
+
+constexpr const wchar_t* kPersonalize = L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
+
+void set_light_theme(DWORD light) {
+    RegSetKeyValueW(HKEY_CURRENT_USER, kPersonalize, L"AppsUseLightTheme", REG_DWORD, &light, sizeof light);
+}
+
+}  // namespace
+
+TEST_F(StandInWebView, TellsTheViewOfMovesAndTheFrameOfTheThemeAndKeepsDownloads) {
+    set_light_theme(0);
+    int notified_after_move = -1;
+    int notified_after_restore = -1;
+    int download_cancelled = -1;
+    run([&] {
+        const auto notified = [] { return static_cast<int>(calls_starting("NotifyParentWindowPositionChanged").size()); };
+        ShowWindow(main_window(), SW_RESTORE);
+        int before = notified();
+        SetWindowPos(main_window(), nullptr, 40, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        notified_after_move = notified() - before;
+        ShowWindow(main_window(), SW_MINIMIZE);
+        before = notified();
+        ShowWindow(main_window(), SW_RESTORE);
+        notified_after_restore = notified() - before;
+
+        set_light_theme(1);
+        SendMessageW(main_window(), WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"ImmersiveColorSet"));
+        SendMessageW(main_window(), WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"intl"));
+        RegDeleteKeyValueW(HKEY_CURRENT_USER, kPersonalize, L"AppsUseLightTheme");
+        SendMessageW(main_window(), WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"ImmersiveColorSet"));
+
+        download_cancelled = standin_download_starting(L"blob:brevolan://localhost/6f1c2a9e-3d4b-4f7a-9c1e-2b8d5a7e0f13");
+        PostMessageW(main_window(), WM_CLOSE, 0, 0);
+    });
+    EXPECT_GE(notified_after_move, 1);
+    EXPECT_GE(notified_after_restore, 1);
+    EXPECT_EQ(dark_frames, (std::vector<bool>{true, false, false})) << "dark, then light, then light without a record";
+    EXPECT_EQ(download_cancelled, 0);
+    EXPECT_TRUE(calls_starting("download put_ResultFilePath").empty()) << "the web view's own destination";
+    EXPECT_TRUE(calls_starting("download put_Handled").empty()) << "the web view's notice stays";
+    EXPECT_EQ(last_call_starting("put_DefaultDownloadDialogCornerAlignment"),
+              "put_DefaultDownloadDialogCornerAlignment " + std::to_string(COREWEBVIEW2_DEFAULT_DOWNLOAD_DIALOG_CORNER_ALIGNMENT_BOTTOM_LEFT))
+        << "the notice opens away from the toolbar";
+    EXPECT_EQ(standin_live_objects(), 0);
+}
+
+TEST_F(StandInWebView, ASecondStartOnTheSameDataRaisesTheFirstWindowAndEndsWithZero) {
+    std::variant<int, ShellError> second = ShellError{"not run"};
+    ULONGLONG took = 0;
+    bool iconic_after = true;
+    int windows = 0;
+    static HWND first = nullptr;
+    const auto outcome = run([&] {
+        first = main_window();
+        ShowWindow(first, SW_MINIMIZE);
+        // A second window, should one open, ends after a while, so that the test fails
+        // rather than waits.
+        SetTimer(nullptr, 0, 2500, [](HWND, UINT, UINT_PTR timer, DWORD) {
+            KillTimer(nullptr, timer);
+            for (HWND w = FindWindowW(L"BrevolanMainWindow", nullptr); w != nullptr;
+                 w = FindWindowExW(nullptr, w, L"BrevolanMainWindow", nullptr))
+                if (w != first) {
+                    PostMessageW(w, WM_CLOSE, 0, 0);
+                    PostMessageW(w, WM_CLOSE, 0, 0);
+                }
+        });
+        const ULONGLONG started = GetTickCount64();
+        {
+            windows_platform::WindowsShell again({fake_save_dialog::fake_factory, record_dark_frame});
+            second = again.run(build_app_context(fixture_assets()));
+        }
+        took = GetTickCount64() - started;
+        iconic_after = IsIconic(first) != FALSE;
+        for (HWND w = FindWindowW(L"BrevolanMainWindow", nullptr); w != nullptr;
+             w = FindWindowExW(nullptr, w, L"BrevolanMainWindow", nullptr))
+            ++windows;
+        PostMessageW(first, WM_CLOSE, 0, 0);
+    });
+    EXPECT_EQ(std::get<int>(second), 0);
+    EXPECT_LT(took, 2000u);
+    EXPECT_FALSE(iconic_after) << "restored";
+    EXPECT_EQ(windows, 1);
+    EXPECT_EQ(calls_starting("CreateCoreWebView2EnvironmentWithOptions").size(), 1u) << "the second start touched nothing";
+    EXPECT_EQ(std::get<int>(outcome), 0);
+}
+
+TEST(SingleInstance, NamesOneMutexForEachUserDataFolder) {
+    using windows_platform::instance_mutex_name;
+    const std::wstring own = instance_mutex_name(L"C:\\Users\\lage\\AppData\\Local\\Brevolan");
+    EXPECT_TRUE(own.starts_with(L"Local\\Brevolan-"));
+    EXPECT_EQ(own.find(L'\\', 6), std::wstring::npos) << "no backslash after the namespace's";
+    EXPECT_EQ(instance_mutex_name(L"c:\\users\\LAGE\\appdata\\local\\brevolan"), own) << "letters' case aside";
+    EXPECT_NE(instance_mutex_name(L"C:\\Users\\stab\\AppData\\Local\\Brevolan"), own) << "another user";
+    EXPECT_NE(instance_mutex_name(L"D:\\Übung\\Brevolan"), own) << "another folder";
 }

@@ -33,8 +33,18 @@ class ComPtr {
 public:
     ComPtr() = default;
     ~ComPtr() { reset(); }
-    ComPtr(const ComPtr&) = delete;
-    ComPtr& operator=(const ComPtr&) = delete;
+    // A copy holds a reference of its own.
+    ComPtr(const ComPtr& other) : p_(other.p_) {
+        if (p_ != nullptr) p_->AddRef();
+    }
+    ComPtr& operator=(const ComPtr& other) {
+        if (this != &other) {
+            if (other.p_ != nullptr) other.p_->AddRef();
+            reset();
+            p_ = other.p_;
+        }
+        return *this;
+    }
     ComPtr(ComPtr&& other) noexcept : p_(std::exchange(other.p_, nullptr)) {}
     ComPtr& operator=(ComPtr&& other) noexcept {
         if (this != &other) {

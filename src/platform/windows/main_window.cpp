@@ -6,10 +6,10 @@ namespace brevolan::windows_platform {
 
 namespace {
 
-constexpr const wchar_t* kWindowClass = L"BrevolanMainWindow";
 constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW;
 constexpr DWORD kExtendedStyle = 0;
 constexpr UINT kLogicalDpi = USER_DEFAULT_SCREEN_DPI;
+constexpr UINT kRunTask = WM_APP + 1;
 
 HICON icon_of_size(int size) {
     // Shared: the system keeps the one copy for the process's lifetime.
@@ -27,7 +27,7 @@ bool register_class(WNDPROC procedure) {
     kind.hIconSm = icon_of_size(GetSystemMetrics(SM_CXSMICON));
     kind.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     kind.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-    kind.lpszClassName = kWindowClass;
+    kind.lpszClassName = MainWindow::kClassName;
     return RegisterClassExW(&kind) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
 }
 
@@ -35,14 +35,16 @@ bool register_class(WNDPROC procedure) {
 
 void enable_per_monitor_dpi() { SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2); }
 
-std::unique_ptr<MainWindow> MainWindow::create(const config::WindowConfig& config, Events events) {
+std::unique_ptr<MainWindow> MainWindow::create(const config::WindowConfig& config, Events events,
+                                               DarkFrameSetter dark_frame) {
     if (!register_class(procedure)) return nullptr;
-    std::unique_ptr<MainWindow> main(new MainWindow(config, std::move(events)));
+    std::unique_ptr<MainWindow> main(new MainWindow(config, std::move(events), dark_frame));
     const SIZE size = main->outer_size(config.width, config.height, GetDpiForSystem());
     const std::wstring title = to_wide(config.title);
-    CreateWindowExW(kExtendedStyle, kWindowClass, title.c_str(), kStyle, CW_USEDEFAULT, CW_USEDEFAULT, size.cx,
+    CreateWindowExW(kExtendedStyle, MainWindow::kClassName, title.c_str(), kStyle, CW_USEDEFAULT, CW_USEDEFAULT, size.cx,
                     size.cy, nullptr, nullptr, GetModuleHandleW(nullptr), main.get());
     if (main->window_ == nullptr) return nullptr;
+    main->dark_frame_(main->window_, applications_use_dark_theme());
     // The monitor the system chose may have another scale than the primary one.
     const UINT dpi = GetDpiForWindow(main->window_);
     if (dpi != GetDpiForSystem()) {
@@ -67,6 +69,24 @@ RECT MainWindow::client_area() const {
 void MainWindow::show() {
     ShowWindow(window_, config_.maximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
     UpdateWindow(window_);
+}
+
+void MainWindow::post(std::function<void()> task) {
+    if (window_ == nullptr) return;
+    tasks_.push_back(std::move(task));
+    PostMessageW(window_, kRunTask, 0, 0);
+}
+
+// One task a message, so that a task that runs a modal loop lets the next ones run in it.
+void MainWindow::run_next_task() {
+    if (tasks_.empty()) return;
+    const std::function<void()> task = std::move(tasks_.front());
+    tasks_.pop_front();
+    try {
+        task();
+    } catch (...) {
+        // Nothing may unwind through the system's window procedure; the task is dropped.
+    }
 }
 
 SIZE MainWindow::outer_size(int width, int height, UINT dpi) const {
@@ -107,6 +127,13 @@ LRESULT MainWindow::handle_message(UINT message, WPARAM w, LPARAM l) {
         case WM_SIZE:
             if (w != SIZE_MINIMIZED && events_.resized) events_.resized(client_area());
             return 0;
+        case WM_MOVE:
+            if (events_.moved) events_.moved();
+            return 0;
+        case WM_SETTINGCHANGE:
+            if (announces_theme_change(message, l)) dark_frame_(window_, applications_use_dark_theme());
+            return DefWindowProcW(window_, message, w, l);
+        case kRunTask: run_next_task(); return 0;
         case WM_SETFOCUS:
             if (events_.focused) events_.focused();
             return 0;

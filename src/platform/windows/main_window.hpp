@@ -4,12 +4,14 @@
 // its events.
 #include <windows.h>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "app_config.hpp"
+#include "frame_theme.hpp"
 
 namespace brevolan::windows_platform {
 
@@ -22,8 +24,12 @@ void enable_per_monitor_dpi();
 
 class MainWindow {
 public:
+    static constexpr const wchar_t* kClassName = L"BrevolanMainWindow";
+
     struct Events {
         std::function<void(const RECT& client)> resized;
+        // The window's place on the screen changed, a restore from the taskbar included.
+        std::function<void()> moved;
         std::function<void()> focused;
         // A close button, Alt+F4 or the taskbar's close: the window stays until the
         // handler destroys it.
@@ -33,7 +39,8 @@ public:
     };
 
     // Nothing when the system refuses the window; GetLastError tells why.
-    static std::unique_ptr<MainWindow> create(const config::WindowConfig& config, Events events);
+    static std::unique_ptr<MainWindow> create(const config::WindowConfig& config, Events events,
+                                              DarkFrameSetter dark_frame = set_dark_frame);
     ~MainWindow();
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;
@@ -43,15 +50,23 @@ public:
     // Opened maximised or restored, as the configuration says.
     void show();
     void destroy();
+    // Runs `task` from the window's message loop, after the messages already waiting: for
+    // work that may not happen inside a caller's callback, such as a modal dialog. A task
+    // still waiting when the window is gone is dropped.
+    void post(std::function<void()> task);
 
 private:
-    MainWindow(const config::WindowConfig& config, Events events) : config_(config), events_(std::move(events)) {}
+    MainWindow(const config::WindowConfig& config, Events events, DarkFrameSetter dark_frame)
+        : config_(config), events_(std::move(events)), dark_frame_(dark_frame) {}
     static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM w, LPARAM l);
     LRESULT handle_message(UINT message, WPARAM w, LPARAM l);
     SIZE outer_size(int width, int height, UINT dpi) const;
+    void run_next_task();
 
     config::WindowConfig config_;
     Events events_;
+    DarkFrameSetter dark_frame_;
+    std::deque<std::function<void()>> tasks_;
     HWND window_ = nullptr;
 };
 

@@ -6,12 +6,32 @@
 
 namespace brevolan::windows_platform {
 
+// Holds the dialog in `shown` while it is on screen.
+class ShownScope {
+public:
+    ShownScope(ShownDialog* shown, IFileSaveDialog* dialog) : shown_(shown) {
+        if (shown_ != nullptr) shown_->dialog_ = dialog;
+    }
+    ~ShownScope() {
+        if (shown_ != nullptr) shown_->dialog_ = nullptr;
+    }
+    ShownScope(const ShownScope&) = delete;
+    ShownScope& operator=(const ShownScope&) = delete;
+
+private:
+    ShownDialog* shown_;
+};
+
+void ShownDialog::close() {
+    if (dialog_ != nullptr) dialog_->Close(HRESULT_FROM_WIN32(ERROR_CANCELLED));
+}
+
 namespace {
 
 // The dialog's steps after it exists; every failure answers nothing. The caller releases
 // the dialog.
 std::optional<std::string> run_dialog(IFileSaveDialog* dialog, std::string_view default_name,
-                                      std::string_view extension) {
+                                      std::string_view extension, ShownDialog* shown) {
     const std::wstring wide_extension = to_wide(extension);
     if (FAILED(dialog->SetDefaultExtension(wide_extension.c_str()))) return std::nullopt;
 
@@ -22,7 +42,10 @@ std::optional<std::string> run_dialog(IFileSaveDialog* dialog, std::string_view 
 
     if (FAILED(dialog->SetFileName(to_wide(default_name).c_str()))) return std::nullopt;
     // Cancelling is a failure code too.
-    if (FAILED(dialog->Show(nullptr))) return std::nullopt;
+    {
+        const ShownScope on_screen(shown, dialog);
+        if (FAILED(dialog->Show(nullptr))) return std::nullopt;
+    }
 
     ComPtr<IShellItem> item;
     if (FAILED(dialog->GetResult(item.put())) || !item) return std::nullopt;
@@ -41,12 +64,12 @@ HRESULT create_system_save_dialog(IFileSaveDialog** dialog) {
 }
 
 std::optional<std::string> choose_save_path(std::string_view default_name, std::string_view extension,
-                                            SaveDialogFactory create) {
+                                            SaveDialogFactory create, ShownDialog* shown) {
     ComApartment apartment;
     if (!apartment.join()) return std::nullopt;
     ComPtr<IFileSaveDialog> dialog;
     if (FAILED(create(dialog.put())) || !dialog) return std::nullopt;
-    return run_dialog(dialog.get(), default_name, extension);
+    return run_dialog(dialog.get(), default_name, extension, shown);
 }
 
 }  // namespace brevolan::windows_platform

@@ -1,13 +1,14 @@
 #include "windows_commands.hpp"
 
 #include "file_write.hpp"
-#include "save_dialog.hpp"
 
 namespace brevolan::windows_platform {
 
 std::optional<std::string> WindowsCommands::choose_save_path(std::string_view default_name,
                                                              std::string_view extension) {
-    return windows_platform::choose_save_path(default_name, extension);
+    // The page stays usable while the dialog is open; a second one would hide the first.
+    if (shown_.showing()) return std::nullopt;
+    return windows_platform::choose_save_path(default_name, extension, save_dialog_, &shown_);
 }
 
 std::optional<std::string> WindowsCommands::write_text_file(std::string_view path, std::string_view content) {

@@ -1,14 +1,22 @@
 #pragma once
 #include "native_commands.hpp"
+#include "save_dialog.hpp"
 
 namespace brevolan::windows_platform {
 
 // The program's own commands on Windows: the common item dialog and the file calls.
 class WindowsCommands final : public NativeCommands {
 public:
+    explicit WindowsCommands(SaveDialogFactory save_dialog = create_system_save_dialog) : save_dialog_(save_dialog) {}
     std::optional<std::string> choose_save_path(std::string_view default_name,
                                                 std::string_view extension) override;
     std::optional<std::string> write_text_file(std::string_view path, std::string_view content) override;
+    // Closes a save dialog that is open, as cancelled.
+    void close_dialog() { shown_.close(); }
+
+private:
+    SaveDialogFactory save_dialog_;
+    ShownDialog shown_;
 };
 
 }  // namespace brevolan::windows_platform

@@ -8,8 +8,10 @@
 #include "handles.hpp"
 #include "main_window.hpp"
 #include "os_error_text.hpp"
+#include "single_instance.hpp"
 #include "web_view.hpp"
 #include "webview_runtime.hpp"
+#include "wide_text.hpp"
 #include "window_plugin.hpp"
 #include "windows_commands.hpp"
 
@@ -22,55 +24,94 @@ int fatal(const std::string& reason) {
     return kFatalExitCode;
 }
 
+// The runtime's answer before any window exists: nothing when it can show the interface,
+// else the reason to end with, after its dialog.
+std::optional<std::string> runtime_refusal() {
+    const RuntimeCheck runtime = check_webview_runtime();
+    switch (runtime.outcome) {
+        case RuntimeCheck::Outcome::Found: return std::nullopt;
+        case RuntimeCheck::Outcome::Missing: show_missing_runtime_dialog(); return "WebView2 Runtime not found";
+        case RuntimeCheck::Outcome::TooOld:
+            show_outdated_runtime_dialog(runtime.version);
+            return "WebView2 Runtime " + runtime.version + " is older than " +
+                   to_utf8(kOldestRuntime).value_or(std::string{});
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::variant<int, ShellError> WindowsShell::run(AppContext context) {
-    if (!webview_runtime_installed()) {
-        show_missing_runtime_dialog();
-        return fatal("WebView2 Runtime not found");
+    const std::wstring data_folder = user_data_folder();
+    // Held until the process ends; a second start for the same data touches none of it.
+    const UniqueHandle data_claim = claim_user_data(data_folder);
+    if (!data_claim) {
+        if (!raise_running_window(data_folder)) tell_already_open();
+        return 0;
     }
+    if (const auto refused = runtime_refusal()) return fatal(*refused);
     enable_per_monitor_dpi();
     // The web view calls back on this thread, which must be a single-threaded apartment.
     ComApartment apartment;
     if (!apartment.join()) return fatal("COM could not be initialised for the window's thread");
 
-    WindowsCommands commands;
+    WindowsCommands commands(system_.save_dialog);
     Plugins plugins{{"app", app_plugin()}};
     std::optional<std::string> failure;
     std::unique_ptr<WebView> web_view;
     std::unique_ptr<CloseGuard> guard;
+    std::unique_ptr<MainWindow> window;
+    const auto later = [&window](std::function<void()> task) {
+        if (window) window->post(std::move(task));
+    };
     BridgeCalls calls(context.access, plugins, commands);
-    BridgeTargets bridge{&context, &calls, [&guard] {
+    BridgeTargets bridge{&context, &calls,
+                         [&guard] {
                              if (guard) guard->page_flushed();
-                         }};
+                         },
+                         later};
 
-    const std::unique_ptr<MainWindow> window = MainWindow::create(
-        context.window, MainWindow::Events{
-                            .resized = [&web_view](const RECT& client) {
-                                if (web_view) web_view->resize(client);
-                            },
-                            .focused = [&web_view] {
-                                if (web_view) web_view->focus();
-                            },
-                            .close_requested = [&guard] { guard->request_close(); },
-                            .session_ending = [&guard] { guard->close_and_wait(); },
-                        });
+    window = MainWindow::create(
+        context.window,
+        MainWindow::Events{
+            .resized = [&web_view](const RECT& client) {
+                if (web_view) web_view->resize(client);
+            },
+            .moved = [&web_view] {
+                if (web_view) web_view->window_moved();
+            },
+            .focused = [&web_view] {
+                if (web_view) web_view->focus();
+            },
+            .close_requested = [&guard] { guard->request_close(); },
+            .session_ending = [&guard] { guard->close_and_wait(); },
+        },
+        system_.dark_frame);
     if (!window) return fatal("the main window could not be created: " + os_error_text(GetLastError()));
+    mark_instance_window(window->handle(), data_folder);
     plugins.emplace("window", window_plugin(window->handle()));
 
     const auto end_loop = [&] {
+        // A save dialog has no owner window that would end with this one.
+        commands.close_dialog();
         if (web_view) web_view->close();
         window->destroy();
         PostQuitMessage(0);
     };
+    // The guard may finish inside the runtime's callbacks; the view goes afterwards.
     guard = std::make_unique<CloseGuard>(
         window->handle(), [&web_view] { return web_view ? web_view->view() : nullptr; }, config::kCloseGraceMs,
-        end_loop);
-    web_view = std::make_unique<WebView>(WebView::Setup{&context, window->handle(), &bridge,
-                                                        [&](const std::string& reason) {
-                                                            failure = reason;
-                                                            end_loop();
-                                                        }});
+        [&] { later(end_loop); });
+    web_view = std::make_unique<WebView>(WebView::Setup{
+        &context, window->handle(), &bridge,
+        [&](const std::string& reason, HRESULT result) {
+            later([&, reason, result] {
+                if (means_runtime_missing(result)) show_missing_runtime_dialog();
+                failure = reason;
+                end_loop();
+            });
+        },
+        later});
     window->show();
     web_view->start();
 

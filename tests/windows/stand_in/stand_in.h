@@ -15,6 +15,11 @@ __declspec(dllimport) void standin_reset();
 // Stand-in objects the shell still holds.
 __declspec(dllimport) int standin_live_objects();
 
+// The runtime version the loader finds; nothing: no runtime.
+__declspec(dllimport) void standin_runtime(const wchar_t* version);
+// How many of the runtime's callbacks into the shell are on the stack now.
+__declspec(dllimport) int standin_callback_depth();
+
 // Makes the named step ("environment" or "controller") complete with `result`.
 __declspec(dllimport) void standin_fail(const char* step, HRESULT result);
 
@@ -37,6 +42,10 @@ __declspec(dllimport) void standin_process_failed(int kind);
 // and body into the buffers, each ended with a NUL.
 __declspec(dllimport) int standin_resource(const wchar_t* uri, char* headers, int headers_size, char* body,
                                            int body_size);
+// ContentLoading: the view begins to load a new document.
+__declspec(dllimport) void standin_content_loading();
+// DownloadStarting: 1 when the shell cancelled the download.
+__declspec(dllimport) int standin_download_starting(const wchar_t* uri);
 // ContextMenuRequested with the entries of these names ("-" a separator), separated by
 // blanks: the names the shell kept, the same way.
 __declspec(dllimport) void standin_context_menu(const wchar_t* names, wchar_t* kept, int kept_size);

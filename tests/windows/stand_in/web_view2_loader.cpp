@@ -54,6 +54,10 @@ struct State {
     void* script_data = nullptr;
     ICoreWebView2ExecuteScriptCompletedHandler* pending_script = nullptr;
     struct View* view = nullptr;
+    // The runtime the loader finds; empty: none.
+    std::wstring runtime_version = L"131.0.2903.40";
+    // How many of the runtime's callbacks into the shell are running now.
+    int callback_depth = 0;
 };
 
 State& state() {
@@ -65,6 +69,14 @@ void record(std::string line) {
     state().calls.push_back(std::move(line));
     state().call_times.push_back(GetTickCount64());
 }
+
+// Marks a callback into the shell while it runs.
+struct InCallback {
+    InCallback() { ++state().callback_depth; }
+    ~InCallback() { --state().callback_depth; }
+    InCallback(const InCallback&) = delete;
+    InCallback& operator=(const InCallback&) = delete;
+};
 
 // --- Objects ------------------------------------------------------------------------
 
@@ -242,7 +254,7 @@ const ICoreWebView2Frame2Vtbl* frame_table() {
 struct View : Object {
     Settings* settings = nullptr;
     Frame* frame = nullptr;  // the one frame inside the page, once a test has made it
-    Handlers messages, navigations, new_windows, resources, failures, frames, menus;
+    Handlers messages, navigations, new_windows, resources, failures, frames, menus, downloads, documents;
     ~View() {
         if (settings != nullptr) release(settings);
         if (frame != nullptr) release(frame);
@@ -301,6 +313,15 @@ const ICoreWebView2_11Vtbl* view_table() {
             record("AddWebResourceRequestedFilter " + utf8(uri) + " " + std::to_string(context));
             return S_OK;
         };
+        table.put_DefaultDownloadDialogCornerAlignment =
+            [](ICoreWebView2_11*, COREWEBVIEW2_DEFAULT_DOWNLOAD_DIALOG_CORNER_ALIGNMENT corner) -> HRESULT {
+            record("put_DefaultDownloadDialogCornerAlignment " + std::to_string(corner));
+            return S_OK;
+        };
+        table.put_DefaultDownloadDialogMargin = [](ICoreWebView2_11*, POINT margin) -> HRESULT {
+            record("put_DefaultDownloadDialogMargin " + std::to_string(margin.x) + " " + std::to_string(margin.y));
+            return S_OK;
+        };
 #define ADD_EVENT(Event, Handler, member)                                                                    \
     table.add_##Event = [](ICoreWebView2_11* self, Handler* handler, EventRegistrationToken* token) -> HRESULT { \
         record("add_" #Event);                                                                               \
@@ -313,6 +334,8 @@ const ICoreWebView2_11Vtbl* view_table() {
         ADD_EVENT(ProcessFailed, ICoreWebView2ProcessFailedEventHandler, failures);
         ADD_EVENT(FrameCreated, ICoreWebView2FrameCreatedEventHandler, frames);
         ADD_EVENT(ContextMenuRequested, ICoreWebView2ContextMenuRequestedEventHandler, menus);
+        ADD_EVENT(DownloadStarting, ICoreWebView2DownloadStartingEventHandler, downloads);
+        ADD_EVENT(ContentLoading, ICoreWebView2ContentLoadingEventHandler, documents);
 #undef ADD_EVENT
         return table;
     }();
@@ -342,6 +365,10 @@ const ICoreWebView2ControllerVtbl* controller_table() {
         };
         table.MoveFocus = [](ICoreWebView2Controller*, COREWEBVIEW2_MOVE_FOCUS_REASON) -> HRESULT {
             record("MoveFocus");
+            return S_OK;
+        };
+        table.NotifyParentWindowPositionChanged = [](ICoreWebView2Controller*) -> HRESULT {
+            record("NotifyParentWindowPositionChanged");
             return S_OK;
         };
         table.Close = [](ICoreWebView2Controller*) -> HRESULT {
@@ -481,6 +508,7 @@ const ICoreWebView2EnvironmentVtbl* environment_table() {
                     auto* handler = static_cast<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler*>(raw);
                     const HRESULT result = state().controller_result;
                     Controller* controller = SUCCEEDED(result) ? make_controller() : nullptr;
+                    const InCallback inside;
                     handler->lpVtbl->Invoke(handler, result, reinterpret_cast<ICoreWebView2Controller*>(controller));
                     if (controller != nullptr) release(controller);
                     handler->lpVtbl->Release(handler);
@@ -572,7 +600,10 @@ std::string text_option(ICoreWebView2EnvironmentOptions* options) {
 
 template <typename Handler, typename Sender, typename Args>
 void raise(const Handlers& handlers, Sender* sender, Args* args) {
-    for (Handler* handler : handlers.all<Handler>()) handler->lpVtbl->Invoke(handler, sender, args);
+    for (Handler* handler : handlers.all<Handler>()) {
+        const InCallback inside;
+        handler->lpVtbl->Invoke(handler, sender, args);
+    }
 }
 
 }  // namespace
@@ -594,11 +625,40 @@ EXPORT HRESULT STDAPICALLTYPE CreateCoreWebView2EnvironmentWithOptions(
             const HRESULT result = state().environment_result;
             Environment* environment =
                 SUCCEEDED(result) ? make<Environment>(environment_table(), {&IID_ICoreWebView2Environment}) : nullptr;
+            const InCallback inside;
             handler->lpVtbl->Invoke(handler, result, reinterpret_cast<ICoreWebView2Environment*>(environment));
             if (environment != nullptr) release(environment);
             handler->lpVtbl->Release(handler);
         },
         handler);
+    return S_OK;
+}
+
+// Dotted numbers, compared part by part; a channel's name after a blank does not count.
+std::vector<long> version_parts(const wchar_t* version) {
+    std::vector<long> parts;
+    for (const wchar_t* at = version; *at != L'\0' && *at != L' ';) {
+        wchar_t* end = nullptr;
+        parts.push_back(wcstol(at, &end, 10));
+        if (end == at) break;
+        at = *end == L'.' ? end + 1 : end;
+    }
+    return parts;
+}
+
+EXPORT HRESULT STDAPICALLTYPE GetAvailableCoreWebView2BrowserVersionString(PCWSTR browser_folder,
+                                                                          LPWSTR* version) {
+    record("GetAvailableCoreWebView2BrowserVersionString " + utf8(browser_folder));
+    if (version == nullptr) return E_POINTER;
+    const std::wstring& installed = state().runtime_version;
+    *version = installed.empty() ? nullptr : handed_out(installed.c_str());
+    return installed.empty() ? HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND) : S_OK;
+}
+
+EXPORT HRESULT STDAPICALLTYPE CompareBrowserVersions(PCWSTR first, PCWSTR second, int* result) {
+    if (first == nullptr || second == nullptr || result == nullptr) return E_INVALIDARG;
+    const auto a = version_parts(first), b = version_parts(second);
+    *result = a < b ? -1 : (b < a ? 1 : 0);
     return S_OK;
 }
 
@@ -617,6 +677,9 @@ EXPORT void standin_reset() {
     s.live = live;
 }
 
+EXPORT void standin_runtime(const wchar_t* version) { state().runtime_version = version != nullptr ? version : L""; }
+EXPORT int standin_callback_depth() { return state().callback_depth; }
+
 EXPORT void standin_fail(const char* step, HRESULT result) {
     if (std::strcmp(step, "environment") == 0) state().environment_result = result;
     if (std::strcmp(step, "controller") == 0) state().controller_result = result;
@@ -633,7 +696,10 @@ EXPORT void standin_complete_script(const wchar_t* json) {
     State& s = state();
     ICoreWebView2ExecuteScriptCompletedHandler* handler = std::exchange(s.pending_script, nullptr);
     if (handler == nullptr) return;
-    handler->lpVtbl->Invoke(handler, S_OK, json);
+    {
+        const InCallback inside;
+        handler->lpVtbl->Invoke(handler, S_OK, json);
+    }
     handler->lpVtbl->Release(handler);
 }
 
@@ -811,5 +877,53 @@ EXPORT void standin_context_menu(const wchar_t* names, wchar_t* kept, int kept_s
     std::wstring left;
     for (const MenuItem* item : args->items->items) left += (left.empty() ? L"" : L" ") + item->name;
     lstrcpynW(kept, left.c_str(), kept_size);
+    release(args);
+}
+
+EXPORT int standin_download_starting(const wchar_t* uri) {
+    View* view = state().view;
+    if (view == nullptr) return -1;
+    static const ICoreWebView2DownloadStartingEventArgsVtbl table = [] {
+        auto t = base_table<ICoreWebView2DownloadStartingEventArgsVtbl>();
+        t.put_Cancel = [](ICoreWebView2DownloadStartingEventArgs* self, BOOL cancel) -> HRESULT {
+            record(std::string("download put_Cancel ") + (cancel ? "1" : "0"));
+            reinterpret_cast<TextArgs*>(self)->flag = cancel;
+            return S_OK;
+        };
+        t.get_Cancel = [](ICoreWebView2DownloadStartingEventArgs* self, BOOL* cancel) -> HRESULT {
+            *cancel = reinterpret_cast<TextArgs*>(self)->flag;
+            return S_OK;
+        };
+        t.get_ResultFilePath = [](ICoreWebView2DownloadStartingEventArgs* self, LPWSTR* path) -> HRESULT {
+            *path = handed_out(reinterpret_cast<TextArgs*>(self)->json.c_str());
+            return S_OK;
+        };
+        t.put_ResultFilePath = [](ICoreWebView2DownloadStartingEventArgs*, LPCWSTR path) -> HRESULT {
+            record("download put_ResultFilePath " + utf8(path));
+            return S_OK;
+        };
+        t.put_Handled = [](ICoreWebView2DownloadStartingEventArgs*, BOOL handled) -> HRESULT {
+            record(std::string("download put_Handled ") + (handled ? "1" : "0"));
+            return S_OK;
+        };
+        return t;
+    }();
+    auto* args = make<TextArgs>(&table, {&IID_ICoreWebView2DownloadStartingEventArgs});
+    args->uri = uri;
+    args->json = L"C:\\users\\lage\\Downloads\\Lagebild.json";
+    raise<ICoreWebView2DownloadStartingEventHandler>(view->downloads, as<ICoreWebView2>(view),
+                                                     as<ICoreWebView2DownloadStartingEventArgs>(args));
+    const int cancelled = args->flag ? 1 : 0;
+    release(args);
+    return cancelled;
+}
+
+EXPORT void standin_content_loading() {
+    View* view = state().view;
+    if (view == nullptr) return;
+    static const ICoreWebView2ContentLoadingEventArgsVtbl table = base_table<ICoreWebView2ContentLoadingEventArgsVtbl>();
+    auto* args = make<TextArgs>(&table, {&IID_ICoreWebView2ContentLoadingEventArgs});
+    raise<ICoreWebView2ContentLoadingEventHandler>(view->documents, as<ICoreWebView2>(view),
+                                                   as<ICoreWebView2ContentLoadingEventArgs>(args));
     release(args);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The page's road to the host: an injected `window.brevolanHost.invoke` posts each call
 // as a web message with an id; the host checks the sender, answers through the command
-// handler and posts the reply with that id back to the document's frame.
+// handler from the window's message loop and posts the reply with that id back to the
+// document's frame.
 #include <functional>
 
 #include "WebView2.h"
@@ -15,6 +16,8 @@ struct BridgeTargets {
     BridgeCalls* calls;
     // The own top-level page has finished its pending save after a close request.
     std::function<void()> page_flushed;
+    // Runs a task from the window's message loop.
+    std::function<void(std::function<void()>)> later;
 };
 
 // Installs the invoke script and the message handlers of the view and of each of its

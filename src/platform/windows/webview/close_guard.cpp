@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "com_object.hpp"
+#include "pending_save.hpp"
 
 namespace brevolan::windows_platform {
 
@@ -10,15 +11,6 @@ namespace {
 
 constexpr UINT_PTR kGraceTimer = 0xB5E1;
 constexpr const wchar_t* kGuardProperty = L"BrevolanCloseGuard";
-
-// Answers at once (false) when the page has nothing to save; otherwise it posts
-// {flushed: true} once its save has ended, whatever its outcome.
-constexpr const wchar_t* kFlushScript = LR"js((() => {
-  if (typeof window.brevolanFlushPendingSave !== "function") return false;
-  Promise.resolve().then(() => window.brevolanFlushPendingSave()).catch(() => {}).then(
-    () => window.chrome.webview.postMessage({ flushed: true }));
-  return true;
-})())js";
 
 std::atomic<HWND> console_window{nullptr};
 

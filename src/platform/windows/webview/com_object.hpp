@@ -54,7 +54,14 @@ class Callback<Handler, HRESULT (STDMETHODCALLTYPE Handler::*)(Arguments...)> fi
 public:
     template <typename Function>
     explicit Callback(Function&& function) : function_(std::forward<Function>(function)) {}
-    HRESULT STDMETHODCALLTYPE Invoke(Arguments... arguments) override { return function_(arguments...); }
+    // An exception unwinding into the runtime would end the program: it ends here.
+    HRESULT STDMETHODCALLTYPE Invoke(Arguments... arguments) override {
+        try {
+            return function_(arguments...);
+        } catch (...) {
+            return E_UNEXPECTED;
+        }
+    }
 
 private:
     std::function<HRESULT(Arguments...)> function_;

@@ -16,6 +16,7 @@ const IID& interface_id();
     inline const IID& interface_id<Interface>() { return IID_##Interface; }
 
 BREVOLAN_INTERFACE_ID(ICoreWebView2_4)
+BREVOLAN_INTERFACE_ID(ICoreWebView2_9)
 BREVOLAN_INTERFACE_ID(ICoreWebView2_11)
 BREVOLAN_INTERFACE_ID(ICoreWebView2Settings3)
 BREVOLAN_INTERFACE_ID(ICoreWebView2Settings5)
@@ -27,6 +28,7 @@ BREVOLAN_INTERFACE_ID(ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler
 BREVOLAN_INTERFACE_ID(ICoreWebView2CreateCoreWebView2ControllerCompletedHandler)
 BREVOLAN_INTERFACE_ID(ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler)
 BREVOLAN_INTERFACE_ID(ICoreWebView2ExecuteScriptCompletedHandler)
+BREVOLAN_INTERFACE_ID(ICoreWebView2ContentLoadingEventHandler)
 BREVOLAN_INTERFACE_ID(ICoreWebView2WebMessageReceivedEventHandler)
 BREVOLAN_INTERFACE_ID(ICoreWebView2FrameWebMessageReceivedEventHandler)
 BREVOLAN_INTERFACE_ID(ICoreWebView2FrameCreatedEventHandler)
@@ -35,6 +37,7 @@ BREVOLAN_INTERFACE_ID(ICoreWebView2NewWindowRequestedEventHandler)
 BREVOLAN_INTERFACE_ID(ICoreWebView2WebResourceRequestedEventHandler)
 BREVOLAN_INTERFACE_ID(ICoreWebView2ProcessFailedEventHandler)
 BREVOLAN_INTERFACE_ID(ICoreWebView2ContextMenuRequestedEventHandler)
+BREVOLAN_INTERFACE_ID(ICoreWebView2DownloadStartingEventHandler)
 
 #undef BREVOLAN_INTERFACE_ID
 

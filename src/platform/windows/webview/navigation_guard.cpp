@@ -1,15 +1,24 @@
 #include "navigation_guard.hpp"
 
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "access_check.hpp"
+#include "app_config.hpp"
 #include "com_object.hpp"
 #include "taken_text.hpp"
 
 namespace brevolan::windows_platform {
 
 namespace {
+
+// The own pages, and the page's own blob addresses: a download link of the page starts
+// as a navigation to one, which becomes the download.
+bool may_navigate_to(std::string_view uri) {
+    static const std::string own_blobs = "blob:" + std::string(config::kOrigin) + "/";
+    return has_own_origin(uri) || uri.starts_with(own_blobs);
+}
 
 // The entries that edit text; back, forward, reload, save, print, links, images and
 // the developer tools go.
@@ -63,7 +72,7 @@ HRESULT guard_navigation(ICoreWebView2* view) {
         [](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
             LPWSTR uri = nullptr;
             args->get_Uri(&uri);
-            if (!has_own_origin(taken_text(uri))) args->put_Cancel(TRUE);
+            if (!may_navigate_to(taken_text(uri))) args->put_Cancel(TRUE);
             return S_OK;
         });
     HRESULT result = view->add_NavigationStarting(on_navigation.get(), &token);

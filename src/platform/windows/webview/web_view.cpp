@@ -4,9 +4,11 @@
 
 #include "asset_responses.hpp"
 #include "com_object.hpp"
+#include "downloads.hpp"
+#include "environment_options.hpp"
 #include "navigation_guard.hpp"
 #include "os_error_text.hpp"
-#include "environment_options.hpp"
+#include "pending_save.hpp"
 #include "wide_text.hpp"
 
 namespace brevolan::windows_platform {
@@ -97,14 +99,18 @@ HRESULT WebView::prepare_view() {
     HRESULT result = serve_own_scheme(view_.get(), environment_.get(), setup_.context->assets.table);
     if (SUCCEEDED(result)) result = install_bridge(view_.get(), setup_.bridge);
     if (SUCCEEDED(result)) result = guard_navigation(view_.get());
+    if (SUCCEEDED(result)) result = keep_downloads(view_.get(), GetDpiForWindow(setup_.window));
     if (FAILED(result)) return result;
 
     const std::weak_ptr<WebView*> self = self_;
+    // A new view replaces this one's controller, which may not go inside its own event.
     const auto on_failure = callback<ICoreWebView2ProcessFailedEventHandler>(
-        [self](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) {
+        [self, later = setup_.later](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) {
             COREWEBVIEW2_PROCESS_FAILED_KIND kind{};
             args->get_ProcessFailedKind(&kind);
-            if (const auto alive = self.lock()) (*alive)->process_failed(kind);
+            later([self, kind] {
+                if (const auto alive = self.lock()) (*alive)->process_failed(kind);
+            });
             return S_OK;
         });
     EventRegistrationToken token{};
@@ -119,13 +125,12 @@ HRESULT WebView::prepare_view() {
     return view_->Navigate(start_address().c_str());
 }
 
-// The interface keeps its work in the local database, so loading it again loses none.
+// The interface keeps its work in the local database, so loading it again after its
+// process ended loses none.
 void WebView::process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND kind) {
     switch (kind) {
-        case COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED:
-        case COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE:
-            if (view_) view_->Navigate(start_address().c_str());
-            break;
+        case COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED: reload(); break;
+        case COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE: page_unresponsive(); break;
         case COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED:
             // The whole runtime is gone with its view: a new one is made.
             close();
@@ -133,6 +138,34 @@ void WebView::process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND kind) {
             break;
         default: break;  // a helper process, which the runtime starts again itself
     }
+}
+
+// A slow page (a large journal, a slow machine) still holds the change of its last
+// moments: it is asked to save it, and loaded again only when it has answered nothing for
+// a long time. Its answer to the request shows it is back.
+void WebView::page_unresponsive() {
+    if (!view_) return;
+    const ULONGLONG now = GetTickCount64();
+    if (unresponsive_since_ == 0) {
+        unresponsive_since_ = now;
+        const std::weak_ptr<WebView*> self = self_;
+        const auto answered = callback<ICoreWebView2ExecuteScriptCompletedHandler>([self](HRESULT, LPCWSTR) {
+            if (const auto alive = self.lock()) (*alive)->unresponsive_since_ = 0;
+            return S_OK;
+        });
+        view_->ExecuteScript(kFlushScript, answered.get());
+        return;
+    }
+    if (now - unresponsive_since_ >= kUnresponsiveLimitMs) reload();
+}
+
+void WebView::reload() {
+    unresponsive_since_ = 0;
+    if (view_) view_->Navigate(start_address().c_str());
+}
+
+void WebView::window_moved() {
+    if (controller_) controller_->NotifyParentWindowPositionChanged();
 }
 
 void WebView::resize(const RECT& bounds) {
@@ -144,6 +177,7 @@ void WebView::focus() {
 }
 
 void WebView::close() {
+    unresponsive_since_ = 0;
     view_.reset();
     if (controller_) controller_->Close();
     controller_.reset();
@@ -152,7 +186,7 @@ void WebView::close() {
 
 void WebView::fail(const std::string& step, HRESULT result) {
     close();
-    if (setup_.failed) setup_.failed(step + ": " + os_error_text(static_cast<DWORD>(result)));
+    if (setup_.failed) setup_.failed(step + ": " + hresult_text(result), result);
 }
 
 }  // namespace brevolan::windows_platform

@@ -2,7 +2,8 @@
 // The WebView2 view of the main window, made through the loader in three steps
 // (environment, controller, view), each completed on the window's thread. It shows the
 // interface under the own scheme, with the bridge and the navigation guard in place,
-// and loads the interface again when the runtime's processes fail.
+// and loads the interface again when the runtime's processes end. A page that is only
+// slow is left to recover.
 #include <windows.h>
 
 #include <functional>
@@ -22,9 +23,14 @@ public:
         const AppContext* context;
         HWND window;
         const BridgeTargets* bridge;
-        // The view could not be made; the text says why.
-        std::function<void(const std::string& reason)> failed;
+        // The view could not be made; the text says why, `result` is the runtime's code.
+        std::function<void(const std::string& reason, HRESULT result)> failed;
+        // Runs a task from the window's message loop, outside the runtime's callbacks.
+        std::function<void(std::function<void()>)> later;
     };
+
+    // How long the page may stay unresponsive before it is loaded again.
+    static constexpr ULONGLONG kUnresponsiveLimitMs = 30000;
 
     explicit WebView(Setup setup) : setup_(std::move(setup)) {}
     ~WebView();
@@ -33,6 +39,8 @@ public:
 
     void start();
     void resize(const RECT& bounds);
+    // The window moved: the view's pop-ups (a select's list) open where it is now.
+    void window_moved();
     void focus();
     // Nothing until the view exists.
     ICoreWebView2* view() const { return view_.get(); }
@@ -43,6 +51,8 @@ private:
     HRESULT controller_created(HRESULT result, ICoreWebView2Controller* controller);
     HRESULT prepare_view();
     void process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND kind);
+    void page_unresponsive();
+    void reload();
     void fail(const std::string& step, HRESULT result);
 
     Setup setup_;
@@ -51,6 +61,8 @@ private:
     ComPtr<ICoreWebView2Environment> environment_;
     ComPtr<ICoreWebView2Controller> controller_;
     ComPtr<ICoreWebView2> view_;
+    // When the runtime first reported the page unresponsive; 0 while it answers.
+    ULONGLONG unresponsive_since_ = 0;
 };
 
 // Where the runtime keeps the profile (the local database among it): "Brevolan" in the

@@ -1,0 +1,92 @@
+#include "single_instance.hpp"
+
+#include <cstdint>
+#include <cstdio>
+
+#include "main_window.hpp"
+
+namespace brevolan::windows_platform {
+
+namespace {
+
+constexpr const wchar_t* kMarkProperty = L"BrevolanUserData";
+constexpr DWORD kWaitForWindowMs = 5000;
+constexpr DWORD kLookAgainMs = 100;
+
+// FNV-1a over the folder's UTF-16 units, in lower case: the file system ignores case.
+std::uint64_t folder_hash(std::wstring_view folder) {
+    std::wstring lower(folder);
+    if (!lower.empty()) CharLowerBuffW(lower.data(), static_cast<DWORD>(lower.size()));
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const wchar_t unit : lower) {
+        hash ^= static_cast<std::uint16_t>(unit);
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+// A window property holds a pointer-sized value, and none is told apart from zero.
+HANDLE mark_of(std::wstring_view folder) {
+    return reinterpret_cast<HANDLE>(static_cast<ULONG_PTR>(folder_hash(folder) | 1));
+}
+
+struct Search {
+    HANDLE mark;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK match_window(HWND window, LPARAM raw) {
+    auto* search = reinterpret_cast<Search*>(raw);
+    wchar_t kind[64] = {};
+    GetClassNameW(window, kind, 64);
+    if (std::wstring_view(kind) != MainWindow::kClassName || GetPropW(window, kMarkProperty) != search->mark)
+        return TRUE;
+    search->found = window;
+    return FALSE;
+}
+
+HWND find_marked_window(std::wstring_view folder) {
+    Search search{mark_of(folder)};
+    for (DWORD waited = 0;; waited += kLookAgainMs) {
+        EnumWindows(match_window, reinterpret_cast<LPARAM>(&search));
+        if (search.found != nullptr || waited >= kWaitForWindowMs) return search.found;
+        Sleep(kLookAgainMs);
+    }
+}
+
+}  // namespace
+
+std::wstring instance_mutex_name(std::wstring_view user_data_folder) {
+    wchar_t hex[17];
+    std::swprintf(hex, 17, L"%016llx", static_cast<unsigned long long>(folder_hash(user_data_folder)));
+    return std::wstring(L"Local\\Brevolan-") + hex;
+}
+
+UniqueHandle claim_user_data(std::wstring_view user_data_folder) {
+    UniqueHandle mutex(CreateMutexW(nullptr, FALSE, instance_mutex_name(user_data_folder).c_str()));
+    // A mutex that exists belongs to the first start; this handle to it is let go again.
+    if (mutex && GetLastError() == ERROR_ALREADY_EXISTS) mutex.reset();
+    return mutex;
+}
+
+void mark_instance_window(HWND window, std::wstring_view user_data_folder) {
+    SetPropW(window, kMarkProperty, mark_of(user_data_folder));
+}
+
+bool raise_running_window(std::wstring_view user_data_folder) {
+    const HWND window = find_marked_window(user_data_folder);
+    if (window == nullptr) return false;
+    if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
+    // The system lets the process the user just started give the foreground away.
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    AllowSetForegroundWindow(owner);
+    return SetForegroundWindow(window) != FALSE;
+}
+
+void tell_already_open() {
+    MessageBoxW(nullptr, L"Brevolan ist bereits geöffnet.\n\nBitte arbeiten Sie im offenen Brevolan-Fenster weiter.",
+                L"Brevolan", MB_OK | MB_ICONINFORMATION | MB_SETFOREGROUND);
+}
+
+}  // namespace brevolan::windows_platform

@@ -1,0 +1,12 @@
+#pragma once
+// The page's downloads (backups, pictures, the Lagefilm text) go where the web view puts
+// them, the user's Downloads folder, under a name of their own, without a question for
+// each file; the web view's own notice tells where, and closes with its own button. It
+// opens at the view's lower left, over the map, rather than over the toolbar.
+#include "WebView2.h"
+
+namespace brevolan::windows_platform {
+
+HRESULT keep_downloads(ICoreWebView2* view, UINT dpi);
+
+}  // namespace brevolan::windows_platform

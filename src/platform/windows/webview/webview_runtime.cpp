@@ -1,0 +1,69 @@
+#include "webview_runtime.hpp"
+
+#include <commctrl.h>
+#include <shellapi.h>
+
+#include "WebView2.h"
+#include "handles.hpp"
+#include "wide_text.hpp"
+
+namespace brevolan::windows_platform {
+
+namespace {
+
+constexpr const wchar_t* kDownloadLink =
+    L"<A HREF=\"https://developer.microsoft.com/microsoft-edge/webview2/\">"
+    L"https://developer.microsoft.com/microsoft-edge/webview2/</A>";
+
+HRESULT CALLBACK on_dialog_event(HWND, UINT notification, WPARAM, LPARAM detail, LONG_PTR) {
+    if (notification == TDN_HYPERLINK_CLICKED)
+        ShellExecuteW(nullptr, L"open", reinterpret_cast<const wchar_t*>(detail), nullptr, nullptr, SW_SHOWNORMAL);
+    return S_OK;
+}
+
+void show_runtime_dialog(const std::wstring& content) {
+    TASKDIALOGCONFIG config{};
+    config.cbSize = sizeof config;
+    config.dwFlags = TDF_ENABLE_HYPERLINKS;
+    config.dwCommonButtons = TDCBF_OK_BUTTON;
+    config.pszWindowTitle = L"Error";
+    config.pszMainIcon = TD_ERROR_ICON;
+    config.pszContent = content.c_str();
+    config.pfCallback = on_dialog_event;
+    TaskDialogIndirect(&config, nullptr, nullptr, nullptr);
+}
+
+}  // namespace
+
+RuntimeCheck check_webview_runtime() {
+    LPWSTR raw = nullptr;
+    const HRESULT asked = GetAvailableCoreWebView2BrowserVersionString(nullptr, &raw);
+    const CoTaskMemPtr<wchar_t> version(raw);
+    // Older loaders answer success without a version when they find none.
+    if (FAILED(asked) || !version || *version == L'\0') return {RuntimeCheck::Outcome::Missing, {}};
+    std::string text = to_utf8(version.get()).value_or(std::string{});
+    int order = 0;
+    if (FAILED(CompareBrowserVersions(version.get(), kOldestRuntime, &order)))
+        return {RuntimeCheck::Outcome::Missing, std::move(text)};
+    return {order < 0 ? RuntimeCheck::Outcome::TooOld : RuntimeCheck::Outcome::Found, std::move(text)};
+}
+
+bool means_runtime_missing(HRESULT result) {
+    return result == HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND) || result == HRESULT_FROM_WIN32(ERROR_PRODUCT_UNINSTALLED);
+}
+
+void show_missing_runtime_dialog() {
+    show_runtime_dialog(std::wstring(L"Could not find the WebView2 Runtime.\n\n"
+                                     L"Make sure it is installed or download it from ") +
+                        kDownloadLink +
+                        L"\n\nYou may have it installed on another user account, but it is not available for this one.");
+}
+
+void show_outdated_runtime_dialog(const std::string& version) {
+    show_runtime_dialog(L"Die installierte WebView2 Runtime (Version " + to_wide(version) +
+                        L") ist zu alt für Brevolan.\n\nBrevolan braucht Version " + kOldestRuntime +
+                        L" oder neuer. Bitte aktualisieren Sie die Runtime oder laden Sie sie herunter: " +
+                        kDownloadLink);
+}
+
+}  // namespace brevolan::windows_platform

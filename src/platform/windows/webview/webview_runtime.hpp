@@ -1,0 +1,34 @@
+#pragma once
+// Whether the system's WebView2 Runtime can show the interface, as its loader tells, and
+// the dialogs that tell the user when it cannot.
+#include <windows.h>
+
+#include <string>
+
+namespace brevolan::windows_platform {
+
+// The oldest runtime that registers the own scheme through the environment's options.
+inline constexpr const wchar_t* kOldestRuntime = L"108.0.1587.40";
+
+struct RuntimeCheck {
+    enum class Outcome { Found, Missing, TooOld };
+    Outcome outcome;
+    std::string version;  // the installed one, when there is one
+};
+
+// Asks the loader, which knows every channel, policy and install of the runtime; the
+// updater's records in the registry may be missing or stale.
+RuntimeCheck check_webview_runtime();
+
+// A result of the environment's creation that means the runtime went away after the
+// check, or was never complete.
+bool means_runtime_missing(HRESULT result);
+
+// The modal error dialog that tells the user to install the runtime, with a link to its
+// download page that opens in the system's browser. Returns when the user closes it.
+void show_missing_runtime_dialog();
+
+// The same dialog for a runtime older than kOldestRuntime.
+void show_outdated_runtime_dialog(const std::string& version);
+
+}  // namespace brevolan::windows_platform
