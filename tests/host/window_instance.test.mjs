@@ -43,7 +43,7 @@ async function ended(host, withinMs) {
 }
 
 for (const [bus, setUp] of [["with a session bus", withSessionBus], ["without a session bus", withoutSessionBus]]) {
-  test(`${bus}, a second start brings the running window to the front and ends within 5 s, leaving the data as it was`, async () => {
+  test(`${bus}, a second start brings the running window to the front and ends within 5 s, leaving the data as it was`, async (t) => {
     await setUp(async (env) => {
       const home = makeHome();
       const first = startHost(home, {
@@ -61,6 +61,7 @@ for (const [bus, setUp] of [["with a session bus", withSessionBus], ["without a 
       const end = await ended(second, 5000);
       assert.ok(end, "the second start ended within 5 s");
       assert.equal(end.code, 0);
+      t.diagnostic(`the second start ended after ${Math.round(end.ms)} ms`);
       assert.equal(second.count("second-page"), 0, "the second start showed no page");
       xwin("focused", TITLE, "3000");
       assert.equal(windowCount(), 1);

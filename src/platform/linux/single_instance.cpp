@@ -32,10 +32,11 @@ constexpr const char* kSocketName = "instance.socket";
 // the running program answers "raised" once its window is in front.
 constexpr std::string_view kRaise = "raise";
 constexpr std::string_view kRaised = "raised";
-// A start that finds the lock held may come while the running program has not begun to
-// listen yet; it tries again for this long, then waits this long for the answer.
-constexpr auto kConnectPatience = std::chrono::milliseconds(2000);
-constexpr int kAnswerPatienceMs = 2000;
+// The running program listens from the moment it holds the lock, but answers only once its
+// window is up; a start that finds the lock held tries to connect for this long, then waits
+// this long for the answer.
+constexpr auto kConnectPatience = std::chrono::milliseconds(1000);
+constexpr int kAnswerPatienceMs = 3500;
 
 // The socket's name through the folder's open descriptor: a socket's path may hold only
 // 107 bytes, a data folder's path may be longer.
@@ -140,6 +141,18 @@ InstanceLock::InstanceLock(const fs::path& folder) {
         held_elsewhere_ = errno == EWOULDBLOCK;
         lock_.reset();
     }
+    if (lock_) listen_for_later_starts();
+}
+
+void InstanceLock::listen_for_later_starts() {
+    const auto address = socket_address(folder_.get());
+    if (!address) return;
+    // Left behind by a program that ended without cleaning up; the lock says none runs.
+    unlinkat(folder_.get(), kSocketName, 0);
+    listener_ = FileDescriptor(socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (listener_ && (bind(listener_.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0 ||
+                      listen(listener_.get(), 8) != 0))
+        listener_.reset();
 }
 
 InstanceLock::~InstanceLock() {
@@ -148,18 +161,8 @@ InstanceLock::~InstanceLock() {
 }
 
 void InstanceLock::answer_later_starts(GtkWindow* window) {
-    if (!lock_) return;
-    const auto address = socket_address(folder_.get());
-    if (!address) return;
+    if (!listener_) return;
     window_ = window;
-    // Left behind by a program that ended without cleaning up; the lock says none runs.
-    unlinkat(folder_.get(), kSocketName, 0);
-    listener_ = FileDescriptor(socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-    if (!listener_ || bind(listener_.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0 ||
-        listen(listener_.get(), 4) != 0) {
-        listener_.reset();
-        return;
-    }
     listener_source_ = g_unix_fd_add(listener_.get(), G_IO_IN, on_connection, this);
 }
 

@@ -29,6 +29,7 @@ public:
     void answer_later_starts(GtkWindow* window);
 
 private:
+    void listen_for_later_starts();
     static gboolean on_connection(gint fd, GIOCondition, gpointer self);
 
     FileDescriptor folder_;
