@@ -142,10 +142,9 @@ test("a download notice and the notice after a killed page process leave every t
     // cannot be clicked there at all.
     const buttons = toolbar.buttons.map((button, index) => ({ ...button, index })).filter((b) => b.x < toolbar.width);
     assert.ok(buttons.length >= 8, `toolbar: ${JSON.stringify(toolbar.buttons)}`);
-    const shown = await host.next("notice", 15000, (m) => notice.test(m.text) && m.close);
-    // The note has a place of its own beside the page, never over it.
+    // Once the bar has slid in, the note has a place of its own under the page, never over it.
+    const shown = await host.next("notice", 15000, (m) => notice.test(m.text) && m.close?.[1] > m.view.y + m.view.height);
     const [closeX, closeY] = shown.close;
-    assert.ok(closeY > shown.view.y + shown.view.height, `close button at ${shown.close}, view ${JSON.stringify(shown.view)}`);
     const shot = path.join(home, `notice-${round}.ppm`);
     xwin("shot", "Brevolan", shot);
     t.diagnostic(`window with notice ${round}: ${shot}`);

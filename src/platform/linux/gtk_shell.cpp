@@ -49,7 +49,7 @@ void set_icon(GtkWindow* window, const std::vector<std::uint8_t>& rgba) {
 }  // namespace
 
 std::variant<int, ShellError> GtkShell::run(AppContext context) {
-    // Before anything of the data is opened; a later start ends here, as it began.
+    // Before anything of the data is opened: a later start for the same data ends here.
     InstanceLock instance(data_folder());
     if (instance.held_elsewhere()) {
         hand_over_to_running_instance(data_folder());
