@@ -1,5 +1,6 @@
 #include "bridge_calls.hpp"
 
+#include <iterator>
 #include <utility>
 
 namespace brevolan {
@@ -17,8 +18,9 @@ std::optional<Reply> refusal(const AccessList& access, std::string_view command,
 
 }  // namespace
 
-BridgeCalls::BridgeCalls(const AccessList& access, const Plugins& plugins, NativeCommands& commands, Clock clock)
-    : access_(access), plugins_(plugins), commands_(commands), clock_(std::move(clock)) {}
+BridgeCalls::BridgeCalls(const AccessList& access, const Plugins& plugins, NativeCommands& commands, Clock clock,
+                         CallLimits limits)
+    : access_(access), plugins_(plugins), commands_(commands), clock_(std::move(clock)), limits_(limits) {}
 
 Reply BridgeCalls::answer(const BridgeMessage& message, const RequestSource& source) {
     drop_idle();
@@ -38,11 +40,15 @@ Reply BridgeCalls::dispatch_call(const std::string& command, const Payload& payl
 Reply BridgeCalls::open(const BridgeMessage& message, const RequestSource& source) {
     // A sender that may not make the call may not start one either, and hears why.
     if (auto refused = refusal(access_, *message.cmd, source)) return std::move(*refused);
+    const std::size_t bytes = message.args ? message.args->size() : 0;
+    if (open_.size() >= limits_.open_calls || bytes > limits_.held_bytes - held_bytes_)
+        return Reply::reject(kInvalidMessage);
     Payload args = payload_from_text(message.args.value_or(""));
     auto* object = std::get_if<nlohmann::json>(&args);
     if (object == nullptr || !object->is_object()) return Reply::reject(kInvalidMessage);
     const std::uint64_t call = ++last_call_;
-    open_.emplace(call, Open{*message.cmd, std::move(*object), clock_()});
+    open_.emplace(call, Open{*message.cmd, std::move(*object), clock_(), bytes});
+    held_bytes_ += bytes;
     return Reply::resolve(call);
 }
 
@@ -53,24 +59,41 @@ Reply BridgeCalls::go_on(const BridgeMessage& message, const RequestSource& sour
     if (auto refused = refusal(access_, found->second.command, source)) return std::move(*refused);
     if (message.done) {
         Open call = std::move(found->second);
-        open_.erase(found);
+        close(found);
         return dispatch_call(call.command, Payload{std::move(call.args)}, source);
     }
     nlohmann::json& args = found->second.args;
     const auto target = message.key ? args.find(*message.key) : args.end();
-    if (!message.pieces || target == args.end() || !target->is_string()) {
-        open_.erase(found);
+    std::size_t bytes = 0;
+    if (message.pieces)
+        for (const std::string& piece : *message.pieces) bytes += piece.size();
+    // A call that lost a part can only end in a wrong text, so it ends here; the others
+    // go on as they were.
+    if (!message.pieces || target == args.end() || !target->is_string() ||
+        bytes > limits_.held_bytes - held_bytes_) {
+        close(found);
         return Reply::reject(kInvalidMessage);
     }
     std::string& text = target->get_ref<std::string&>();
     for (const std::string& piece : *message.pieces) text += piece;
     found->second.last_part = clock_();
+    found->second.bytes += bytes;
+    held_bytes_ += bytes;
     return Reply::resolve(nullptr);
+}
+
+void BridgeCalls::close(std::map<std::uint64_t, Open>::iterator call) {
+    held_bytes_ -= call->second.bytes;
+    open_.erase(call);
 }
 
 void BridgeCalls::drop_idle() {
     const auto now = clock_();
-    std::erase_if(open_, [now](const auto& call) { return now - call.second.last_part > kIdleLimit; });
+    for (auto call = open_.begin(); call != open_.end();) {
+        const auto next = std::next(call);
+        if (now - call->second.last_part > kIdleLimit) close(call);
+        call = next;
+    }
 }
 
 }  // namespace brevolan

@@ -2,6 +2,7 @@
 // What the page's invoke function posts, and the host's side of it: each message is
 // answered once, and a call whose long texts arrive in parts is kept until its last part.
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -28,12 +29,22 @@ struct BridgeMessage {
     bool done = false;
 };
 
+// How much a page may keep open at once: a call over either bound is refused, so that a
+// page that opens calls without ending them cannot fill the host's memory. Far above what
+// the interface needs: it sends one call at a time, the largest being the external
+// work-state file (about 150 MB over a long exercise), and a call orphaned by a reload
+// still leaves room for the next save.
+struct CallLimits {
+    std::size_t open_calls = 16;
+    std::size_t held_bytes = std::size_t{384} << 20;
+};
+
 class BridgeCalls {
 public:
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
 
     BridgeCalls(const AccessList& access, const Plugins& plugins, NativeCommands& commands,
-                Clock clock = std::chrono::steady_clock::now);
+                Clock clock = std::chrono::steady_clock::now, CallLimits limits = {});
 
     Reply answer(const BridgeMessage& message, const RequestSource& source);
 
@@ -46,18 +57,22 @@ private:
         std::string command;
         nlohmann::json args;
         std::chrono::steady_clock::time_point last_part;
+        std::size_t bytes;
     };
 
     Reply dispatch_call(const std::string& command, const Payload& payload, const RequestSource& source);
     Reply open(const BridgeMessage& message, const RequestSource& source);
     Reply go_on(const BridgeMessage& message, const RequestSource& source);
     void drop_idle();
+    void close(std::map<std::uint64_t, Open>::iterator call);
 
     const AccessList& access_;
     const Plugins& plugins_;
     NativeCommands& commands_;
     Clock clock_;
+    CallLimits limits_;
     std::map<std::uint64_t, Open> open_;
+    std::size_t held_bytes_ = 0;
     std::uint64_t last_call_ = 0;
 };
 

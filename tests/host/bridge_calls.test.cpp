@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "app_config.hpp"
@@ -25,11 +26,13 @@ const std::string kOwnPage = std::string(config::kOrigin) + "/index.html";
 constexpr std::string_view kWindow = "main";
 
 struct Bridge {
+    explicit Bridge(CallLimits limits = {}) : calls{access, plugins, commands, [this] { return now; }, limits} {}
+
     AccessList access = compiled_access_list();
     Plugins plugins{{"app", app_plugin()}};
     WrittenFiles commands;
     std::chrono::steady_clock::time_point now{};
-    BridgeCalls calls{access, plugins, commands, [this] { return now; }};
+    BridgeCalls calls;
 
     Reply send(const BridgeMessage& message, std::string_view url = kOwnPage, bool main_frame = true) {
         return calls.answer(message, RequestSource{url, kWindow, main_frame});
@@ -129,4 +132,73 @@ TEST(BridgeCalls, DropsACallWhosePartsStoppedComing) {
     bridge.now += BridgeCalls::kIdleLimit + std::chrono::seconds(1);
     EXPECT_FALSE(bridge.done(call).ok);
     EXPECT_TRUE(bridge.commands.files.empty());
+}
+
+TEST(BridgeCalls, RefusesACallOverTheBoundsAndLetsTheOthersFinish) {
+    // Two calls holding 64 bytes at most; the opening arguments count as well as the parts.
+    const CallLimits limits{.open_calls = 2, .held_bytes = 64};
+    const std::string a = R"({"path":"a","content":""})", b = R"({"path":"b","content":""})";  // 25 bytes each
+    const std::string small = R"({"content":""})";                                            // 14 bytes
+    const std::string invalid = "invalid invoke message";
+    using File = std::pair<std::string, std::string>;
+    {
+        Bridge bridge(limits);
+        const std::uint64_t first = bridge.open(a);
+        const std::uint64_t second = bridge.open(b);
+        EXPECT_EQ(bridge.send({.cmd = "write_text_file", .args = small, .pieced = true}).value, invalid)
+            << "a third call while two are open";
+        EXPECT_TRUE(bridge.pieces(first, {"eins"}).ok);
+        EXPECT_TRUE(bridge.pieces(second, {"zwei"}).ok);
+        EXPECT_TRUE(bridge.done(first).ok);
+        EXPECT_TRUE(bridge.done(second).ok);
+        EXPECT_EQ(bridge.commands.files, (std::vector<File>{{"a", "eins"}, {"b", "zwei"}}));
+        const std::uint64_t later = bridge.open(a);
+        EXPECT_TRUE(bridge.done(later).ok) << "an ended call frees its place";
+    }
+    {
+        Bridge bridge(limits);
+        const std::uint64_t kept = bridge.open(a);
+        EXPECT_TRUE(bridge.pieces(kept, {"1234"}).ok);
+        EXPECT_EQ(bridge.send({.cmd = "write_text_file", .args = R"({"path":"/tmp/ein-langer-name","content":""})",
+                               .pieced = true}).value,
+                  invalid)
+            << "opening arguments of 44 bytes with 35 left";
+        const std::uint64_t over = bridge.open(small);
+        const Reply refused = bridge.pieces(over, {"eine lange Zeile", "und noch eine"});
+        EXPECT_FALSE(refused.ok);
+        EXPECT_EQ(refused.value, invalid);
+        EXPECT_FALSE(bridge.done(over).ok) << "a call that lost a part can only end wrong";
+        EXPECT_TRUE(bridge.pieces(kept, {"5", std::string(30, '6')}).ok) << "the refused call's bytes are free again";
+        EXPECT_TRUE(bridge.done(kept).ok);
+        EXPECT_EQ(bridge.commands.files, (std::vector<File>{{"a", "12345" + std::string(30, '6')}}));
+        EXPECT_TRUE(bridge.send({.cmd = "write_text_file", .args = R"({"path":"p","content":"ohne Teile"})"}).ok)
+            << "a plain call is not held, so no bound applies";
+    }
+    {
+        Bridge bridge(limits);
+        bridge.pieces(bridge.open(a), {std::string(25, 'x')});
+        bridge.open(small);
+        bridge.now += BridgeCalls::kIdleLimit + std::chrono::seconds(1);
+        const std::uint64_t after = bridge.open(a);
+        EXPECT_TRUE(bridge.pieces(after, {"nach", "her"}).ok) << "dropped calls hold nothing";
+        EXPECT_TRUE(bridge.done(after).ok);
+        EXPECT_EQ(bridge.commands.files, (std::vector<File>{{"a", "nachher"}}));
+    }
+}
+
+TEST(BridgeCalls, TakesTheLargestFileWhileAnOrphanedCallOfTheSameSizeIsHeld) {
+    // The external work-state file of a long exercise, in the parts the page sends.
+    constexpr std::size_t kFile = 150'000'000, kPart = std::size_t{1} << 19;
+    const std::string part(kPart, 'x');
+    Bridge bridge;
+    const auto send_file = [&](std::uint64_t call) {
+        for (std::size_t sent = 0; sent < kFile; sent += kPart)
+            ASSERT_TRUE(bridge.pieces(call, {part.substr(0, std::min(kPart, kFile - sent))}).ok) << sent;
+    };
+    send_file(bridge.open(R"({"path":"/tmp/verwaist","content":""})"));
+    const std::uint64_t call = bridge.open(R"({"path":"/tmp/gross","content":""})");
+    send_file(call);
+    ASSERT_TRUE(bridge.done(call).ok);
+    ASSERT_EQ(bridge.commands.files.size(), 1u);
+    EXPECT_EQ(bridge.commands.files[0].second.size(), kFile);
 }

@@ -493,3 +493,58 @@ test("the window asks to open maximised, restores to 1440 × 900, keeps 1100 × 
   killGroup(host.child, "SIGKILL");
   await host.exited;
 });
+
+// The host's resident memory in bytes.
+const residentBytes = (pid) => Number(/VmRSS:\s+(\d+) kB/.exec(fs.readFileSync(`/proc/${pid}/status`, "utf8"))[1]) * 1024;
+
+test("a page opening far more calls in pieces than the host keeps is refused beyond the bound, the host's memory stays bounded, and saves go on", async (t) => {
+  const home = makeHome();
+  const folder = path.join(home, "flut");
+  fs.mkdirSync(folder);
+  const host = startHost(home, {
+    cfg: { folder },
+    body: `
+      const invoke = (content, name) => settle(window.brevolanHost.invoke("write_text_file", { path: cfg.folder + "/" + name, content }));
+      const text = (result) => result.ok ? "ok" : String(result.error);
+      const piece = "x".repeat(1 << 20);
+      // All at once, each a megabyte that arrives whole: the calls opened within the bound end as usual.
+      const together = await Promise.all(Array.from({ length: 400 }, (_, i) => invoke([piece], "zugleich-" + i)));
+      report({ step: "together", results: together.map(text) });
+      await new Promise((r) => setTimeout(r, 200));
+      report({ step: "measure" });
+      await new Promise((r) => setTimeout(r, 500));
+      // One after another, each stopping after its first megabyte, as a page that went away
+      // in the middle of a save would: the host keeps such a call until it stops waiting.
+      const stuck = () => {
+        const content = [];
+        content[Symbol.iterator] = function* () { yield piece; throw new Error("abgebrochen"); };
+        return content;
+      };
+      const halted = [];
+      for (let i = 0; i < 400; i++) halted.push(text(await invoke(stuck(), "halb-" + i)));
+      report({ step: "halted", results: halted });
+      await new Promise((r) => setTimeout(r, 200));
+      report({ step: "saved", result: await invoke("Stand nach der Flut", "stand.json") });`,
+  });
+  const count = (results, what) => results.filter((r) => r === what).length;
+  const together = (await host.next("together", 60000)).results;
+  const written = count(together, "ok");
+  assert.equal(written + count(together, "invalid invoke message"), 400, JSON.stringify(together));
+  assert.ok(written >= 1 && written <= 16, `${written} written`);
+  for (const name of fs.readdirSync(folder)) assert.equal(fs.statSync(path.join(folder, name)).size, 1 << 20, name);
+  assert.equal(fs.readdirSync(folder).length, written);
+
+  await host.next("measure");
+  const before = residentBytes(host.child.pid);
+  const halted = (await host.next("halted", 60000)).results;
+  const after = residentBytes(host.child.pid);
+  assert.equal(count(halted, "Error: abgebrochen"), 16, JSON.stringify(halted.slice(0, 20)));
+  assert.equal(count(halted, "invalid invoke message"), 384);
+  // 16 calls of a megabyte each; without a bound the 400 held well over 400 MB.
+  t.diagnostic(`host memory before / after 400 halted calls of 1 MiB: ${Math.round(before / 2 ** 20)} / ${Math.round(after / 2 ** 20)} MiB`);
+  assert.ok(after - before < 96 * 2 ** 20, `the host grew by ${Math.round((after - before) / 2 ** 20)} MiB`);
+  assert.deepEqual((await host.next("saved")).result, { ok: true, value: null });
+  assert.equal(fs.readFileSync(path.join(folder, "stand.json"), "utf8"), "Stand nach der Flut");
+  killGroup(host.child, "SIGKILL");
+  await host.exited;
+});

@@ -5,7 +5,7 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import { closeAndMeasure, killGroup, makeHome, pageProcesses, requestClose, startHost, waitForWindow, xwin } from "./window_harness.mjs";
+import { PROBE_APP, closeAndMeasure, killGroup, makeHome, pageProcesses, requestClose, startHost, waitForWindow, xwin } from "./window_harness.mjs";
 
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -98,4 +98,64 @@ test("a typed name that the added extension turns into an existing file's is rep
   assert.equal(fs.readFileSync(existing, "utf8"), "anderer Stand", "choosing alone writes nothing");
   killGroup(host.child, "SIGKILL");
   await host.exited;
+});
+
+// Page script of the real interface: every press in the toolbar is reported with the
+// button's number and kept from the interface, so that each button can be tried in turn.
+const toolbarWatch = `
+  const until = async (test) => { while (!test()) await new Promise((r) => setTimeout(r, 50)); };
+  await until(() => document.querySelector(".start-screen"));
+  [...document.querySelectorAll("button")].find((b) => b.textContent.includes("Brevolan")).click();
+  await until(() => document.querySelector(".toolbar button"));
+  const buttons = [...document.querySelectorAll(".toolbar button")];
+  const round = Number(localStorage.getItem("runde") ?? 0) + 1;
+  localStorage.setItem("runde", String(round));
+  for (const type of ["pointerdown", "mousedown", "mouseup", "click"])
+    window.addEventListener(type, (e) => {
+      if (!e.isTrusted) return;
+      e.stopImmediatePropagation();
+      e.preventDefault();
+      if (type === "click") report({ step: "pressed", round, button: buttons.indexOf(e.target.closest(".toolbar button")), x: e.clientX, y: e.clientY });
+    }, true);
+  report({ step: "toolbar", round, width: window.innerWidth, buttons: buttons.map((b) => {
+    const r = b.getBoundingClientRect();
+    return { text: b.textContent.trim(), x: Math.round(r.x + r.width / 2), y: Math.round(r.y + r.height / 2) };
+  }) });
+  if (round === 1) {
+    const link = document.createElement("a");
+    link.href = URL.createObjectURL(new Blob(["{}"], { type: "application/json" }));
+    link.download = "Lageprojekt-Einsatz.brevlo.json";
+    document.body.append(link);
+    link.click();
+  }
+  setInterval(() => report({ step: "look", probe: "notice" }), 200);`;
+
+test("a download notice and the notice after a killed page process leave every toolbar button usable and close with their button", { skip: !PROBE_APP && "no interface build" }, async (t) => {
+  const home = makeHome();
+  fs.mkdirSync(path.join(home, "Downloads"));
+  const host = startHost(home, { exe: PROBE_APP, body: toolbarWatch });
+  waitForWindow();
+  for (const [round, notice] of [[1, /wurde im Ordner/], [2, /^Die Anzeige wurde unerwartet beendet/]]) {
+    if (round === 2) process.kill(pageProcesses(host)[0], "SIGKILL");
+    const toolbar = await host.next("toolbar", 30000, (m) => m.round === round);
+    // The toolbar is wider than the window at its first size; what lies beyond its edge
+    // cannot be clicked there at all.
+    const buttons = toolbar.buttons.map((button, index) => ({ ...button, index })).filter((b) => b.x < toolbar.width);
+    assert.ok(buttons.length >= 8, `toolbar: ${JSON.stringify(toolbar.buttons)}`);
+    // Once the bar has slid in, the note has a place of its own under the page, never over it.
+    const shown = await host.next("notice", 15000, (m) => notice.test(m.text) && m.close?.[1] > m.view.y + m.view.height);
+    const [closeX, closeY] = shown.close;
+    const shot = path.join(home, `notice-${round}.ppm`);
+    xwin("shot", "Brevolan", shot);
+    t.diagnostic(`window with notice ${round}: ${shot}`);
+    for (const button of buttons) {
+      xwin("click", "Brevolan", String(button.x), String(button.y));
+      const pressed = await host.next("pressed", 5000, (m) => m.round === round && m.x === button.x && m.y === button.y);
+      assert.equal(pressed.button, button.index, `"${button.text}" takes the click`);
+    }
+    const looked = host.count("notice");
+    let look = 0;
+    xwin("click", "Brevolan", String(closeX), String(closeY));
+    await host.next("notice", 5000, (m) => look++ >= looked && m.text === "" && m.close === null);
+  }
 });

@@ -14,6 +14,7 @@
 #include "notice_bar.hpp"
 #include "page_recovery.hpp"
 #include "scheme_handler.hpp"
+#include "single_instance.hpp"
 #include "window_plugin.hpp"
 
 namespace brevolan::linux_platform {
@@ -21,8 +22,10 @@ namespace brevolan::linux_platform {
 namespace {
 
 // Storage (the local database and the key-value entries) persists per user.
+std::filesystem::path data_folder() { return std::filesystem::path(g_get_user_data_dir()) / "brevolan"; }
+
 GObjectPtr<WebKitWebContext> make_web_context() {
-    const std::string data = (std::filesystem::path(g_get_user_data_dir()) / "brevolan").string();
+    const std::string data = data_folder().string();
     const std::string cache = (std::filesystem::path(g_get_user_cache_dir()) / "brevolan").string();
     GObjectPtr<WebKitWebsiteDataManager> manager(webkit_website_data_manager_new(
         "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr));
@@ -46,6 +49,12 @@ void set_icon(GtkWindow* window, const std::vector<std::uint8_t>& rgba) {
 }  // namespace
 
 std::variant<int, ShellError> GtkShell::run(AppContext context) {
+    // Before anything of the data is opened: a later start for the same data ends here.
+    InstanceLock instance(data_folder());
+    if (instance.held_elsewhere()) {
+        hand_over_to_running_instance(data_folder());
+        return 0;
+    }
     // Before the toolkit starts threads or the web view its processes, so they all inherit it.
     block_termination_signals();
     if (!gtk_init_check(nullptr, nullptr)) {
@@ -70,8 +79,9 @@ std::variant<int, ShellError> GtkShell::run(AppContext context) {
                                                      "user-content-manager", content.get(), "settings",
                                                      settings.get(), nullptr));
     WebKitWebView* view = WEBKIT_WEB_VIEW(view_widget);
-    gtk_widget_set_size_request(view_widget, wc.min_width, wc.min_height);
     NoticeBar notice(view_widget);
+    // The view gives up room to a note, so the minimum is that of the two together.
+    gtk_widget_set_size_request(notice.widget(), wc.min_width, wc.min_height);
     gtk_container_add(GTK_CONTAINER(window), notice.widget());
     route_downloads(web_context.get(), &notice);
     reload_when_page_process_ends(view, &notice);
@@ -91,6 +101,7 @@ std::variant<int, ShellError> GtkShell::run(AppContext context) {
         webkit_web_view_load_uri(view, start_page_uri().c_str());
         gtk_widget_show_all(window);
         gtk_widget_grab_focus(view_widget);
+        instance.answer_later_starts(GTK_WINDOW(window));
         gtk_main();
     }
     return 0;

@@ -1,7 +1,9 @@
 #pragma once
-// A short note to the user over the top edge of the web view, in GTK's usual style for
-// in-window notifications: one line of text and a button that dismisses it. A new note
-// replaces the one shown.
+// A short note to the user in a bar under the web view, in GTK's usual style for messages
+// inside a window: one line of text and a button that dismisses it. The bar takes its own
+// room, which the view gives up while it is shown, so a note never lies over the page and
+// every control of the page stays where it was and can be used. A new note replaces the
+// one shown.
 #include <gtk/gtk.h>
 
 #include <string>
@@ -10,24 +12,24 @@ namespace brevolan::linux_platform {
 
 class NoticeBar {
 public:
-    // Lays the bar over `content` (the web view); add `widget()` to the window instead.
+    // Places the bar under `content` (the web view); add `widget()` to the window instead.
     explicit NoticeBar(GtkWidget* content);
     ~NoticeBar();
     NoticeBar(const NoticeBar&) = delete;
     NoticeBar& operator=(const NoticeBar&) = delete;
 
-    GtkWidget* widget() const { return overlay_; }
+    GtkWidget* widget() const { return box_; }
 
     // Shown until dismissed; with `hide_after_ms` above 0 also hidden after that time.
     void show(const std::string& text, int hide_after_ms);
 
 private:
-    static void on_dismiss(GtkButton*, gpointer self);
+    static void on_response(GtkInfoBar*, gint response, gpointer self);
     static gboolean on_timeout(gpointer self);
     void hide();
 
-    GtkWidget* overlay_;
-    GtkWidget* revealer_;
+    GtkWidget* box_;
+    GtkWidget* bar_;
     GtkWidget* label_;
     guint timeout_ = 0;
 };

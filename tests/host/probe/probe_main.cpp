@@ -37,24 +37,49 @@ void on_snapshot(GObject* view, GAsyncResult* result, gpointer data) {
     delete path;
 }
 
-// The text of the labels under a revealer that shows its child: the notes the user sees.
-void collect_notice(GtkWidget* widget, std::string& text, bool shown) {
+// What the user sees of the notes: the text of the labels under a revealer that shows its
+// child, and the middle of the first button there (the one that dismisses the note) in
+// window coordinates.
+struct Notice {
+    std::string text;
+    GtkWidget* button = nullptr;
+};
+
+void collect_notice(GtkWidget* widget, Notice& notice, bool shown) {
     if (GTK_IS_REVEALER(widget)) shown = gtk_revealer_get_reveal_child(GTK_REVEALER(widget));
-    if (shown && GTK_IS_LABEL(widget)) text += gtk_label_get_text(GTK_LABEL(widget));
+    if (shown && GTK_IS_LABEL(widget)) notice.text += gtk_label_get_text(GTK_LABEL(widget));
+    if (shown && GTK_IS_BUTTON(widget) && !notice.button) notice.button = widget;
     if (GTK_IS_CONTAINER(widget)) {
         struct Walk {
-            std::string* text;
+            Notice* notice;
             bool shown;
-        } walk{&text, shown};
+        } walk{&notice, shown};
         gtk_container_forall(GTK_CONTAINER(widget), [](GtkWidget* child, gpointer w) {
             auto* walk = static_cast<Walk*>(w);
-            collect_notice(child, *walk->text, walk->shown);
+            collect_notice(child, *walk->notice, walk->shown);
         }, &walk);
     }
 }
 
+nlohmann::json notice_report() {
+    GtkWidget* toplevel = gtk_widget_get_toplevel(GTK_WIDGET(g_view));
+    Notice notice;
+    collect_notice(toplevel, notice, false);
+    nlohmann::json report{{"step", "notice"}, {"text", notice.text}, {"close", nullptr}};
+    gint x = 0, y = 0;
+    if (notice.button &&
+        gtk_widget_translate_coordinates(notice.button, toplevel, gtk_widget_get_allocated_width(notice.button) / 2,
+                                         gtk_widget_get_allocated_height(notice.button) / 2, &x, &y))
+        report["close"] = {x, y};
+    GtkAllocation view;
+    gtk_widget_get_allocation(GTK_WIDGET(g_view), &view);
+    report["view"] = {{"x", view.x}, {"y", view.y}, {"width", view.width}, {"height", view.height}};
+    return report;
+}
+
 // Messages are JSON texts; {"snapshot": path} also saves a picture of the view, and
-// {"probe": "notice"} answers {"step": "notice", "text": ...} with the note shown.
+// {"probe": "notice"} answers {"step": "notice", "text", "close", "view"} with the note
+// shown, its close button and the web view's place in the window.
 void on_report(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer) {
     char* text = jsc_value_to_string(webkit_javascript_result_get_js_value(result));
     const std::string line = text ? text : "";
@@ -68,9 +93,7 @@ void on_report(WebKitUserContentManager*, WebKitJavascriptResult* result, gpoint
     }
     print_line(line);
     if (line.find("\"probe\":\"notice\"") != std::string::npos) {
-        std::string notice;
-        collect_notice(gtk_widget_get_toplevel(GTK_WIDGET(g_view)), notice, false);
-        print_line(nlohmann::json{{"step", "notice"}, {"text", notice}}.dump());
+        print_line(notice_report().dump());
     }
 }
 

@@ -23,6 +23,10 @@
 //   xwin chord <title> <held> <key>  holds a key (e.g. Control_L) while pressing another
 //                                    key (e.g. plus) or turning the wheel (wheelup)
 //   xwin shot <title> <file>         writes what the window shows as a binary PPM picture
+//   xwin count <title>               prints how many mapped windows have the title
+//   xwin unfocus <title>             takes the keyboard focus from every window
+//   xwin focused <title> <timeout ms>
+//                                    exits 0 once the keyboard focus is in such a window
 //   xwin props <title>               prints the window's size, minimum size, state and
 //                                    icon as a window manager reads them, as JSON
 #include <X11/Xatom.h>
@@ -308,6 +312,35 @@ int main(int argc, char** argv) {
         std::fclose(out);
         XDestroyImage(image);
         return 0;
+    }
+    if (command == "count") {
+        std::cout << windows_titled(d, title).size() << '\n';
+        return 0;
+    }
+    if (command == "unfocus") {
+        XSetInputFocus(d, None, RevertToNone, CurrentTime);
+        XSync(d, False);
+        return 0;
+    }
+    if (command == "focused" && argc == 4) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::stoi(argv[3]));
+        do {
+            Window focus = None;
+            int revert = 0;
+            XGetInputFocus(d, &focus, &revert);
+            const auto found = windows_titled(d, title);
+            // The focus may sit in a window inside the top-level one.
+            for (Window w = focus; w != None && w != PointerRoot;) {
+                if (std::find(found.begin(), found.end(), w) != found.end()) return 0;
+                Window root, parent, *children = nullptr;
+                unsigned int n = 0;
+                if (!XQueryTree(d, w, &root, &parent, &children, &n)) break;
+                if (children) XFree(children);
+                w = parent == root ? None : parent;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        } while (std::chrono::steady_clock::now() < deadline);
+        return 1;
     }
     if (command == "props") {
         const auto found = windows_titled(d, title);
