@@ -9,7 +9,7 @@ export function useStandInDecoder(): void {
     Object.defineProperty(HTMLImageElement.prototype, "decode", {
       configurable: true,
       value(this: HTMLImageElement) {
-        const broken = this.src.endsWith(`,${btoa(undecodablePicture)}`);
+        const broken = (this.getAttribute("src") ?? "").endsWith(`,${btoa(undecodablePicture)}`);
         return broken ? Promise.reject(new DOMException("Das Bild ist nicht lesbar.", "EncodingError")) : Promise.resolve();
       },
     });
