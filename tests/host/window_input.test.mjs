@@ -47,11 +47,14 @@ test("in the window the number fields take a decimal comma typed, edited in the 
       await until(() => document.querySelector(".map-settings-modal"));
       const field = (text) => [...document.querySelectorAll(".map-settings-modal label")].find((l) => l.textContent.startsWith(text)).querySelector("input");
       const width = field("Länge"), height = field("Höhe");
+      document.addEventListener("copy", () => report({ step: "copied" }));
       report({ step: "map-fields", width: box(width), height: box(height) });
       await until(() => label().includes(" 1250.5 × "));
       report({ step: "typed", value: width.value, label: label() });
       await until(() => label().includes(" 120950.5 × "));
       report({ step: "edited", value: width.value });
+      await until(() => document.activeElement === height);
+      report({ step: "height-focused" });
       await until(() => label().includes("× 120950.5 m"));
       report({ step: "pasted", value: height.value, label: label() });
 
@@ -83,7 +86,10 @@ test("in the window the number fields take a decimal comma typed, edited in the 
 
   // Copied with the keyboard from one field and pasted into the other, through the X clipboard.
   keys("Control_L+a", "Control_L+c");
+  await host.next("copied", 10000);
   click(centre(fields.height));
+  // Keys sent before the view has moved the focus would still reach the first field.
+  await host.next("height-focused", 10000);
   keys("Control_L+a", "Control_L+v");
   const pasted = await host.next("pasted", 10000);
   assert.equal(pasted.value, "120950,5");
