@@ -1,5 +1,7 @@
 import { memo, useMemo } from "react";
+import { decimalText } from "../frame/decimalNumbers";
 import { Dialog, ModalFooter } from "../frame/Dialog";
+import { NumberField } from "../frame/NumberField";
 import { selectStructureTree } from "../state/derived";
 import { useAppState, useStore } from "../state/useAppState";
 import { chosenCountText, setVehicleDistance, setVehicleTime, toggleKmzVehicle, vehiclesOf } from "./kmz";
@@ -23,14 +25,13 @@ const KmzRow = memo(function KmzRow({ vehicleId, label, station }: { vehicleId: 
       </td>
       <td>
         <span className="distance-input">
-          <input
-            type="number"
+          {/* Rows are kept by position: a row that comes to show another vehicle starts from that vehicle's text. */}
+          <NumberField
+            key={vehicleId}
             aria-label={`Entfernung ${label}`}
-            min="0"
-            step="0.1"
             placeholder="0,0"
             value={distance}
-            onChange={(event) => store.set((s) => setVehicleDistance(s, vehicleId, event.target.value))}
+            onNumber={(value) => store.set((s) => setVehicleDistance(s, vehicleId, value === undefined ? "" : decimalText(value)))}
           />
           <span>km</span>
         </span>

@@ -44,6 +44,8 @@ export function assignSignCode(state: DialogState, text: string): Partial<AppSta
 }
 
 /** The message that refuses a chosen picture, or null when it may be read. */
+export const undecodableSignText = "Datei abgelehnt: Das Bild lässt sich nicht anzeigen.";
+
 export function signFileRefusal(file: { type: string; size: number }): string | null {
   if (!signImageTypes.includes(file.type)) return "Datei abgelehnt: Erlaubt sind PNG, JPG/JPEG und SVG.";
   if (file.size > signImageLimit) return "Datei zu groß: Das taktische Zeichen darf höchstens 1,5 MB groß sein.";

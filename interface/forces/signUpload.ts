@@ -1,14 +1,6 @@
+import { readPicture } from "../map/pictures";
 import type { AppStore } from "../state/useAppState";
-import { applySignImage, signFileRefusal } from "./signOperations";
-
-function readDataUrl(file: Blob): Promise<unknown> {
-  return new Promise((resolve, reject) => {
-    const reader = new FileReader();
-    reader.onload = () => resolve(reader.result);
-    reader.onerror = () => reject(reader.error);
-    reader.readAsDataURL(file);
-  });
-}
+import { applySignImage, signFileRefusal, undecodableSignText } from "./signOperations";
 
 /** Checks and reads a chosen sign picture; it goes to the record the dialog served when the file was chosen. */
 export async function uploadSignImage(store: AppStore, file: File): Promise<void> {
@@ -19,11 +11,8 @@ export async function uploadSignImage(store: AppStore, file: File): Promise<void
     store.set({ structureMessage: refusal });
     return;
   }
-  let dataUrl: unknown;
-  try {
-    dataUrl = await readDataUrl(file);
-  } catch {
-    return; // An unreadable picture is passed over without a word.
-  }
-  store.set((state) => applySignImage(state, target, dataUrl, file.name));
+  const read = await readPicture(file);
+  if (read.kind === "unreadable") return; // An unreadable file is passed over without a word.
+  if (read.kind === "undecodable") store.set({ structureMessage: undecodableSignText });
+  else store.set((state) => applySignImage(state, target, read.dataUrl, file.name));
 }

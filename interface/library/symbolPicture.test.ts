@@ -1,8 +1,12 @@
-import { describe, expect, it } from "vitest";
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { undecodablePicture, useStandInDecoder } from "../map/pictures.testing";
 import { initialAppState } from "../state/appState";
 import { createStore } from "../state/store";
 import { findScenarioItem } from "./scenarioLookup";
-import { maxSymbolPictureBytes, setScenarioItemImage } from "./symbolPicture";
+import { maxSymbolPictureBytes, setScenarioItemImage, undecodableSymbolText } from "./symbolPicture";
+
+useStandInDecoder();
+afterEach(() => vi.restoreAllMocks());
 
 function library() {
   return createStore(initialAppState(new Date("2026-01-01T00:00:00Z"), { mapImage: null, mapConfiguration: undefined, incidents: undefined }));
@@ -32,6 +36,16 @@ describe("setScenarioItemImage", () => {
     const before = store.get().scenarioItems;
     await setScenarioItemImage(store, file);
     expect(store.get().scenarioItems).toBe(before);
+  });
+
+  it("refuses a picture the view cannot decode with a message and keeps the item's symbol", async () => {
+    const alerts: string[] = [];
+    vi.spyOn(window, "alert").mockImplementation((text) => void alerts.push(String(text)));
+    const store = library();
+    const before = store.get().scenarioItems;
+    await setScenarioItemImage(store, new File([undecodablePicture], "zeichen.png", { type: "image/png" }));
+    expect(store.get().scenarioItems).toBe(before);
+    expect(alerts).toEqual([undecodableSymbolText]);
   });
 
   it("does nothing while no item is chosen", async () => {

@@ -1,3 +1,5 @@
+import { readPicture } from "../map/pictures";
+import { showMessageBox } from "../state/messageBox";
 import type { AppStore } from "../state/useAppState";
 import { updateScenarioItem } from "./libraryOperations";
 
@@ -10,27 +12,17 @@ export function isFitSymbolPicture(file: Pick<Blob, "type" | "size">): boolean {
   return pictureTypes.includes(file.type) && file.size <= maxSymbolPictureBytes;
 }
 
-export function readDataUrl(file: Blob): Promise<string> {
-  return new Promise((resolve, reject) => {
-    const reader = new FileReader();
-    reader.onload = () => (typeof reader.result === "string" ? resolve(reader.result) : reject(new Error("Kein Bild")));
-    reader.onerror = () => reject(reader.error ?? new Error("Nicht lesbar"));
-    reader.readAsDataURL(file);
-  });
-}
+export const undecodableSymbolText = "Das Symbol lässt sich nicht anzeigen: Die Datei ist kein lesbares Bild.";
 
 /**
  * Gives the item chosen at the moment of the call its own picture in place of the symbol
- * text. An unfit or unreadable file changes nothing and says nothing.
+ * text. An unfit or unreadable file changes nothing and says nothing; a picture the view
+ * cannot show changes nothing and says so.
  */
 export async function setScenarioItemImage(store: AppStore, file: Blob): Promise<void> {
   const id = store.get().libraryChosenItemId;
   if (id === "" || !isFitSymbolPicture(file)) return;
-  let picture: string;
-  try {
-    picture = await readDataUrl(file);
-  } catch {
-    return;
-  }
-  store.set((state) => updateScenarioItem(state, id, { symbolImage: picture, symbol: "" }));
+  const read = await readPicture(file);
+  if (read.kind === "undecodable") showMessageBox(undecodableSymbolText);
+  else if (read.kind === "picture") store.set((state) => updateScenarioItem(state, id, { symbolImage: read.dataUrl, symbol: "" }));
 }

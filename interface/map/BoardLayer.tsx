@@ -31,7 +31,12 @@ export function BoardLayer() {
   const zoom = useAppState((s) => s.zoom);
   const offset = useAppState((s) => s.offset);
   const mapImage = useAppState((s) => s.mapImage);
-  const style = { transform: `translate(${offset.x}px, ${offset.y}px) scale(${zoom / 100})` };
+  // Lines of 1 px scaled below 100 % fall between the screen's pixels and vanish along one
+  // direction; drawn thicker by the zoom's inverse they stay at least one screen pixel wide.
+  const style = {
+    transform: `translate(${offset.x}px, ${offset.y}px) scale(${zoom / 100})`,
+    "--grid-line": `${Math.max(1, 100 / zoom)}px`,
+  } as CSSProperties;
   return (
     <div className="map-grid" style={style}>
       {isPictureData(mapImage) ? (

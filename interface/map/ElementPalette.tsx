@@ -50,20 +50,22 @@ export function ElementPalette() {
           ×
         </button>
       </div>
-      <p>Element auf die Lagekarte ziehen. Flächen werden automatisch als Schadens- oder Maßnahmenbereich angelegt.</p>
-      {paletteSections.map(({ category, heading }) => (
-        <section key={category}>
-          <h3>{heading}</h3>
-          {valid
-            .filter((item) => item.category === category)
-            .map((item, index) => (
-              <PaletteRow key={`${item.id}-${index}`} item={item} armed={item.id === armedElementId} />
-            ))}
-        </section>
-      ))}
-      <button type="button" className="palette-manage" onClick={() => store.set(openLibraryManager())}>
-        Bibliothek bearbeiten
-      </button>
+      <div className="scenario-palette-body">
+        <p>Element auf die Lagekarte ziehen. Flächen werden automatisch als Schadens- oder Maßnahmenbereich angelegt.</p>
+        {paletteSections.map(({ category, heading }) => (
+          <section key={category}>
+            <h3>{heading}</h3>
+            {valid
+              .filter((item) => item.category === category)
+              .map((item, index) => (
+                <PaletteRow key={`${item.id}-${index}`} item={item} armed={item.id === armedElementId} />
+              ))}
+          </section>
+        ))}
+        <button type="button" className="palette-manage" onClick={() => store.set(openLibraryManager())}>
+          Bibliothek bearbeiten
+        </button>
+      </div>
     </aside>
   );
 }

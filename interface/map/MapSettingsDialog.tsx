@@ -1,7 +1,8 @@
 import { Dialog } from "../frame/Dialog";
+import { NumberField } from "../frame/NumberField";
 import { useAppState, useStore } from "../state/useAppState";
 import { previewTile } from "./grid";
-import { applyMapConfiguration, configurationValue, editConfiguration, fieldNumber, plainText, type ConfigurationNumberKey } from "./mapConfiguration";
+import { applyMapConfiguration, configurationValue, editConfiguration, plainText, type ConfigurationNumberKey } from "./mapConfiguration";
 
 const numberFields: { key: ConfigurationNumberKey; label: string }[] = [
   { key: "widthM", label: "Länge / Breite Ost–West (m)" },
@@ -33,11 +34,9 @@ export function MapSettingsDialog() {
           {numberFields.map(({ key, label }) => (
             <label key={key}>
               {label}
-              <input
-                type="number"
-                min={1}
+              <NumberField
                 value={plainText(configurationValue(configuration, key))}
-                onChange={(event) => store.set((s) => editConfiguration(s, key, fieldNumber(event.target.value)))}
+                onNumber={(value) => store.set((s) => editConfiguration(s, key, value ?? 0))}
               />
             </label>
           ))}

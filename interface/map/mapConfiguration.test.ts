@@ -1,6 +1,6 @@
 import { defaultMapConfiguration } from "./records";
 import { gridCellSize, previewTile } from "./grid";
-import { appliedConfiguration, coordinatesText, editConfiguration, fieldNumber, plainText } from "./mapConfiguration";
+import { appliedConfiguration, coordinatesText, editConfiguration, plainText } from "./mapConfiguration";
 
 const size = (width: number, height: number) => ({ width, height });
 
@@ -37,10 +37,9 @@ describe("map configuration", () => {
     expect(appliedConfiguration({ ...edited, widthM: "200", heightM: "abc" })).toMatchObject({ widthM: 200, heightM: 1 });
   });
 
-  test("a field edit replaces one key; a cleared or unreadable number field gives 0", () => {
+  test("a field edit replaces one key", () => {
     const state = { mapConfiguration: defaultMapConfiguration };
-    expect(editConfiguration(state, "gridM", fieldNumber("")).mapConfiguration).toEqual({ ...defaultMapConfiguration, gridM: 0 });
+    expect(editConfiguration(state, "gridM", 0).mapConfiguration).toEqual({ ...defaultMapConfiguration, gridM: 0 });
     expect(editConfiguration(state, "name", "").mapConfiguration.name).toBe("");
-    expect([fieldNumber("2.5"), fieldNumber("-3"), fieldNumber("x")]).toEqual([2.5, -3, 0]);
   });
 });

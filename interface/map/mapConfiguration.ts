@@ -1,3 +1,4 @@
+import { decimalText } from "../frame/decimalNumbers";
 import { isRecord } from "../state/guards";
 import { mapConfigurationEntry, writeEntry } from "../state/keyValueEntries";
 import type { AppState } from "../state/appState";
@@ -20,11 +21,10 @@ export function configurationNumber(configuration: unknown, key: ConfigurationNu
   return typeof value === "number" ? value : Number.NaN;
 }
 
-/** A value as the map writes it: plain decimals with a point, no exponent, no grouping. */
+/** A value as the map writes it: a number in plain decimals with a point, a text as it is. */
 export function plainText(value: unknown): string {
-  if (typeof value !== "number") return typeof value === "string" ? value : "";
-  const text = String(value);
-  return text.includes("e") ? value.toLocaleString("en-US", { useGrouping: false, maximumFractionDigits: 20 }) : text;
+  if (typeof value === "number") return decimalText(value);
+  return typeof value === "string" ? value : "";
 }
 
 /** The coordinates label: name, extent, scale and grid spacing in one line. */
@@ -37,12 +37,6 @@ export function coordinatesText(configuration: unknown): string {
 export function editConfiguration(state: Pick<AppState, "mapConfiguration">, key: keyof MapConfiguration, value: string | number): Pick<AppState, "mapConfiguration"> {
   const current = isRecord(state.mapConfiguration) ? state.mapConfiguration : {};
   return { mapConfiguration: { ...current, [key]: value } as MapConfiguration };
-}
-
-/** The number a number field gives: 0 for a cleared or unreadable entry. */
-export function fieldNumber(text: string): number {
-  const value = Number(text);
-  return Number.isFinite(value) ? value : 0;
 }
 
 function atLeastOne(value: unknown): number {

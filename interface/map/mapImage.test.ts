@@ -2,6 +2,7 @@ import { createStore } from "../state/store";
 import type { AppState } from "../state/appState";
 import { mapImageEntry } from "../state/keyValueEntries";
 import { acceptsMapFile, loadMapImage, mapImageTexts, mapNameOf } from "./mapImage";
+import { undecodablePicture, useStandInDecoder } from "./pictures.testing";
 import { mapTestState } from "./testState";
 
 const png = (name: string, type = "image/png", content = "\x89PNG") => new File([content], name, { type });
@@ -13,6 +14,7 @@ function setUp(values: Partial<AppState> = {}) {
 }
 
 afterEach(() => vi.restoreAllMocks());
+useStandInDecoder();
 
 describe("map image files", () => {
   test("a file passes by its type or by its name's ending in any case", () => {
@@ -36,13 +38,16 @@ describe("map image files", () => {
     expect(alerts).toEqual([]);
   });
 
-  test("a refused type says so and changes nothing; a read that gives no picture changes nothing silently", async () => {
-    const { store, alerts } = setUp();
+  test("a refused type or a picture the view cannot decode says so and changes nothing; a read that gives no picture changes nothing silently", async () => {
+    const { store, alerts } = setUp({ mapImage: "data:image/png;base64,alt" });
+    localStorage.setItem(mapImageEntry, "data:image/png;base64,alt");
     const before = store.get();
     await loadMapImage(store, png("lage.gif", "image/gif"));
     await loadMapImage(store, png("lage.png", ""));
-    expect(alerts).toEqual([mapImageTexts.wrongType]);
+    await loadMapImage(store, png("kaputt.png", "image/png", undecodablePicture));
+    expect(alerts).toEqual([mapImageTexts.wrongType, mapImageTexts.undecodable]);
     expect(store.get()).toBe(before);
+    expect(localStorage.getItem(mapImageEntry)).toBe("data:image/png;base64,alt");
   });
 
   test("when the entry refuses the picture, the message comes and the picture stays loaded", async () => {

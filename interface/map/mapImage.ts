@@ -3,6 +3,7 @@ import { mapImageEntry, writeEntry } from "../state/keyValueEntries";
 import { showMessageBox } from "../state/messageBox";
 import type { AppStore } from "../state/useAppState";
 import { editConfiguration } from "./mapConfiguration";
+import { readPicture } from "./pictures";
 import { resetView } from "./zoom";
 
 export const mapImageMaxBytes = 15_000_000;
@@ -10,6 +11,7 @@ export const mapImageMaxBytes = 15_000_000;
 export const mapImageTexts = {
   wrongType: "Erlaubt sind PNG, JPG/JPEG und SVG.",
   tooLarge: "Die Karte darf höchstens 15 MB groß sein.",
+  undecodable: "Die Karte lässt sich nicht anzeigen: Die Datei ist kein lesbares Bild.",
   notKept: "Die Karte wurde geladen, konnte wegen ihrer Größe aber nicht dauerhaft gespeichert werden.",
 } as const;
 
@@ -35,16 +37,6 @@ export function mapImageLoaded(state: AppState, image: string, fileName: string)
   };
 }
 
-function readDataUrl(file: Blob): Promise<string> {
-  return new Promise((resolve) => {
-    const reader = new FileReader();
-    reader.onload = () => resolve(typeof reader.result === "string" ? reader.result : "");
-    // A failed reading changes nothing and says nothing.
-    reader.onerror = () => resolve("");
-    reader.readAsDataURL(file);
-  });
-}
-
 /** "Karte einfügen": checks and reads a picture file and makes it the map image. */
 export async function loadMapImage(store: AppStore, file: File): Promise<void> {
   if (!acceptsMapFile(file)) {
@@ -55,8 +47,14 @@ export async function loadMapImage(store: AppStore, file: File): Promise<void> {
     showMessageBox(mapImageTexts.tooLarge);
     return;
   }
-  const image = await readDataUrl(file);
-  if (!image.startsWith("data:image/")) return;
+  const read = await readPicture(file);
+  // A failed reading changes nothing and says nothing.
+  if (read.kind === "unreadable") return;
+  if (read.kind === "undecodable") {
+    showMessageBox(mapImageTexts.undecodable);
+    return;
+  }
+  const image = read.dataUrl;
   // The work state keeps the image even when its own entry cannot hold it.
   if (!writeEntry(mapImageEntry, image)) showMessageBox(mapImageTexts.notKept);
   store.set((state) => mapImageLoaded(state, image, file.name));

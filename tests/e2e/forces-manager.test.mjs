@@ -2,6 +2,7 @@ import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { openPage, readStoredRecord, startSession } from "./helpers.mjs";
 import { crewShown, manager, messageLine, openManager, vehicleEditor, waitForPool } from "./forces-helpers.mjs";
+import { pngOfSize } from "./pictures.mjs";
 
 let session;
 before(async () => {
@@ -236,11 +237,6 @@ describe("equipment picker", () => {
   });
 });
 
-const pngOf = (size) => {
-  const head = Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
-  return Buffer.concat([head, Buffer.alloc(size - head.length)]);
-};
-
 describe("tactical sign dialog", () => {
   test("assigns catalogue and own codes, takes pictures within the limits and refuses others", async () => {
     const { context, page } = await openPage(session);
@@ -282,7 +278,7 @@ describe("tactical sign dialog", () => {
     await vehicleButton.click();
     const refusals = [
       [{ name: "zeichen.gif", mimeType: "image/gif", buffer: Buffer.from("GIF89a") }, "Datei abgelehnt: Erlaubt sind PNG, JPG/JPEG und SVG."],
-      [{ name: "gross.png", mimeType: "image/png", buffer: pngOf(1_500_001) }, "Datei zu groß: Das taktische Zeichen darf höchstens 1,5 MB groß sein."],
+      [{ name: "gross.png", mimeType: "image/png", buffer: pngOfSize(1_500_001) }, "Datei zu groß: Das taktische Zeichen darf höchstens 1,5 MB groß sein."],
     ];
     const refusedShown = async (message) => {
       await page.waitForFunction((text) => document.querySelector(".structure-message")?.textContent === text, message);
@@ -301,7 +297,7 @@ describe("tactical sign dialog", () => {
     });
     await refusedShown("Datei abgelehnt: Erlaubt sind PNG, JPG/JPEG und SVG.");
     assert.equal(await vehicleEditor(page, 2).locator(".vehicle-head .tactical-sign-preview").innerText(), "TLF");
-    await upload.setInputFiles({ name: "genau.png", mimeType: "image/png", buffer: pngOf(1_500_000) });
+    await upload.setInputFiles({ name: "genau.png", mimeType: "image/png", buffer: pngOfSize(1_500_000) });
     await dialog.waitFor({ state: "detached" });
     assert.equal(await messageLine(page).innerText(), "Eigenes taktisches Zeichen „genau.png“ eingefügt und im Export gespeichert.");
     assert.equal(await vehicleEditor(page, 2).locator(".vehicle-head .tactical-upload-preview img").count(), 1);

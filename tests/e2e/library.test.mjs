@@ -1,6 +1,7 @@
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { captureDownload, chooseFile, collectDialogs, openPage, readStoredRecord, startSession, waitForRecord } from "./helpers.mjs";
+import { pngOfSize } from "./pictures.mjs";
 
 const itemKeys = ["id", "category", "name", "symbol", "geometry", "description", "material", "training", "prerequisites"];
 const refusedText = "Import fehlgeschlagen: Keine gültige Schadensbibliothek.";
@@ -170,14 +171,14 @@ describe("library manager", () => {
     await row(page, "Wasserschaden").click();
     await choosePicture(page, "bild.png", "image/gif", Buffer.from("GIF89a"));
     await row(page, "Verkehrsunfall").click();
-    await choosePicture(page, "genau.png", "image/png", Buffer.alloc(1_500_000));
+    await choosePicture(page, "genau.png", "image/png", pngOfSize(1_500_000));
 
     // The last choice is read; once it has landed, the two before it are known to have been passed over.
     const record = await waitForRecord(page, (r) => r.scenarioItems[0].symbolImage !== undefined);
     const [vku] = record.scenarioItems;
     assert.equal(vku.symbol, "");
     assert.equal(vku.symbolImage.length, "data:image/png;base64,".length + 2_000_000);
-    assert.ok(vku.symbolImage.startsWith("data:image/png;base64,AAAA"));
+    assert.ok(vku.symbolImage.startsWith("data:image/png;base64,iVBORw0KGgo"));
     assert.deepEqual(Object.keys(vku), [...itemKeys, "symbolImage"]);
     assert.ok(record.scenarioItems.every((item, index) => index === 0 || !("symbolImage" in item)));
     assert.equal(await row(page, "Baum auf Fahrbahn").locator("span").textContent(), "BAUM");

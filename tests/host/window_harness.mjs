@@ -164,3 +164,45 @@ export async function withServer(handler, run) {
 export function xwin(...args) {
   execFileSync(XWIN, args);
 }
+
+// Page script: open the workspace of the real interface once its first save has ended;
+// `until(test)` waits for a condition.
+export const enterSavedWorkspace = `
+  const until = async (test) => { while (!test()) await new Promise((r) => setTimeout(r, 50)); };
+  await until(() => document.querySelector(".start-screen"));
+  [...document.querySelectorAll("button")].find((b) => b.textContent.includes("Brevolan")).click();
+  await until(() => document.querySelector(".save-indicator")?.textContent.startsWith("Automatisch"));`;
+
+// Page script: storedRecord() reads the stored work state, untilRecord(test) waits for one
+// that passes, box(element) gives an element's box in window coordinates.
+export const recordReader = `
+  const storedRecord = () => new Promise((resolve) => {
+    const open = indexedDB.open("brevolan-daten");
+    open.onerror = () => resolve(undefined);
+    open.onsuccess = () => {
+      const db = open.result;
+      const get = db.transaction("arbeitsstaende").objectStore("arbeitsstaende").get("aktueller-arbeitsstand");
+      get.onsuccess = () => { db.close(); resolve(get.result); };
+      get.onerror = () => { db.close(); resolve(undefined); };
+    };
+  });
+  const untilRecord = async (test) => {
+    for (;;) {
+      const record = await storedRecord();
+      if (record && test(record)) return record;
+      await new Promise((r) => setTimeout(r, 100));
+    }
+  };
+  const box = (element) => { const r = element.getBoundingClientRect(); return { x: r.x, y: r.y, width: r.width, height: r.height }; };`;
+
+/** What the window shows, as read by `xwin shot`: width, height and a pixel's red, green and blue. */
+export function windowPicture(file) {
+  execFileSync(XWIN, ["shot", TITLE, file]);
+  const bytes = fs.readFileSync(file);
+  const [head, width, height] = bytes.toString("latin1", 0, 32).match(/^P6\s+(\d+)\s+(\d+)\s+255\s/);
+  return {
+    width: Number(width),
+    height: Number(height),
+    rgb: (x, y) => [...bytes.subarray(head.length + (y * Number(width) + x) * 3, head.length + (y * Number(width) + x) * 3 + 3)],
+  };
+}
