@@ -8,7 +8,8 @@ import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import {
-  PROBE_APP, TITLE, XWIN, closeAndMeasure, killGroup, makeHome, requestClose, startHost, waitForWindow, xwin,
+  PROBE_APP, TITLE, XWIN, closeAndMeasure, enterSavedWorkspace, killGroup, makeHome, recordReader, requestClose, startHost,
+  waitForWindow, xwin,
 } from "./window_harness.mjs";
 
 const readValue = `report({ step: "read", value: await window.fixture.getValue(cfg.key), kept: localStorage.getItem(cfg.key) });`;
@@ -203,13 +204,6 @@ test("the real interface opens in the window and its work state survives a resta
   await second.exited;
 });
 
-// Page script: open the workspace of the real interface once its first save has ended.
-const enterSavedWorkspace = `
-  const until = async (test) => { while (!test()) await new Promise((r) => setTimeout(r, 50)); };
-  await until(() => document.querySelector(".start-screen"));
-  [...document.querySelectorAll("button")].find((b) => b.textContent.includes("Brevolan")).click();
-  await until(() => document.querySelector(".save-indicator")?.textContent.startsWith("Automatisch"));`;
-
 // A change made in the real interface and the window closed at once: the change is there at the next start.
 test("the real interface keeps a change made just before the window is closed", { skip: !PROBE_APP && "no interface build" }, async () => {
   const home = makeHome();
@@ -254,28 +248,6 @@ test("the real interface saves the Lagefilm document through the save dialog", {
   killGroup(host.child, "SIGKILL");
   await host.exited;
 });
-
-// Page script: storedRecord() reads the stored work state, untilRecord(test) waits for one
-// that passes, box(element) gives an element's box in window coordinates.
-const recordReader = `
-  const storedRecord = () => new Promise((resolve) => {
-    const open = indexedDB.open("brevolan-daten");
-    open.onerror = () => resolve(undefined);
-    open.onsuccess = () => {
-      const db = open.result;
-      const get = db.transaction("arbeitsstaende").objectStore("arbeitsstaende").get("aktueller-arbeitsstand");
-      get.onsuccess = () => { db.close(); resolve(get.result); };
-      get.onerror = () => { db.close(); resolve(undefined); };
-    };
-  });
-  const untilRecord = async (test) => {
-    for (;;) {
-      const record = await storedRecord();
-      if (record && test(record)) return record;
-      await new Promise((r) => setTimeout(r, 100));
-    }
-  };
-  const box = (element) => { const r = element.getBoundingClientRect(); return { x: r.x, y: r.y, width: r.width, height: r.height }; };`;
 
 // Page script: reports every position the page is told of during the n-th drag as
 // { step: "over", drag: n, x, y }. The report leaves after the view's answer to that
