@@ -172,6 +172,17 @@ describe("a start whose database read fails", () => {
     assert.equal(await page.locator(".map-marker").count(), 1);
     await page.waitForTimeout(1500);
     assert.equal((await readStoredRecord(page)).savedAt, stored.savedAt, "kept as it was until the first change");
+    // The first change puts the record aside, picture and all, before it writes the new state.
+    await page.locator("#incident").fill("Ohne Bild");
+    await statusLine(page).getByText("Alter Stand aufbewahrt (Startseite)").waitFor();
+    assert.notEqual((await readStoredRecord(page)).mapImage, image);
+    await page.reload();
+    await page.getByRole("button", { name: /Arbeitsstand vom .+ wiederherstellen$/ }).click();
+    await page.getByText(/^Ein Arbeitsstand ist aufbewahrt/).waitFor();
+    const restored = await waitForRecord(page, (r) => r.incidentName === "Großbrand Werk 2");
+    assert.equal(restored.mapImage, image);
+    await enterWorkspace(page);
+    assert.equal(await page.locator("#incident").inputValue(), "Großbrand Werk 2");
     await context.close();
   });
 
@@ -232,17 +243,17 @@ describe("a start whose database read fails", () => {
     await statusLine(page).getByText("Alter Stand aufbewahrt (Startseite)").waitFor();
 
     await page.reload();
-    const restore = page.getByRole("button", { name: "Aufbewahrten Arbeitsstand wiederherstellen" });
-    await page.getByText(/^Ein Arbeitsstand, der beim Start nicht gelesen werden konnte, ist seit \d+\.\d+\.\d{4}, \d\d:\d\d:\d\d aufbewahrt\./).waitFor();
+    const restore = page.getByRole("button", { name: /Arbeitsstand vom \d+\.\d+\.\d{4}, \d\d:\d\d:\d\d wiederherstellen$/ });
+    await page.getByText(/^Ein Arbeitsstand ist aufbewahrt/).waitFor();
     await expectSituation(page, "Neue Lage", 0);
     await page.getByTitle("Startseite", { exact: true }).click();
     await restore.click();
-    await page.getByText(/^Ein Arbeitsstand, der beim Start/).waitFor();
+    await page.getByText(/^Ein Arbeitsstand ist aufbewahrt/).waitFor();
     await expectSituation(page, "Großbrand Werk 2", 1);
     // The failed session's work went aside in its place, to be had back the same way.
     await page.getByTitle("Startseite", { exact: true }).click();
     await restore.click();
-    await page.getByText(/^Ein Arbeitsstand, der beim Start/).waitFor();
+    await page.getByText(/^Ein Arbeitsstand ist aufbewahrt/).waitFor();
     await expectSituation(page, "Neue Lage", 0);
     await context.close();
   });
