@@ -127,6 +127,46 @@ describe("work state in the local database", () => {
     await context.close();
   });
 
+  test("a steady stream of changes is saved within 5 s of its first change; ten changes 100 ms apart still make one save", async () => {
+    const { context, page } = await openPage(session);
+    await enterWorkspace(page);
+    await page.waitForFunction(() => document.querySelector(".save-indicator")?.textContent?.startsWith("Automatisch"));
+    // Clicks from inside the page keep their spacing; each put of the work state is noted.
+    const clicks = (count, every) =>
+      page.evaluate(
+        ({ count, every }) => {
+          window.__puts = [];
+          if (!window.__putsNoted) {
+            window.__putsNoted = true;
+            const put = IDBObjectStore.prototype.put;
+            IDBObjectStore.prototype.put = function (value, key) {
+              if (key === "aktueller-arbeitsstand") window.__puts.push(performance.now());
+              return put.call(this, value, key);
+            };
+          }
+          const toggle = () => [...document.querySelectorAll("button")].find((button) => button.textContent.includes("Zusatzinfos")).click();
+          let first;
+          return new Promise((resolve) => {
+            let done = 0;
+            const timer = setInterval(() => {
+              first ??= performance.now();
+              toggle();
+              if (++done === count) {
+                clearInterval(timer);
+                setTimeout(() => resolve({ first, puts: window.__puts.map((at) => at - first) }), 1500);
+              }
+            }, every);
+          });
+        },
+        { count, every },
+      );
+    const stream = await clicks(40, 150);
+    assert.ok(stream.puts.length >= 1 && stream.puts[0] <= 5300, `first put ${stream.puts[0]} ms after the first change`);
+    const ten = await clicks(10, 100);
+    assert.equal(ten.puts.length, 1, "one save after the last of them");
+    await context.close();
+  });
+
   test("a failed database write shows its text and keeps the change in memory", async () => {
     const { context, page } = await openPage(session);
     await waitForRecord(page);
