@@ -9,7 +9,7 @@ import type { StartRead } from "./workStateStorage";
 
 const seeds = { mapImage: null, mapConfiguration: undefined, incidents: undefined };
 
-const startRead = (record: unknown, read: Partial<StartRead> = {}): StartRead => ({ record: record as StartRead["record"], pictureUnreadable: false, missingEntries: 0, kept: [], unsaved: [], ...read });
+const startRead = (record: unknown, read: Partial<StartRead> = {}): StartRead => ({ record: record as StartRead["record"], recordUnreadable: false, pictureUnreadable: false, missingEntries: 0, kept: [], unsaved: [], ...read });
 
 function setUp(overrides: Partial<PersistencePorts> = {}, stored: unknown = undefined) {
   const saved: WorkState[] = [];

@@ -74,6 +74,10 @@ export function loadOnStart(ports: PersistencePorts = browserPorts, autosave?: P
 }
 
 function finishRead(store: Store<AppState>, read: StartRead, kept: string[], notices: string[], autosave?: Pick<Autosave, "startFrom">): void {
+  if (read.recordUnreadable) {
+    store.set({ loaded: true, storedRecordUnread: true, keptRecords: kept, statusText: statusTexts.readFailed });
+    return;
+  }
   const outcome = startReadPatch(read);
   const partial = read.pictureUnreadable || read.missingEntries > 0;
   const allNotices = [...notices, ...outcome.notices];

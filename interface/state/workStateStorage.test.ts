@@ -184,7 +184,7 @@ describe("journal storage", () => {
     for (const value of [null, 7, "Lage"]) {
       await rawWrite((workStates) => workStates.put(value, "aktueller-arbeitsstand"));
       const unreadable = createWorkStateStorage(() => new Date("2026-12-16T05:00:00.000Z"));
-      await expect(unreadable.load()).rejects.toThrow();
+      expect(await unreadable.load()).toMatchObject({ record: undefined, recordUnreadable: true, kept: [expect.any(String)] });
       expect((await unreadable.save(workState([], "Neu"))).keptAt).toBe("2026-12-16T05:00:00.000Z");
       expect(await keptRecord("2026-12-16T05:00:00.000Z")).toBe(value);
       await rawWrite((workStates) => workStates.delete("aufbewahrter-arbeitsstand-2026-12-16T05:00:00.000Z"));

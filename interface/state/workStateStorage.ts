@@ -7,8 +7,10 @@ import type { WorkState } from "./workState";
 
 /** What the start read found. */
 export interface StartRead {
-  /** The stored work state, or undefined when there is none. */
+  /** The stored work state, or undefined when there is none or it is unreadable. */
   record: Record<string, unknown> | undefined;
+  /** Something is stored that is no work state at all. */
+  recordUnreadable: boolean;
   /** The record's map picture could not be read; everything else was. */
   pictureUnreadable: boolean;
   /** How many of the record's journal entries could not be read; the others were. */
@@ -149,9 +151,13 @@ export function createWorkStateStorage(now: () => Date = () => new Date()): Work
         const found = await readRecords();
         const kept = found.kept.map(([key]) => key).filter((key): key is string => typeof key === "string");
         ledger.keep(found.kept.flatMap(([, record]) => pagesOf(record)));
-        const read = { pictureUnreadable: false, missingEntries: 0, kept: kept.map(keptMoment).reverse() };
-        if (found.record === undefined) return { ...read, record: undefined, unsaved: unsaved ? [unsaved.value] : [] };
-        if (!isRecord(found.record)) throw new Error("Der gespeicherte Arbeitsstand ist kein Datensatz");
+        const read = { record: undefined, recordUnreadable: false, pictureUnreadable: false, missingEntries: 0, kept: kept.map(keptMoment).reverse(), unsaved: [] };
+        if (found.record === undefined) return read;
+        // Anything but a record under the current key (null, a number, a text) is a record that cannot be read.
+        if (!isRecord(found.record)) {
+          unread = true;
+          return { ...read, recordUnreadable: true };
+        }
         const { [unsavedField]: keptWith, ...main } = found.record;
         const journal = found.places ? readableEntries(found) : undefined;
         const { record, pictureUnreadable } = await fromStoredForm(journal ? joinStoredRecord(main, journal.entries) : main);
@@ -186,8 +192,15 @@ export function createWorkStateStorage(now: () => Date = () => new Date()): Work
 
     async keepAside(record) {
       const key = newKeptKey();
-      const stored = await toStoredForm(record);
-      await transaction("readwrite", ({ workStates }) => void workStates.put(stored, key));
+      try {
+        const stored = await toStoredForm(record);
+        await transaction("readwrite", ({ workStates }) => void workStates.put(stored, key));
+      } catch (error) {
+        // Work that could not go aside stays in place of the stored record, which then goes
+        // aside at the first save, as one the start could not read.
+        unread = true;
+        throw error;
+      }
       return keptMoment(key);
     },
 

@@ -99,6 +99,11 @@ export async function enterWorkspace(page) {
 
 export const statusLine = (page) => page.locator(".save-indicator");
 
+/** Restores a record kept aside by the button's press (or presses), and waits for the page the restore loads anew. */
+export async function restoreKept(page, press) {
+  await Promise.all([page.waitForEvent("load"), press()]);
+}
+
 /** Collects the message boxes a page shows, accepting each. */
 export function collectDialogs(page) {
   const messages = [];

@@ -2,7 +2,7 @@
 // reads, with the records it keeps aside and with the changes a leaving page kept.
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { enterWorkspace, openPage, readStoredRecord, startSession, statusLine, waitForRecord } from "./helpers.mjs";
+import { enterWorkspace, openPage, readStoredRecord, restoreKept, startSession, statusLine, waitForRecord } from "./helpers.mjs";
 
 let session;
 before(async () => {
@@ -137,8 +137,7 @@ describe("a stored record the start cannot read whole", () => {
     assert.equal(await page.locator("#incident").inputValue(), "Großbrand Werk 2");
 
     await toStart(page);
-    await restoreButtons(page).click();
-    await page.getByText(/^Ein Arbeitsstand ist aufbewahrt/).waitFor();
+    await restoreKept(page, () => restoreButtons(page).click());
     await expectSituation(page, "Während des Ladens", 0);
     await page.getByRole("button", { name: "Zusatzinfos AUS" }).waitFor();
     await context.close();
@@ -157,15 +156,17 @@ describe("records kept aside", () => {
     assert.deepEqual(names.map((name) => new Date(name.match(/vom (\d+)\.(\d+)\.(\d+)/).slice(1).reverse().join("-")).getDate()), [15, 14]);
 
     // Both at the same instant: one exchange, so the older record is current and not swapped back.
-    await restoreButtons(page).nth(1).evaluate((button) => {
-      button.click();
-      button.click();
-    });
-    await page.getByText("2 Arbeitsstände sind aufbewahrt", { exact: false }).waitFor();
+    await restoreKept(page, () =>
+      restoreButtons(page)
+        .nth(1)
+        .evaluate((button) => {
+          button.click();
+          button.click();
+        }),
+    );
     await expectSituation(page, "Übung Montag", 0);
     await toStart(page);
-    await restoreButtons(page).filter({ hasText: "15.12.2026" }).click();
-    await page.getByText("2 Arbeitsstände sind aufbewahrt", { exact: false }).waitFor();
+    await restoreKept(page, () => restoreButtons(page).filter({ hasText: "15.12.2026" }).click());
     await expectSituation(page, "Übung Dienstag", 0);
     const current = await keptValues(page);
     assert.deepEqual(current.map((r) => r.incidentName).sort(), ["Einsatzbezeichnung", "Übung Montag"]);
@@ -202,8 +203,7 @@ describe("changes a leaving page kept", () => {
     assert.equal(await page.evaluate((name) => localStorage.getItem(name), noteName), null);
 
     await toStart(page);
-    await restoreButtons(page).click();
-    await page.getByText(/^Ein Arbeitsstand ist aufbewahrt/).waitFor();
+    await restoreKept(page, () => restoreButtons(page).click());
     await expectSituation(page, "Aus der Notiz", 1);
     await waitForRecord(page, (r) => r.incidentName === "Aus der Notiz" && !("ungesicherteAenderungen" in r));
     await context.close();

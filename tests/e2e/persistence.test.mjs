@@ -8,6 +8,7 @@ import {
   openPage,
   readStoredRecord,
   startSession,
+  restoreKept,
   statusLine,
   waitForRecord,
 } from "./helpers.mjs";
@@ -217,8 +218,7 @@ describe("a start whose database read fails", () => {
     await statusLine(page).getByText("Alter Stand aufbewahrt (Startseite)").waitFor();
     assert.notEqual((await readStoredRecord(page)).mapImage, image);
     await page.reload();
-    await page.getByRole("button", { name: /Arbeitsstand vom .+ wiederherstellen$/ }).click();
-    await page.getByText(/^Ein Arbeitsstand ist aufbewahrt/).waitFor();
+    await restoreKept(page, () => page.getByRole("button", { name: /Arbeitsstand vom .+ wiederherstellen$/ }).click());
     const restored = await waitForRecord(page, (r) => r.incidentName === "Großbrand Werk 2");
     assert.equal(restored.mapImage, image);
     await enterWorkspace(page);
@@ -287,13 +287,11 @@ describe("a start whose database read fails", () => {
     await page.getByText(/^Ein Arbeitsstand ist aufbewahrt/).waitFor();
     await expectSituation(page, "Neue Lage", 0);
     await page.getByTitle("Startseite", { exact: true }).click();
-    await restore.click();
-    await page.getByText(/^Ein Arbeitsstand ist aufbewahrt/).waitFor();
+    await restoreKept(page, () => restore.click());
     await expectSituation(page, "Großbrand Werk 2", 1);
     // The failed session's work went aside in its place, to be had back the same way.
     await page.getByTitle("Startseite", { exact: true }).click();
-    await restore.click();
-    await page.getByText(/^Ein Arbeitsstand ist aufbewahrt/).waitFor();
+    await restoreKept(page, () => restore.click());
     await expectSituation(page, "Neue Lage", 0);
     await context.close();
   });
