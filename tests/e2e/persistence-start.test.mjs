@@ -2,7 +2,7 @@
 // reads, with the records it keeps aside and with the changes a leaving page kept.
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { enterWorkspace, openPage, readStoredRecord, restoreKept, startSession, statusLine, waitForRecord } from "./helpers.mjs";
+import { enterWorkspace, expectSituation, failFirstReadOnce, openPage, readStoredRecord, restoreKept, startSession, statusLine, waitForRecord } from "./helpers.mjs";
 
 let session;
 before(async () => {
@@ -47,13 +47,6 @@ async function storedSituation(page) {
   const situation = { ...record, incidentName: "Großbrand Werk 2", markers: [{ id: "fahrzeug-2", x: 300, y: 200 }], lageEntries: [1, 2, 3].map(entry) };
   await page.getByLabel("Sicherungsdatei wählen").setInputFiles({ name: "lage.brevlo.json", mimeType: "application/json", buffer: Buffer.from(JSON.stringify(situation)) });
   return waitForRecord(page, (r) => r.incidentName === "Großbrand Werk 2" && r.lageEntries.length === 3);
-}
-
-async function expectSituation(page, name, units) {
-  await enterWorkspace(page);
-  await page.waitForFunction(() => document.querySelector(".save-indicator")?.textContent !== "Wird geladen …");
-  assert.equal(await page.locator("#incident").inputValue(), name);
-  assert.equal(await page.locator(".map-marker").count(), units);
 }
 
 async function journalTexts(page) {
@@ -181,19 +174,7 @@ describe("changes a leaving page kept", () => {
     const { context, page } = await openPage(session);
     const stored = await storedSituation(page);
     await page.evaluate(([name, text]) => localStorage.setItem(name, text), [noteName, noteOn(stored, { incidentName: "Aus der Notiz" })]);
-    await page.addInitScript(() => {
-      if (sessionStorage.getItem("read-failed-once")) return;
-      sessionStorage.setItem("read-failed-once", "1");
-      const get = IDBObjectStore.prototype.get;
-      let failed = false;
-      IDBObjectStore.prototype.get = function (...args) {
-        if (this.name === "arbeitsstaende" && !failed) {
-          failed = true;
-          throw new DOMException("Lesefehler", "UnknownError");
-        }
-        return get.apply(this, args);
-      };
-    });
+    await page.addInitScript(failFirstReadOnce);
     await page.reload();
     await enterWorkspace(page);
     await statusLine(page).getByText("Speicher konnte nicht gelesen werden").waitFor();

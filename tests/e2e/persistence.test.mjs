@@ -5,6 +5,8 @@ import {
   chooseFile,
   collectDialogs,
   enterWorkspace,
+  expectSituation,
+  failFirstReadOnce,
   openPage,
   readStoredRecord,
   startSession,
@@ -227,34 +229,12 @@ describe("a start whose database read fails", () => {
   });
 
 
-  // At the next start (and only then) the first read of the work-state store fails.
-  const failFirstReadOnce = () => {
-    if (sessionStorage.getItem("read-failed-once")) return;
-    sessionStorage.setItem("read-failed-once", "1");
-    const get = IDBObjectStore.prototype.get;
-    let failed = false;
-    IDBObjectStore.prototype.get = function (...args) {
-      if (this.name === "arbeitsstaende" && !failed) {
-        failed = true;
-        throw new DOMException("Lesefehler", "UnknownError");
-      }
-      return get.apply(this, args);
-    };
-  };
-
   async function storedSituation(page) {
     const record = await waitForRecord(page);
     await enterWorkspace(page);
     const situation = { ...record, incidentName: "Großbrand Werk 2", markers: [{ id: "fahrzeug-2", x: 300, y: 200 }] };
     await page.getByLabel("Sicherungsdatei wählen").setInputFiles({ name: "lage.brevlo.json", mimeType: "application/json", buffer: Buffer.from(JSON.stringify(situation)) });
     return waitForRecord(page, (r) => r.incidentName === "Großbrand Werk 2" && r.markers.length === 1);
-  }
-
-  async function expectSituation(page, name, units) {
-    await enterWorkspace(page);
-    await page.waitForFunction(() => document.querySelector(".save-indicator")?.textContent !== "Wird geladen …");
-    assert.equal(await page.locator("#incident").inputValue(), name);
-    assert.equal(await page.locator(".map-marker").count(), units);
   }
 
   test("never replaces the stored situation: a restart without changes finds it as it was", async () => {
