@@ -30,7 +30,7 @@ export function StartScreen() {
   const store = useStore();
   const mapChooser = useRef<HTMLInputElement>(null);
   const backupChooser = useRef<HTMLInputElement>(null);
-  const keptRecordAt = useAppState((s) => s.keptRecordAt);
+  const keptRecords = useAppState((s) => s.keptRecords);
 
   return (
     <main className="start-screen">
@@ -49,14 +49,24 @@ export function StartScreen() {
           <StartButton icon="⇧" text="Gesicherten Arbeitsstand laden" onClick={() => backupChooser.current?.click()} />
           <StartButton icon="☷" text="Strukturverwaltung" onClick={() => store.set(openStructureManager())} />
           <StartButton icon="⚠" text="Schaddarstellung & Maßnahmen" onClick={() => store.set(openLibraryManagerFromStart())} />
-          {keptRecordAt !== null && (
-            <StartButton icon="↺" text="Aufbewahrten Arbeitsstand wiederherstellen" onClick={() => void restoreKeptWorkState(store)} />
-          )}
         </div>
-        {keptRecordAt !== null && (
-          <p className="start-kept">
-            {`Ein Arbeitsstand, der beim Start nicht gelesen werden konnte, ist seit ${formatDateTime(keptRecordAt)} aufbewahrt. Wiederherstellen tauscht ihn gegen den jetzigen, der dann ebenso aufbewahrt bleibt.`}
-          </p>
+        {keptRecords.length > 0 && (
+          <section className="start-kept" aria-label="Aufbewahrte Arbeitsstände">
+            <p>
+              {keptRecords.length === 1 ? "Ein Arbeitsstand ist" : `${keptRecords.length} Arbeitsstände sind`} aufbewahrt: was ein Start nicht lesen konnte oder
+              beim Laden ersetzt hätte. Wiederherstellen tauscht einen gegen den jetzigen, der dann ebenso aufbewahrt bleibt.
+            </p>
+            <div className="start-kept-list">
+              {keptRecords.map((keptAt) => (
+                <StartButton
+                  key={keptAt}
+                  icon="↺"
+                  text={`Arbeitsstand vom ${formatDateTime(keptAt)} wiederherstellen`}
+                  onClick={() => void restoreKeptWorkState(store, keptAt)}
+                />
+              ))}
+            </div>
+          </section>
         )}
         <div className="version">Grundversion · Arbeitsstand 0.1</div>
       </section>

@@ -25,7 +25,7 @@ export function createApplication(ports: PersistencePorts = browserPorts, now: D
   const autosave = createAutosave(ports);
   // One reaction a line, in the order in which they run after each step.
   const reactions: Reaction<AppState>[] = [
-    loadOnStart(ports),
+    loadOnStart(ports, autosave),
     autosave.reaction,
     createRecordChanges(),
     clockTick,

@@ -5,14 +5,18 @@ import type { PersistencePorts } from "./persistence";
 import { loadOnStart } from "./startupReactions";
 import { createStore } from "./store";
 import type { WorkState } from "./workState";
+import type { StartRead } from "./workStateStorage";
 
 const seeds = { mapImage: null, mapConfiguration: undefined, incidents: undefined };
+
+const startRead = (record: unknown, read: Partial<StartRead> = {}): StartRead => ({ record: record as StartRead["record"], recordUnreadable: false, pictureUnreadable: false, missingEntries: 0, kept: [], unsaved: [], ...read });
 
 function setUp(overrides: Partial<PersistencePorts> = {}, stored: unknown = undefined) {
   const saved: WorkState[] = [];
   const written: [string, string][] = [];
   const ports: PersistencePorts = {
-    loadWorkState: async () => ({ record: stored, pictureUnreadable: false, keptAt: null }),
+    loadWorkState: async () => startRead(stored),
+    keepWorkState: async () => "2026-12-16T02:40:00.000Z",
     saveWorkState: async (record) => {
       saved.push(record);
       return { keptAt: null };
@@ -25,7 +29,7 @@ function setUp(overrides: Partial<PersistencePorts> = {}, stored: unknown = unde
   };
   const store = createStore<AppState>(initialAppState(new Date(), seeds));
   const autosave = createAutosave(ports);
-  store.startReactions([loadOnStart(ports), autosave.reaction]);
+  store.startReactions([loadOnStart(ports, autosave), autosave.reaction]);
   return { store, saved, written, autosave };
 }
 
@@ -110,7 +114,7 @@ describe("autosave", () => {
   });
 
   test("a record whose picture alone was unreadable is applied, says so and is not saved over at once", async () => {
-    const { store, saved } = setUp({ loadWorkState: async () => ({ record: { incidentName: "Großbrand Werk 2" }, pictureUnreadable: true, keptAt: null }) });
+    const { store, saved } = setUp({ loadWorkState: async () => startRead({ incidentName: "Großbrand Werk 2" }, { pictureUnreadable: true }) });
     await vi.advanceTimersByTimeAsync(2000);
     expect(store.get().incidentName).toBe("Großbrand Werk 2");
     expect(store.get().statusText).toBe("Arbeitsstand geladen · Kartenbild nicht lesbar");
@@ -124,7 +128,7 @@ describe("autosave", () => {
     const { store } = setUp({ saveWorkState: async () => ({ keptAt: "2026-12-16T02:41:30.000Z" }) });
     await vi.advanceTimersByTimeAsync(700);
     expect(store.get().statusText).toBe("Alter Stand aufbewahrt (Startseite)");
-    expect(store.get().keptRecordAt).toBe("2026-12-16T02:41:30.000Z");
+    expect(store.get().keptRecords).toEqual(["2026-12-16T02:41:30.000Z"]);
   });
 
   test("flush runs a pending save at once, and only once", async () => {
@@ -137,5 +141,64 @@ describe("autosave", () => {
     const count = saved.length;
     await vi.advanceTimersByTimeAsync(1000);
     expect(saved).toHaveLength(count);
+  });
+
+  test("a stream of changes with no pause is saved 5 s after its first change, and again 5 s later", async () => {
+    const { store, saved } = setUp();
+    await vi.advanceTimersByTimeAsync(700);
+    saved.length = 0;
+    const started = Date.now();
+    for (let i = 0; i < 70; i++) {
+      store.set({ markers: [{ id: "fahrzeug-1", x: i, y: 0 }] });
+      await vi.advanceTimersByTimeAsync(150);
+    }
+    const savedAt = saved.map((record) => Date.parse(record.savedAt) - started);
+    expect(savedAt).toHaveLength(2);
+    expect(savedAt[0]).toBeLessThanOrEqual(5000);
+    expect(savedAt[1]! - savedAt[0]!).toBeLessThanOrEqual(5150);
+    expect(saved[0]!.markers[0]!.x).toBeGreaterThanOrEqual(32);
+  });
+});
+
+describe("the start read", () => {
+  const stored = { format: "brevolan-arbeitsstand", savedAt: "2026-12-16T06:00:00.000Z", incidentName: "Großbrand Werk 2", markers: [] };
+
+  test("work done while the read was under way goes aside before the stored record replaces it, and the status line says so", async () => {
+    let finishRead: (read: StartRead) => void = () => undefined;
+    const kept: WorkState[] = [];
+    const { store, saved } = setUp({
+      loadWorkState: () => new Promise((resolve) => (finishRead = resolve)),
+      keepWorkState: async (record) => (kept.push(record), "2026-12-16T06:00:01.000Z"),
+    });
+    store.set({ incidentName: "Während des Ladens", markers: [{ id: "fahrzeug-1", x: 5, y: 5 }] });
+    await vi.advanceTimersByTimeAsync(3000);
+    finishRead(startRead(stored, { kept: ["2026-12-15T08:00:00.000Z"] }));
+    await vi.advanceTimersByTimeAsync(0);
+    expect(kept.map((r) => [r.incidentName, r.markers.length])).toEqual([["Während des Ladens", 1]]);
+    expect(store.get().incidentName).toBe("Großbrand Werk 2");
+    expect(store.get().keptRecords).toEqual(["2026-12-16T06:00:01.000Z", "2026-12-15T08:00:00.000Z"]);
+    await vi.advanceTimersByTimeAsync(650);
+    expect(saved).toHaveLength(1);
+    expect(store.get().statusText).toMatch(/^Automatisch gespeichert · \d\d:\d\d:\d\d · Vor dem Laden geänderter Stand aufbewahrt \(Startseite\)$/);
+  });
+
+  test("an untouched workspace is replaced without keeping anything", async () => {
+    const keep = vi.fn(async () => "x");
+    const { store } = setUp({ keepWorkState: keep }, stored);
+    await vi.advanceTimersByTimeAsync(0);
+    expect([store.get().incidentName, keep.mock.calls.length]).toEqual(["Großbrand Werk 2", 0]);
+  });
+
+  test("a change left before the session's first save is kept against the record read at start", async () => {
+    localStorage.clear();
+    const { store, autosave } = setUp({}, stored);
+    await vi.advanceTimersByTimeAsync(0);
+    store.set({ positionText: "Einsatzstelle Nord" });
+    await vi.advanceTimersByTimeAsync(0);
+    autosave.keepPending();
+    const note = JSON.parse(localStorage.getItem("brevolan-ungesicherte-aenderungen")!);
+    expect(note.basedOn).toBe(stored.savedAt);
+    expect(note.fields.positionText).toBe("Einsatzstelle Nord");
+    expect(note.fields).not.toHaveProperty("incidentName");
   });
 });

@@ -2,13 +2,16 @@ import type { AppState } from "./appState";
 import { formatTime } from "./germanTime";
 import { workStateText } from "./workStateText";
 import { browserPorts, type PersistencePorts } from "./persistence";
-import { statusTexts } from "./statusTexts";
+import { withKeptRecord } from "./persistenceValues";
+import { joinedTexts, statusTexts } from "./statusTexts";
 import type { Reaction, Store } from "./store";
 import { storedKeys } from "./storedState";
 import { keepUnsavedChanges } from "./unsavedChanges";
 import { buildWorkState, type WorkState } from "./workState";
 
 export const autosaveDelayMs = 650;
+/** However the changes go on, the first of them is saved within this time. */
+export const autosaveLatestMs = 5000;
 
 export interface Autosave {
   /** The reaction `scheduleAutosave`: arms the save after every change of a stored key. */
@@ -17,6 +20,8 @@ export interface Autosave {
   flush(): Promise<void>;
   /** Keeps the change of a pending save at once, for a start after a page that went away. */
   keepPending(): void;
+  /** The record the start read found in the database, the base of changes kept before the first save. */
+  startFrom(stored: WorkState): void;
 }
 
 /** Database first, then the external file when a location is chosen; each outcome its own text. */
@@ -28,7 +33,7 @@ async function save(record: WorkState, state: AppState, store: Store<AppState>, 
     store.set({ statusText: statusTexts.saveFailed });
     return;
   }
-  if (keptAt !== null) store.set({ keptRecordAt: keptAt });
+  if (keptAt !== null) store.set(withKeptRecord(store.get(), keptAt));
   if (state.savePath !== "") {
     try {
       await ports.writeTextFile(state.savePath, await workStateText(record));
@@ -37,7 +42,9 @@ async function save(record: WorkState, state: AppState, store: Store<AppState>, 
       return;
     }
   }
-  store.set({ statusText: keptAt !== null ? statusTexts.keptAside : statusTexts.autoSaved + formatTime(ports.now()) });
+  // The first save after the start also says what the start did besides loading.
+  const outcome = keptAt !== null ? statusTexts.keptAside : statusTexts.autoSaved + formatTime(ports.now());
+  store.set({ statusText: joinedTexts(outcome, store.get().startNotice), startNotice: "" });
 }
 
 /**
@@ -61,6 +68,8 @@ export function createAutosave(ports: PersistencePorts = browserPorts): Autosave
   let running: Promise<void> = Promise.resolve();
   // The record last handed to the database.
   let base: WorkState | undefined;
+  // When the oldest change not yet handed to a save was made (ms), or undefined.
+  let unsavedSince: number | undefined;
   const held = holdUntilFirstChange();
 
   const reaction: Reaction<AppState> = {
@@ -72,12 +81,15 @@ export function createAutosave(ports: PersistencePorts = browserPorts): Autosave
       ports.prepareStoredForm(state);
       const run = () => {
         pending = undefined;
+        unsavedSince = undefined;
         const record = buildWorkState(state, ports.now());
         base = record;
         running = save(record, state, store, ports);
         return running;
       };
-      const timer = setTimeout(run, autosaveDelayMs);
+      // A pause of the delay saves, and so does a stream of changes with no such pause, at the latest.
+      unsavedSince ??= Date.now();
+      const timer = setTimeout(run, Math.max(0, Math.min(autosaveDelayMs, unsavedSince + autosaveLatestMs - Date.now())));
       pending = { timer, state, run };
       return () => {
         clearTimeout(timer);
@@ -95,6 +107,9 @@ export function createAutosave(ports: PersistencePorts = browserPorts): Autosave
     },
     keepPending() {
       if (pending && base) keepUnsavedChanges(buildWorkState(pending.state, ports.now()), base);
+    },
+    startFrom(stored) {
+      base ??= stored;
     },
   };
 }

@@ -8,9 +8,9 @@ export const entryStore = "lagefilm-eintraege";
 export const currentKey = "aktueller-arbeitsstand";
 const keptKeyPrefix = "aufbewahrter-arbeitsstand-";
 
-/** The key under which a record is kept aside at the given moment; such keys sort by time. */
-export function keptKey(at: Date): string {
-  return keptKeyPrefix + at.toISOString();
+/** The key under which a record is kept aside at the given moment (or its ISO text); such keys sort by time. */
+export function keptKey(at: Date | string): string {
+  return keptKeyPrefix + (typeof at === "string" ? at : at.toISOString());
 }
 
 export const keptKeys = () => IDBKeyRange.bound(keptKeyPrefix, keptKeyPrefix + "\uffff");

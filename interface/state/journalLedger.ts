@@ -26,6 +26,8 @@ export interface EntryLedger {
   confirm(plan: SavePlan): void;
   /** Notes entries read from the database at their places. */
   remember(entries: readonly unknown[], places: readonly string[]): void;
+  /** Pages that a record kept aside uses: their entries may be placed there again, but the pages stay. */
+  keep(pages: Iterable<string>): void;
 }
 
 /** The page key and the index within the page of an entry's place. */
@@ -37,6 +39,7 @@ export function pageOf(place: string): [page: string, index: number] {
 export function createEntryLedger(keyPrefix: string): EntryLedger {
   const placeOf = new WeakMap<object, string>();
   const stored = new Set<string>();
+  const kept = new Set<string>();
   let counter = 0;
 
   return {
@@ -62,7 +65,7 @@ export function createEntryLedger(keyPrefix: string): EntryLedger {
         return place;
       });
       const used = new Set(places.map((place) => pageOf(place)[0]));
-      const deletes = [...stored].filter((key) => !used.has(key));
+      const deletes = [...stored].filter((key) => !used.has(key) && !kept.has(key));
       return { main: replaceField(record, "lageEntries", "lageEntryKeys", places) as StoredMainRecord, puts, deletes };
     },
     confirm(plan) {
@@ -75,6 +78,9 @@ export function createEntryLedger(keyPrefix: string): EntryLedger {
         stored.add(pageOf(place)[0]);
         if (typeof entry === "object" && entry !== null) placeOf.set(entry, place);
       });
+    },
+    keep(pages) {
+      for (const page of pages) kept.add(page);
     },
   };
 }

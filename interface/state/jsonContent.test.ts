@@ -60,6 +60,19 @@ describe.each(importers)("the %s importer at the nesting limit", (_name, file, o
   });
 });
 
+describe("a backup whose journal copies its deepest unit", () => {
+  const backupOf = (markers: unknown[], lageEntries: unknown[]) => JSON.stringify({ format: workStateFormat, watchPool: [], markers, lageEntries });
+  const entryWith = (markers: unknown[]) => ({ id: "lage-1", at: "2026-12-16T06:00:00.000Z", text: "Einheit verschoben", snapshot: { markers, scenarioPlacements: [], commands: [], vehicleStatuses: {} } });
+  const load = (text: string) => importOutcomeOf(jsonContentOf(text), backupImport);
+
+  test("is taken again with the copies three levels further down, and refused a level beyond", () => {
+    const deepest = [chain(maxNesting - 2)];
+    expect(load(backupOf(deepest, [])).ok).toBe(true);
+    expect(load(backupOf(deepest, [entryWith(deepest), entryWith(deepest), entryWith(deepest)])).ok).toBe(true);
+    expect(load(backupOf([], [{ ...entryWith([]), extra: [[[chain(maxNesting - 2)]]] }]))).toMatchObject({ ok: false });
+  });
+});
+
 describe("a parsed file in pieces", () => {
   const assembled = (value: unknown) => {
     const assembly = createJsonAssembly();

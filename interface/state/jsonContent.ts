@@ -5,10 +5,31 @@ import { isList, isRecord } from "./guards";
  * engine copies a value into the local database, and writes it as indented JSON, on the
  * call stack, so a value nested a few thousand levels deep is taken from a file but can
  * never be saved or exported again. Real files nest about ten levels; the margin to the
- * engine's limit (about 3,600 levels in Chromium) leaves room for the levels the stored
- * record and the journal's snapshots add and for a deeper stack at the moment of saving.
+ * engine's limit (about 3,600 levels in Chromium) leaves room for a deeper stack at the
+ * moment of saving.
  */
 export const maxNesting = 1000;
+
+// The limit holds for each value the program stores, as it stands in a file: one level below
+// the file's top record. Every file the program writes puts its stored values at that level,
+// so what it took it can write and take again; only the journal holds copies of the
+// collections, each three levels further down (the journal's list, the entry, its snapshot),
+// and is allowed those three levels more.
+const valueNesting = maxNesting - 1;
+const journalLevels = 3;
+const journalKey = "lageEntries";
+
+/** Whether a stored value, under its key, nests deeper than a file may hold it. */
+export function valueTooDeep(key: string, value: unknown): boolean {
+  return nestsDeeperThan(value, key === journalKey ? valueNesting + journalLevels : valueNesting);
+}
+
+/** Whether a file's top value holds a value nested deeper than the program can store and write again. */
+export function contentTooDeep(content: unknown): boolean {
+  if (isRecord(content)) return Object.entries(content).some(([key, value]) => valueTooDeep(key, value));
+  // A file that is one bare list (of stations, of library items) is that stored value itself.
+  return nestsDeeperThan(content, valueNesting);
+}
 
 /** The German reason the importers give for a file nested deeper. */
 export const tooDeepText = `zu tief verschachtelt (mehr als ${maxNesting} Ebenen)`;
@@ -39,5 +60,5 @@ export function jsonContentOf(text: string): JsonContent {
   } catch (error) {
     return { kind: "invalid", message: error instanceof Error ? error.message : "" };
   }
-  return nestsDeeperThan(value, maxNesting) ? { kind: "tooDeep" } : { kind: "parsed", value };
+  return contentTooDeep(value) ? { kind: "tooDeep" } : { kind: "parsed", value };
 }

@@ -9,7 +9,10 @@ export interface PersistencePorts {
   saveWorkState: (record: WorkState) => Promise<SaveOutcome>;
   prepareStoredForm: typeof prepareStoredForm;
   loadWorkState: () => Promise<StartRead>;
-  restoreKeptWorkState: (now: Date) => Promise<void>;
+  /** Puts a work state aside beside the current one; gives the moment (ISO text). */
+  keepWorkState: (record: WorkState) => Promise<string>;
+  /** Exchanges the current record and the one kept aside at the given moment. */
+  restoreKeptWorkState: (keptAt: string) => Promise<void>;
   writeTextFile: typeof writeTextFile;
   now: () => Date;
 }
@@ -20,7 +23,8 @@ export const browserPorts: PersistencePorts = {
   saveWorkState: (record) => storage.save(record),
   prepareStoredForm,
   loadWorkState: () => storage.load(),
-  restoreKeptWorkState: (now) => storage.restoreKept(now),
+  keepWorkState: (record) => storage.keepAside(record),
+  restoreKeptWorkState: (keptAt) => storage.restoreKept(keptAt),
   writeTextFile: oneWriteAtATime(writeTextFile),
   now: () => new Date(),
 };

@@ -10,10 +10,17 @@ export interface PersistenceValues {
    * it: nothing is saved before the first change.
    */
   storedRecordUnread: boolean;
-  /** When the newest work state kept aside in the database was put there (ISO text), or null. */
-  keptRecordAt: string | null;
+  /** When each work state kept aside in the database was put there (ISO texts), newest first. */
+  keptRecords: string[];
+  /** What the start did besides loading (kept something aside, dropped a change), said by the first save; "" when nothing. */
+  startNotice: string;
+}
+
+/** The list of kept records with one more, put aside at the given moment. */
+export function withKeptRecord(state: Pick<PersistenceValues, "keptRecords">, keptAt: string): Pick<PersistenceValues, "keptRecords"> {
+  return { keptRecords: [keptAt, ...state.keptRecords] };
 }
 
 export function initialPersistenceValues(now: Date): PersistenceValues {
-  return { loaded: false, statusText: "Wird geladen …", sessionStart: now.getTime(), storedRecordUnread: false, keptRecordAt: null };
+  return { loaded: false, statusText: "Wird geladen …", sessionStart: now.getTime(), storedRecordUnread: false, keptRecords: [], startNotice: "" };
 }

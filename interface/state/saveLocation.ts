@@ -4,6 +4,7 @@ import { workStateFileName } from "./fileNames";
 import { choosePath } from "./hostBridge";
 import { workStateText } from "./workStateText";
 import { browserPorts, type PersistencePorts } from "./persistence";
+import { withKeptRecord } from "./persistenceValues";
 import { statusTexts } from "./statusTexts";
 import { buildWorkState } from "./workState";
 
@@ -29,7 +30,7 @@ export async function saveAllNow(store: AppStore, ports: PersistencePorts = brow
   const record = buildWorkState(state, ports.now());
   try {
     const { keptAt } = await ports.saveWorkState(record);
-    if (keptAt !== null) store.set({ keptRecordAt: keptAt });
+    if (keptAt !== null) store.set(withKeptRecord(store.get(), keptAt));
     if (state.savePath !== "") await ports.writeTextFile(state.savePath, await workStateText(record));
     store.set({ statusText: keptAt !== null ? statusTexts.keptAside : statusTexts.manualSaved + formatTime(ports.now()) });
   } catch {

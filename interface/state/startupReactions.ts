@@ -1,35 +1,69 @@
 import type { AppState } from "./appState";
+import type { Autosave } from "./autosave";
+import { isText } from "./guards";
 import { incidentsEntry, writeEntry } from "./keyValueEntries";
 import { browserPorts, type PersistencePorts } from "./persistence";
-import { statusTexts } from "./statusTexts";
-import type { Reaction } from "./store";
-import { applyStartupRecord } from "./workState";
+import { joinedTexts, missingEntriesText, statusTexts } from "./statusTexts";
+import type { Reaction, Store } from "./store";
+import { storedKeys } from "./storedState";
+import { unsavedChangesPatch } from "./unsavedChanges";
+import { applyStartupRecord, buildWorkState, type WorkState } from "./workState";
 import type { StartRead } from "./workStateStorage";
-import { takeUnsavedChanges, withUnsavedChanges } from "./unsavedChanges";
 
-/** The one step with which the start read ends. */
-export function startReadPatch(read: StartRead): Partial<AppState> {
-  const base = { loaded: true, keptRecordAt: read.keptAt };
-  if (read.record === undefined || read.record === null) return { ...base, statusText: statusTexts.fresh };
-  const applied = { ...applyStartupRecord(read.record), ...base };
-  if (read.pictureUnreadable) return { ...applied, storedRecordUnread: true, statusText: statusTexts.pictureUnreadable };
-  return { ...applied, statusText: statusTexts.loaded };
+/** The changes of the stored record and of the changes kept with it, the texts that say what became of them. */
+export function startReadPatch(read: StartRead): { record: Partial<AppState>; changes: Partial<AppState>; texts: string[]; notices: string[] } {
+  const texts: string[] = [];
+  if (read.record === undefined) return { record: {}, changes: {}, texts: [statusTexts.fresh], notices: [] };
+  texts.push(statusTexts.loaded);
+  if (read.pictureUnreadable) texts.push(statusTexts.pictureUnreadable);
+  if (read.missingEntries > 0) texts.push(missingEntriesText(read.missingEntries));
+  let changes: Partial<AppState> = {};
+  let dropped = false;
+  for (const note of read.unsaved) {
+    const applied = unsavedChangesPatch(read.record, note);
+    if (!applied) continue;
+    changes = { ...changes, ...applied.patch };
+    dropped ||= applied.dropped.length > 0;
+  }
+  return { record: applyStartupRecord(read.record), changes, texts, notices: dropped ? [statusTexts.unsavedDropped] : [] };
 }
 
-/** Reads the stored work state once; saving is armed afterwards, at once unless the read failed. */
-export function loadOnStart(ports: PersistencePorts = browserPorts): Reaction<AppState> {
+const storedValues = (state: AppState) => storedKeys.map((key) => state[key]);
+
+/**
+ * Reads the stored work state once and puts it in place of the start values; saving is armed
+ * afterwards, at once unless the read was not whole. Work done in the workspace while the read
+ * was under way goes aside first, to be had back from the start screen.
+ */
+export function loadOnStart(ports: PersistencePorts = browserPorts, autosave?: Pick<Autosave, "startFrom">): Reaction<AppState> {
   return {
     name: "loadOnStart",
     watch: () => [],
-    run(_state, store) {
+    run(state, store) {
       let cancelled = false;
-      const unsaved = takeUnsavedChanges();
-      ports.loadWorkState().then(
-        (read) => {
-          if (!cancelled) store.set(startReadPatch({ ...read, record: withUnsavedChanges(read.record, unsaved) }));
+      const atMount = storedValues(state);
+      const changedSinceMount = () => storedValues(store.get()).some((value, index) => !Object.is(value, atMount[index]));
+      const failed = () => store.set({ loaded: true, storedRecordUnread: true, statusText: statusTexts.readFailed });
+      void ports.loadWorkState().then(
+        async (read) => {
+          if (cancelled) return;
+          const kept = [...read.kept];
+          const notices: string[] = [];
+          if (read.record !== undefined && changedSinceMount()) {
+            try {
+              kept.unshift(await ports.keepWorkState(buildWorkState(store.get(), ports.now())));
+            } catch {
+              // The storage now keeps the stored record aside at the first save, as after a failed read.
+              if (!cancelled) failed();
+              return;
+            }
+            if (cancelled) return;
+            notices.push(statusTexts.keptWhileLoading);
+          }
+          finishRead(store, read, kept, notices, autosave);
         },
         () => {
-          if (!cancelled) store.set({ loaded: true, storedRecordUnread: true, statusText: statusTexts.readFailed });
+          if (!cancelled) failed();
         },
       );
       return () => {
@@ -37,6 +71,30 @@ export function loadOnStart(ports: PersistencePorts = browserPorts): Reaction<Ap
       };
     },
   };
+}
+
+function finishRead(store: Store<AppState>, read: StartRead, kept: string[], notices: string[], autosave?: Pick<Autosave, "startFrom">): void {
+  if (read.recordUnreadable) {
+    store.set({ loaded: true, storedRecordUnread: true, keptRecords: kept, statusText: statusTexts.readFailed });
+    return;
+  }
+  const outcome = startReadPatch(read);
+  const partial = read.pictureUnreadable || read.missingEntries > 0;
+  const allNotices = [...notices, ...outcome.notices];
+  if (read.record !== undefined && isText(read.record.savedAt)) {
+    // What the database holds: the base of the changes a page that goes away before its first save keeps.
+    const stored = { ...buildWorkState({ ...store.get(), ...outcome.record }), savedAt: read.record.savedAt } as WorkState;
+    autosave?.startFrom(stored);
+  }
+  store.set({
+    ...outcome.record,
+    ...outcome.changes,
+    loaded: true,
+    keptRecords: kept,
+    storedRecordUnread: partial,
+    statusText: joinedTexts(...outcome.texts, ...allNotices),
+    startNotice: joinedTexts(...allNotices),
+  });
 }
 
 export const mirrorIncidents: Reaction<AppState> = {

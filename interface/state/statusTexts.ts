@@ -3,8 +3,10 @@ export const statusTexts = {
   loaded: "Arbeitsstand geladen",
   fresh: "Neuer Arbeitsstand",
   readFailed: "Speicher konnte nicht gelesen werden",
-  pictureUnreadable: "Arbeitsstand geladen · Kartenbild nicht lesbar",
+  pictureUnreadable: "Kartenbild nicht lesbar",
   keptAside: "Alter Stand aufbewahrt (Startseite)",
+  keptWhileLoading: "Vor dem Laden geänderter Stand aufbewahrt (Startseite)",
+  unsavedDropped: "Ungesicherte Änderungen teilweise verworfen",
   restoreFailed: "Wiederherstellen fehlgeschlagen",
   pending: "Änderungen werden gespeichert …",
   autoSaved: "Automatisch gespeichert · ",
@@ -21,3 +23,9 @@ export const statusTexts = {
   backupLoaded: "Sicherungsdatei vollständig geladen",
   lagefilmSaved: "Lagefilm-Dokument gespeichert: ",
 } as const;
+
+/** The note that part of the journal could not be read. */
+export const missingEntriesText = (count: number) => (count === 1 ? "1 Lagefilm-Eintrag nicht lesbar" : `${count} Lagefilm-Einträge nicht lesbar`);
+
+/** Texts that belong to one moment, in one status line. */
+export const joinedTexts = (...texts: string[]) => texts.filter((text) => text !== "").join(" · ");

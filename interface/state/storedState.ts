@@ -61,3 +61,9 @@ export const storedKeys = [
 ] as const satisfies readonly (keyof StoredState)[];
 
 export type StoredKey = (typeof storedKeys)[number];
+
+const storedKeySet: ReadonlySet<string> = new Set(storedKeys);
+
+export function isStoredKey(key: string): key is StoredKey {
+  return storedKeySet.has(key);
+}

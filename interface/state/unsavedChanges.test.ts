@@ -1,6 +1,6 @@
 import { describe, expect, test } from "vitest";
 import { initialAppState } from "./appState";
-import { unsavedChanges, withUnsavedChanges } from "./unsavedChanges";
+import { unsavedChanges, unsavedChangesPatch } from "./unsavedChanges";
 import { buildWorkState, type WorkState } from "./workState";
 
 type Entries = WorkState["lageEntries"];
@@ -10,8 +10,11 @@ const later = (changes: Partial<WorkState>) => ({ ...base, ...changes, savedAt: 
 // The database's copy of the base: equal, but not the same objects.
 const stored = JSON.parse(JSON.stringify(base));
 
+/** Lists and records nested `levels` deep. */
+const nested = (levels: number) => JSON.parse("[".repeat(levels) + "]".repeat(levels));
+
 describe("changes kept when the page goes away", () => {
-  test("hold only what differs, and come back on the state they were made on, key order kept", () => {
+  test("hold only what differs, and come back on the state they were made on", () => {
     const cases: { what: string; record: WorkState; fields: string[]; expected: Partial<WorkState> }[] = [
       { what: "a changed field", record: later({ showMapDetails: !base.showMapDetails }), fields: ["showMapDetails"], expected: { showMapDetails: !base.showMapDetails } },
       { what: "a grown journal", record: later({ lageEntries: [...base.lageEntries, ...entries("l-3")] }), fields: ["lageEntries"], expected: { lageEntries: entries("l-1", "l-2", "l-3") } },
@@ -21,9 +24,7 @@ describe("changes kept when the page goes away", () => {
     for (const { what, record, fields, expected } of cases) {
       const changes = JSON.parse(JSON.stringify(unsavedChanges(record, base)));
       expect(Object.keys(changes.fields), what).toEqual(fields);
-      const merged = withUnsavedChanges(stored, changes) as Record<string, unknown>;
-      expect(merged, what).toEqual({ ...stored, ...expected, savedAt: record.savedAt });
-      expect(Object.keys(merged), what).toEqual(Object.keys(stored));
+      expect(unsavedChangesPatch(stored, changes), what).toEqual({ patch: expected, dropped: [] });
     }
     const grown = unsavedChanges(later({ lageEntries: [...base.lageEntries, ...entries("l-3")] }), base);
     expect(grown.fields.lageEntries).toEqual([{ id: "l-3" }]);
@@ -32,8 +33,22 @@ describe("changes kept when the page goes away", () => {
   test("are left aside when the database holds another state, or when they are no changes", () => {
     const changes = unsavedChanges(later({ lageEntries: [...base.lageEntries, ...entries("l-3")] }), base);
     const newer = { ...stored, savedAt: "2026-12-16T06:00:05.000Z" };
-    const shorter = { ...stored, lageEntries: [{ id: "l-1" }] };
-    for (const [record, note] of [[newer, changes], [shorter, changes], [stored, "kaputt"], [stored, { ...changes, fields: null }], [undefined, changes]] as const)
-      expect(withUnsavedChanges(record, note)).toBe(record);
+    for (const [record, note] of [[newer, changes], [stored, "kaputt"], [stored, { ...changes, fields: null }], [stored, null]] as const)
+      expect(unsavedChangesPatch(record, note)).toBeUndefined();
+  });
+
+  test("a tampered entry sets nothing a backup import would refuse, and names what it dropped", () => {
+    const note = (fields: Record<string, unknown>, extra: Record<string, unknown> = {}) => ({ basedOn: stored.savedAt, savedAt: "2026-12-16T06:00:05.000Z", fields, ...extra });
+    const cases: [string, Record<string, unknown>, Record<string, unknown>, Partial<WorkState>, string[]][] = [
+      ["wrong types", { mapConfiguration: 7, markers: "x", incidentName: 3, showMapDetails: "ja", assignments: null, mapImage: 5 }, {}, {}, ["mapConfiguration", "markers", "incidentName", "showMapDetails", "assignments", "mapImage"]],
+      ["a value nested 3,000 levels deep", { commands: nested(3000), incidentName: "Brand Nord" }, {}, { incidentName: "Brand Nord" }, ["commands"]],
+      ["a value at the depth a file may hold", { markers: nested(999) }, {}, { markers: nested(999) }, []],
+      ["a key the work state does not have", { zoom: 3 }, {}, {}, ["zoom"]],
+      ["a journal grown from another length", { lageEntries: entries("l-9") }, { journalFrom: 5 }, {}, ["lageEntries"]],
+      ["a map image removed", { mapImage: null }, {}, { mapImage: null }, []],
+    ];
+    for (const [what, fields, extra, patch, dropped] of cases) {
+      expect(unsavedChangesPatch(stored, JSON.parse(JSON.stringify(note(fields, extra)))), what).toEqual({ patch, dropped });
+    }
   });
 });

@@ -1,5 +1,8 @@
-import { storedKeys } from "./storedState";
-import type { WorkState } from "./workState";
+import type { AppState } from "./appState";
+import { isRecord } from "./guards";
+import { valueTooDeep } from "./jsonContent";
+import { isStoredKey, storedKeys } from "./storedState";
+import { storedValueFits, takeStoredValue, type WorkState } from "./workState";
 
 // A save that starts while the page goes away does not always finish: a browser may close the
 // database with the document and drop the transaction in flight. So the change such a save
@@ -19,10 +22,6 @@ interface UnsavedChanges {
   journalFrom?: number;
 }
 
-function isRecord(value: unknown): value is Record<string, unknown> {
-  return typeof value === "object" && value !== null && !Array.isArray(value);
-}
-
 /** The fields of `record` that differ from `base`; of a journal that only grew, its new entries. */
 export function unsavedChanges(record: WorkState, base: WorkState): UnsavedChanges {
   const fields: Record<string, unknown> = {};
@@ -40,17 +39,36 @@ export function unsavedChanges(record: WorkState, base: WorkState): UnsavedChang
   return { basedOn: base.savedAt, savedAt: record.savedAt, fields, ...(journalFrom === undefined ? {} : { journalFrom }) };
 }
 
-/** The stored record with the changes on it, or the record as it is when they were made on another. */
-export function withUnsavedChanges(stored: unknown, changes: unknown): unknown {
-  if (!isRecord(stored) || !isRecord(changes) || !isRecord(changes.fields)) return stored;
-  if (changes.basedOn !== stored.savedAt || typeof changes.savedAt !== "string") return stored;
-  const fields = { ...changes.fields };
+/** What a start makes of changes kept by the last page: the stored keys they set, and the keys it dropped. */
+export interface UnsavedPatch {
+  patch: Partial<AppState>;
+  dropped: string[];
+}
+
+/**
+ * The changes on the stored record, or undefined when they were made on another. The entry
+ * comes from outside the program like a file, so each field is held to the rules a backup
+ * import applies (its type, the depth limit); a field failing them is dropped.
+ */
+export function unsavedChangesPatch(stored: Record<string, unknown>, changes: unknown): UnsavedPatch | undefined {
+  if (!isRecord(changes) || !isRecord(changes.fields)) return undefined;
+  if (changes.basedOn !== stored.savedAt || typeof changes.savedAt !== "string") return undefined;
+  const fields: Record<string, unknown> = { ...changes.fields };
+  const dropped: string[] = [];
   if (changes.journalFrom !== undefined) {
     const entries = stored.lageEntries;
-    if (!Array.isArray(entries) || entries.length !== changes.journalFrom || !Array.isArray(fields.lageEntries)) return stored;
-    fields.lageEntries = [...entries, ...fields.lageEntries];
+    if (Array.isArray(entries) && entries.length === changes.journalFrom && Array.isArray(fields.lageEntries)) fields.lageEntries = [...entries, ...fields.lageEntries];
+    else {
+      delete fields.lageEntries;
+      dropped.push("lageEntries");
+    }
   }
-  return { ...stored, ...fields, savedAt: changes.savedAt };
+  const patch: Record<string, unknown> = {};
+  for (const [key, value] of Object.entries(fields)) {
+    if (isStoredKey(key) && storedValueFits(key, value) && !valueTooDeep(key, value)) takeStoredValue(patch, key, value);
+    else dropped.push(key);
+  }
+  return { patch: patch as Partial<AppState>, dropped };
 }
 
 /** Keeps the changes at once; nothing is kept when they are too large for the store. */
@@ -64,13 +82,34 @@ export function keepUnsavedChanges(record: WorkState, base: WorkState): void {
   }
 }
 
-/** The changes kept when the page last went away, removed from the store. */
-export function takeUnsavedChanges(): unknown {
+/** The changes the last page kept, as written and as read. */
+export interface KeptChanges {
+  text: string;
+  value: unknown;
+}
+
+/** The changes kept when the page last went away; they stay in the store until a save holds them. */
+export function readUnsavedChanges(): KeptChanges | undefined {
   try {
     const text = localStorage.getItem(noteName);
-    localStorage.removeItem(noteName);
-    return text === null ? undefined : JSON.parse(text);
+    if (text === null) return undefined;
+    let value: unknown;
+    try {
+      value = JSON.parse(text);
+    } catch {
+      value = null;
+    }
+    return { text, value };
   } catch {
     return undefined;
+  }
+}
+
+/** Removes the changes once stored, unless a page has kept newer ones since. */
+export function dropUnsavedChanges(kept: KeptChanges): void {
+  try {
+    if (localStorage.getItem(noteName) === kept.text) localStorage.removeItem(noteName);
+  } catch {
+    // Left in the store, they are made on a state the database no longer holds and are not applied.
   }
 }

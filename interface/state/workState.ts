@@ -1,7 +1,7 @@
 import type { AppState } from "./appState";
 import { isList, isPresent, isRecord, isText } from "./guards";
 import { normalizeSymbolScales } from "./numberField";
-import { storedKeys, type StoredState } from "./storedState";
+import { storedKeys, type StoredKey, type StoredState } from "./storedState";
 
 export const workStateFormat = "brevolan-arbeitsstand";
 
@@ -44,10 +44,37 @@ const startupTests: Record<keyof StoredState, KeyTest> = {
   savePath: isText,
 };
 
+/**
+ * How changes that come from outside the database (kept by a page that went away) are tested:
+ * by the type a backup import requires, and, where the import takes any value that is present,
+ * by the record the program itself keeps there.
+ */
+const changeTests: Record<keyof StoredState, KeyTest> = {
+  ...startupTests,
+  mapImage: (value) => isText(value) || value === null,
+  mapConfiguration: isRecord,
+  assignments: isRecord,
+  incidentAssignments: isRecord,
+  vehicleStatuses: isRecord,
+  vehicleDistances: isRecord,
+  vehicleTimes: isRecord,
+  symbolScales: isRecord,
+};
+
+export function storedValueFits(key: StoredKey, value: unknown): boolean {
+  return changeTests[key](value);
+}
+
 /** The id the library manager shows after the library was replaced. */
 export function firstItemId(items: unknown[]): string {
   const first = items[0];
   return isRecord(first) && isText(first.id) ? first.id : "";
+}
+
+/** Puts a stored key's value into a patch, with the values the interface derives from it. */
+export function takeStoredValue(patch: Record<string, unknown>, key: StoredKey, value: unknown): void {
+  patch[key] = key === "symbolScales" ? normalizeSymbolScales(value) : value;
+  if (key === "scenarioItems" && isList(value)) patch.libraryChosenItemId = firstItemId(value);
 }
 
 /** The changes a record read from the local database makes at start; keys failing their test are skipped. */
@@ -56,9 +83,7 @@ export function applyStartupRecord(record: unknown): Partial<AppState> {
   const patch: Record<string, unknown> = {};
   for (const key of storedKeys) {
     const value = record[key];
-    if (!startupTests[key](value)) continue;
-    patch[key] = key === "symbolScales" ? normalizeSymbolScales(value) : value;
+    if (startupTests[key](value)) takeStoredValue(patch, key, value);
   }
-  if (isList(patch.scenarioItems)) patch.libraryChosenItemId = firstItemId(patch.scenarioItems);
   return patch as Partial<AppState>;
 }

@@ -32,6 +32,21 @@ function raw<T>(store: string, read: (s: IDBObjectStore) => IDBRequest<T>, versi
     };
   });
 }
+function rawWrite(write: (workStates: IDBObjectStore, entries: IDBObjectStore) => void): Promise<void> {
+  return new Promise((resolve, reject) => {
+    const open = indexedDB.open("brevolan-daten");
+    open.onsuccess = () => {
+      const tx = open.result.transaction([workStateStore, entryStore], "readwrite");
+      write(tx.objectStore(workStateStore), tx.objectStore(entryStore));
+      tx.oncomplete = () => {
+        open.result.close();
+        resolve();
+      };
+      tx.onerror = () => reject(tx.error);
+    };
+  });
+}
+const keptRecord = (at: string) => raw<unknown>(workStateStore, (s) => s.get(`aufbewahrter-arbeitsstand-${at}`));
 const pageCount = () => raw(entryStore, (s) => s.count());
 const currentRecord = () => raw<Record<string, unknown>>(workStateStore, (s) => s.get("aktueller-arbeitsstand"));
 
@@ -50,7 +65,7 @@ describe("journal storage", () => {
     const entries = Array.from({ length: 120 }, (_, i) => entry(i));
     await createWorkStateStorage().save(workState(entries));
     const read = await createWorkStateStorage().load();
-    const record = read.record as WorkState;
+    const record = read.record as unknown as WorkState;
     expect(record.lageEntries).toEqual(entries);
     expect(record.lageEntries.map((e) => Object.keys(e.snapshot.markers[0]!))).toEqual(entries.map(() => ["id", "y", "x"]));
     expect(record.incidentName).toBe("Großbrand Werk 2");
@@ -68,12 +83,12 @@ describe("journal storage", () => {
     await storage.save(workState([entries[2]!]));
     expect(await pageCount()).toBe(1);
     const read = await createWorkStateStorage().load();
-    expect((read.record as WorkState).lageEntries).toEqual([entries[2]]);
+    expect((read.record as unknown as WorkState).lageEntries).toEqual([entries[2]]);
     // A long journal goes into several pages, and comes back in its order.
     const long = Array.from({ length: 300 }, (_, i) => entry(i, 100));
     await storage.save(workState(long));
     expect(await pageCount()).toBe(2);
-    expect(((await createWorkStateStorage().load()).record as WorkState).lageEntries).toEqual(long);
+    expect(((await createWorkStateStorage().load()).record as unknown as WorkState).lageEntries).toEqual(long);
   });
 
   test("a database of the first version, one record with the whole journal, loads and is then kept in the new form", async () => {
@@ -93,10 +108,10 @@ describe("journal storage", () => {
     const storage = createWorkStateStorage();
     const read = await storage.load();
     expect(read.record).toEqual(old);
-    await storage.save(read.record as WorkState);
+    await storage.save(read.record as unknown as WorkState);
     expect(await pageCount()).toBe(1);
     expect((await currentRecord()).lageEntryKeys).toHaveLength(2);
-    expect(((await createWorkStateStorage().load()).record as WorkState).lageEntries).toEqual(old.lageEntries);
+    expect(((await createWorkStateStorage().load()).record as unknown as WorkState).lageEntries).toEqual(old.lageEntries);
   });
 
   test("a save that breaks off midway leaves the previous state whole", async () => {
@@ -111,11 +126,11 @@ describe("journal storage", () => {
     const many = Array.from({ length: 450 }, (_, i) => entry(i + 1, 100));
     await expect(storage.save(workState(many, "nachher"))).rejects.toThrow();
     vi.restoreAllMocks();
-    const read = (await createWorkStateStorage().load()).record as WorkState;
+    const read = (await createWorkStateStorage().load()).record as unknown as WorkState;
     expect([read.incidentName, read.lageEntries.length]).toEqual(["vorher", 1]);
     // The next save of the same state writes everything that did not arrive.
     await storage.save(workState(many, "nachher"));
-    expect(((await createWorkStateStorage().load()).record as WorkState).lageEntries).toEqual(many);
+    expect(((await createWorkStateStorage().load()).record as unknown as WorkState).lageEntries).toEqual(many);
   });
 
   test("after a failed start read the first save puts the unread record aside, journal and all; restoring exchanges them", async () => {
@@ -133,14 +148,82 @@ describe("journal storage", () => {
     expect(outcomes.map((o) => o.keptAt)).toEqual(["2026-12-16T02:41:30.000Z", null]);
 
     const next = await createWorkStateStorage().load();
-    expect((next.record as WorkState).incidentName).toBe("Neue Lage");
-    expect(next.keptAt).toBe("2026-12-16T02:41:30.000Z");
+    expect((next.record as unknown as WorkState).incidentName).toBe("Neue Lage");
+    expect(next.kept).toEqual(["2026-12-16T02:41:30.000Z"]);
 
-    await createWorkStateStorage().restoreKept(new Date("2026-12-16T03:00:00.000Z"));
+    await createWorkStateStorage(() => new Date("2026-12-16T03:00:00.000Z")).restoreKept("2026-12-16T02:41:30.000Z");
     const restored = await createWorkStateStorage().load();
     expect(restored.record).toEqual(before);
-    expect(restored.keptAt).toBe("2026-12-16T03:00:00.000Z");
-    await createWorkStateStorage().restoreKept(new Date("2026-12-16T03:05:00.000Z"));
-    expect(((await createWorkStateStorage().load()).record as WorkState).lageEntries).toEqual([entry(5), entry(6)]);
+    expect(restored.kept).toEqual(["2026-12-16T03:00:00.000Z"]);
+    await createWorkStateStorage().restoreKept("2026-12-16T03:00:00.000Z");
+    expect(((await createWorkStateStorage().load()).record as unknown as WorkState).lageEntries).toEqual([entry(5), entry(6)]);
+  });
+
+  const failOneRead = () =>
+    vi.spyOn(IDBObjectStore.prototype, "get").mockImplementationOnce(() => {
+      throw new DOMException("kaputt", "UnknownError");
+    });
+
+  test("a record read only in part, or stored as no record at all, is kept aside whole by the first save", async () => {
+    const long = Array.from({ length: 300 }, (_, i) => entry(i, 100));
+    await createWorkStateStorage().save(workState(long, "Teilweise lesbar"));
+    const [first] = (await currentRecord()).lageEntryKeys as string[];
+    await rawWrite((_, entries) => entries.delete(first!.slice(0, first!.lastIndexOf(":"))));
+
+    const partial = createWorkStateStorage(() => new Date("2026-12-16T04:00:00.000Z"));
+    const read = await partial.load();
+    const readable = (read.record as unknown as WorkState).lageEntries;
+    expect([(read.record as unknown as WorkState).incidentName, read.missingEntries, readable.length]).toEqual(["Teilweise lesbar", 300 - readable.length, readable.length]);
+    expect(readable).toEqual(long.slice(300 - readable.length));
+    // A save that empties the journal must leave the pages the record put aside uses.
+    expect((await partial.save(workState([], "Neu"))).keptAt).toBe("2026-12-16T04:00:00.000Z");
+    await createWorkStateStorage().restoreKept("2026-12-16T04:00:00.000Z");
+    const back = await createWorkStateStorage().load();
+    expect([(back.record as unknown as WorkState).lageEntries, back.missingEntries]).toEqual([readable, read.missingEntries]);
+
+    for (const value of [null, 7, "Lage"]) {
+      await rawWrite((workStates) => workStates.put(value, "aktueller-arbeitsstand"));
+      const unreadable = createWorkStateStorage(() => new Date("2026-12-16T05:00:00.000Z"));
+      expect(await unreadable.load()).toMatchObject({ record: undefined, recordUnreadable: true, kept: [expect.any(String)] });
+      expect((await unreadable.save(workState([], "Neu"))).keptAt).toBe("2026-12-16T05:00:00.000Z");
+      expect(await keptRecord("2026-12-16T05:00:00.000Z")).toBe(value);
+      await rawWrite((workStates) => workStates.delete("aufbewahrter-arbeitsstand-2026-12-16T05:00:00.000Z"));
+    }
+  });
+
+  test("every kept record can be restored, and two presses at once exchange once", async () => {
+    const storage = createWorkStateStorage();
+    await storage.save(workState([], "Jetzt"));
+    const moments = ["2026-12-16T01:00:00.000Z", "2026-12-16T02:00:00.000Z"];
+    for (const [index, at] of moments.entries()) await createWorkStateStorage(() => new Date(at)).keepAside(workState([entry(index)], `Aufbewahrt ${index}`));
+    expect((await createWorkStateStorage().load()).kept).toEqual([...moments].reverse());
+
+    const restoring = createWorkStateStorage(() => new Date("2026-12-16T03:00:00.000Z"));
+    await Promise.all([restoring.restoreKept(moments[0]!), restoring.restoreKept(moments[0]!)]);
+    const read = await createWorkStateStorage().load();
+    expect((read.record as unknown as WorkState).incidentName).toBe("Aufbewahrt 0");
+    expect((read.record as unknown as WorkState).lageEntries).toEqual([entry(0)]);
+    expect(read.kept).toEqual(["2026-12-16T03:00:00.000Z", moments[1]]);
+    await createWorkStateStorage().restoreKept(moments[1]!);
+    expect(((await createWorkStateStorage().load()).record as unknown as WorkState).incidentName).toBe("Aufbewahrt 1");
+  });
+
+  test("changes the last page kept outlast a failed read, go aside with the unread record and come back with it", async () => {
+    await createWorkStateStorage().save(workState([], "Vorher"));
+    const note = JSON.stringify({ basedOn: new Date(0).toISOString(), savedAt: "2026-12-16T06:00:05.000Z", fields: { incidentName: "Nachher" } });
+    localStorage.setItem("brevolan-ungesicherte-aenderungen", note);
+
+    const failing = createWorkStateStorage(() => new Date("2026-12-16T06:10:00.000Z"));
+    failOneRead();
+    await expect(failing.load()).rejects.toThrow();
+    expect(localStorage.getItem("brevolan-ungesicherte-aenderungen")).toBe(note);
+    await failing.save(workState([], "Neue Lage"));
+    expect(localStorage.getItem("brevolan-ungesicherte-aenderungen")).toBeNull();
+
+    await createWorkStateStorage().restoreKept("2026-12-16T06:10:00.000Z");
+    const read = await createWorkStateStorage().load();
+    expect(read.unsaved).toEqual([JSON.parse(note)]);
+    expect(read.record).not.toHaveProperty("ungesicherteAenderungen");
+    expect((read.record as unknown as WorkState).incidentName).toBe("Vorher");
   });
 });

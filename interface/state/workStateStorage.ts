@@ -2,16 +2,26 @@ import { currentKey, keptKey, keptMoment, keptKeys, transaction } from "./databa
 import { isRecord } from "./guards";
 import { createEntryLedger, entryKeysOf, joinStoredRecord, pageOf, type SavePlan } from "./journalLedger";
 import { fromStoredForm, toStoredForm } from "./storedForm";
+import { dropUnsavedChanges, readUnsavedChanges, type KeptChanges } from "./unsavedChanges";
 import type { WorkState } from "./workState";
 
 /** What the start read found. */
 export interface StartRead {
-  /** The stored work state, or undefined when there is none. */
-  record: unknown;
+  /** The stored work state, or undefined when there is none or it is unreadable. */
+  record: Record<string, unknown> | undefined;
+  /** Something is stored that is no work state at all. */
+  recordUnreadable: boolean;
   /** The record's map picture could not be read; everything else was. */
   pictureUnreadable: boolean;
-  /** When the newest record kept aside was put there (ISO text), or null when none is. */
-  keptAt: string | null;
+  /** How many of the record's journal entries could not be read; the others were. */
+  missingEntries: number;
+  /** When the records kept aside were put there (ISO texts), newest first. */
+  kept: string[];
+  /**
+   * Changes kept when a page went away before its save had ended, to be put on the record in
+   * this order: those the record was kept aside with, then those of the last page.
+   */
+  unsaved: unknown[];
 }
 
 export interface SaveOutcome {
@@ -22,8 +32,13 @@ export interface SaveOutcome {
 export interface WorkStateStorage {
   load(): Promise<StartRead>;
   save(record: WorkState): Promise<SaveOutcome>;
-  /** Exchanges the current record and the newest one kept aside; no save follows in this session. */
-  restoreKept(now: Date): Promise<void>;
+  /** Puts a work state aside, beside the current one; gives the moment it was put there (ISO text). */
+  keepAside(record: WorkState): Promise<string>;
+  /**
+   * Exchanges the current record and the one kept aside at the given moment; no save follows
+   * in this session, and a second call in it exchanges nothing.
+   */
+  restoreKept(keptAt: string): Promise<void>;
 }
 
 // Copying entries into the database costs the main thread in proportion to their size, so a
@@ -41,69 +56,118 @@ function putInPortions(store: IDBObjectStore, puts: SavePlan["puts"], done: () =
   issue();
 }
 
-/** Puts the newest kept record under the current key and the current one aside, in one step. */
-function swapKept(at: Date): Promise<void> {
-  return transaction("readwrite", ({ workStates }) => {
-    const keys = workStates.getAllKeys(keptKeys());
-    keys.onsuccess = () => {
-      const newest = keys.result.at(-1);
-      if (newest === undefined) return;
-      const current = workStates.get(currentKey);
-      const kept = workStates.get(newest);
-      kept.onsuccess = () => {
-        workStates.delete(newest);
-        if (current.result !== undefined) workStates.put(current.result, keptKey(at));
-        workStates.put(kept.result, currentKey);
-      };
+/** Puts the kept record under the current key and the current one aside under `asideKey`, in one step. */
+function swapKept(keptAt: string, asideKey: string): Promise<void> {
+  return transaction("readwrite", ({ workStates }, tx) => {
+    const current = workStates.get(currentKey);
+    const kept = workStates.get(keptKey(keptAt));
+    kept.onsuccess = () => {
+      if (kept.result === undefined) return tx.abort();
+      workStates.delete(keptKey(keptAt));
+      if (current.result !== undefined) workStates.put(current.result, asideKey);
+      workStates.put(kept.result, currentKey);
     };
   });
+}
+
+// Changes the last page could not save belong to the record the start could not read; when
+// that record is put aside, they go with it, in a field of its own, and come back with it.
+const unsavedField = "ungesicherteAenderungen";
+
+function withUnsaved(record: unknown, unsaved: unknown): unknown {
+  return isRecord(record) && unsaved !== undefined ? { ...record, [unsavedField]: unsaved } : record;
 }
 
 function sessionPrefix(now: Date): string {
   return `${now.getTime().toString(36)}-${Math.random().toString(36).slice(2, 8)}`;
 }
 
+interface FoundRecords {
+  record: unknown;
+  pages: Map<string, unknown>;
+  places: string[] | undefined;
+  kept: [key: IDBValidKey, record: unknown][];
+}
+
+/** The entries found at their places, in the journal's order, with the places of those found. */
+function readableEntries(found: FoundRecords): { entries: unknown[]; places: string[]; missing: number } {
+  const entries: unknown[] = [];
+  const places: string[] = [];
+  for (const place of found.places ?? []) {
+    const [key, index] = pageOf(place);
+    const page = found.pages.get(key);
+    if (!Array.isArray(page) || !(index in page)) continue;
+    entries.push(page[index]);
+    places.push(place);
+  }
+  return { entries, places, missing: (found.places?.length ?? 0) - places.length };
+}
+
+function readRecords(): Promise<FoundRecords> {
+  return transaction("readonly", ({ workStates, entries }) => {
+    const read: FoundRecords = { record: undefined, pages: new Map(), places: undefined, kept: [] };
+    const keys = workStates.getAllKeys(keptKeys());
+    const kept = workStates.getAll(keptKeys());
+    kept.onsuccess = () => (read.kept = kept.result.map((record, index) => [keys.result[index]!, record]));
+    const current = workStates.get(currentKey);
+    current.onsuccess = () => {
+      read.record = current.result;
+      read.places = entryKeysOf(current.result);
+      for (const key of new Set(read.places?.map((place) => pageOf(place)[0]))) {
+        const page = entries.get(key);
+        page.onsuccess = () => read.pages.set(key, page.result);
+      }
+    };
+    return read;
+  });
+}
+
+const pagesOf = (record: unknown) => (entryKeysOf(record) ?? []).map((place) => pageOf(place)[0]);
+
 export function createWorkStateStorage(now: () => Date = () => new Date()): WorkStateStorage {
   const ledger = createEntryLedger(sessionPrefix(now()));
-  // The start read failed: the record under the current key is unknown to this session and
-  // is put aside, whole, by the first save, before anything replaces it.
+  // The start did not read the record under the current key whole: it is put aside, whole,
+  // by the first save, before anything replaces it.
   let unread = false;
   // While a save puts the unread record aside, later saves wait for its outcome: should it
   // fail, the next one must put the record aside in its turn rather than write over it.
   let keeping: Promise<void> | null = null;
   let restored = false;
+  // The changes the last page kept, until a save has stored them (applied at start, or put
+  // aside with the record they were made on).
+  let unsaved: KeptChanges | undefined;
+  let lastKept = 0;
+
+  /** A key for a record put aside now; two records put aside in the same millisecond get two. */
+  function newKeptKey(): string {
+    lastKept = Math.max(now().getTime(), lastKept + 1);
+    return keptKey(new Date(lastKept));
+  }
 
   return {
     async load() {
+      unsaved = readUnsavedChanges();
       try {
-        const found = await transaction("readonly", ({ workStates, entries }) => {
-          const read = { record: undefined as unknown, pages: new Map<string, unknown>(), places: undefined as string[] | undefined, kept: [] as IDBValidKey[] };
-          const kept = workStates.getAllKeys(keptKeys());
-          kept.onsuccess = () => (read.kept = kept.result);
-          const current = workStates.get(currentKey);
-          current.onsuccess = () => {
-            read.record = current.result;
-            read.places = entryKeysOf(current.result);
-            for (const key of new Set(read.places?.map((place) => pageOf(place)[0]))) {
-              const page = entries.get(key);
-              page.onsuccess = () => read.pages.set(key, page.result);
-            }
-          };
-          return read;
-        });
-        const journal = found.places?.map((place) => {
-          const [key, index] = pageOf(place);
-          const page = found.pages.get(key);
-          if (!Array.isArray(page) || !(index in page)) throw new Error("Lagefilm-Einträge fehlen");
-          return page[index] as unknown;
-        });
-        const newestKept = found.kept.at(-1);
-        const keptTime = typeof newestKept === "string" ? keptMoment(newestKept) : null;
-        if (!isRecord(found.record)) return { record: found.record, pictureUnreadable: false, keptAt: keptTime };
-        const joined = journal ? joinStoredRecord(found.record, journal) : found.record;
-        const { record, pictureUnreadable } = await fromStoredForm(joined);
-        if (journal && found.places) ledger.remember(journal, found.places);
-        return { record, pictureUnreadable, keptAt: keptTime };
+        const found = await readRecords();
+        const kept = found.kept.map(([key]) => key).filter((key): key is string => typeof key === "string");
+        ledger.keep(found.kept.flatMap(([, record]) => pagesOf(record)));
+        const read = { record: undefined, recordUnreadable: false, pictureUnreadable: false, missingEntries: 0, kept: kept.map(keptMoment).reverse(), unsaved: [] };
+        if (found.record === undefined) return read;
+        // Anything but a record under the current key (null, a number, a text) is a record that cannot be read.
+        if (!isRecord(found.record)) {
+          unread = true;
+          return { ...read, recordUnreadable: true };
+        }
+        const { [unsavedField]: keptWith, ...main } = found.record;
+        const journal = found.places ? readableEntries(found) : undefined;
+        const { record, pictureUnreadable } = await fromStoredForm(journal ? joinStoredRecord(main, journal.entries) : main);
+        const missingEntries = journal?.missing ?? 0;
+        unread = pictureUnreadable || missingEntries > 0;
+        if (journal) ledger.remember(journal.entries, journal.places);
+        // The record goes aside as it is, so the pages it uses must stay with it.
+        if (unread) ledger.keep(pagesOf(found.record));
+        const changes = [keptWith, unsaved?.value].filter((value) => value !== undefined);
+        return { ...read, record, pictureUnreadable, missingEntries, unsaved: changes };
       } catch (error) {
         unread = true;
         throw error;
@@ -113,7 +177,7 @@ export function createWorkStateStorage(now: () => Date = () => new Date()): Work
     async save(record) {
       if (restored) throw new Error("Ein aufbewahrter Arbeitsstand wird wiederhergestellt");
       while (keeping) await keeping;
-      const keepAside = unread ? keptKey(now()) : null;
+      const keepAside = unread ? newKeptKey() : null;
       let release: (() => void) | undefined;
       if (keepAside !== null) keeping = new Promise((resolve) => (release = resolve));
       try {
@@ -126,10 +190,25 @@ export function createWorkStateStorage(now: () => Date = () => new Date()): Work
       }
     },
 
-    async restoreKept(at) {
+    async keepAside(record) {
+      const key = newKeptKey();
+      try {
+        const stored = await toStoredForm(record);
+        await transaction("readwrite", ({ workStates }) => void workStates.put(stored, key));
+      } catch (error) {
+        // Work that could not go aside stays in place of the stored record, which then goes
+        // aside at the first save, as one the start could not read.
+        unread = true;
+        throw error;
+      }
+      return keptMoment(key);
+    },
+
+    async restoreKept(keptAt) {
+      if (restored) return;
       restored = true;
       try {
-        await swapKept(at);
+        await swapKept(keptAt, newKeptKey());
       } catch (error) {
         restored = false;
         throw error;
@@ -153,12 +232,14 @@ export function createWorkStateStorage(now: () => Date = () => new Date()): Work
       const current = workStates.get(currentKey);
       current.onsuccess = () => {
         putAside = current.result !== undefined;
-        if (putAside) workStates.put(current.result, keepAside);
+        if (putAside) workStates.put(withUnsaved(current.result, unsaved?.value), keepAside);
         write(plan!);
       };
     });
     ledger.confirm(plan!);
     unread = false;
+    if (unsaved) dropUnsavedChanges(unsaved);
+    unsaved = undefined;
     return { keptAt: putAside && keepAside !== null ? keptMoment(keepAside) : null };
   }
 }

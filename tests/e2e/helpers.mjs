@@ -1,4 +1,5 @@
 // Shared helpers of the end-to-end tests: the served interface, the browser, the stored record.
+import assert from "node:assert/strict";
 import { chromium } from "playwright-core";
 import { serveDist } from "../../scripts/serve-dist.mjs";
 
@@ -98,6 +99,34 @@ export async function enterWorkspace(page) {
 }
 
 export const statusLine = (page) => page.locator(".save-indicator");
+
+/** Runs before the page's own script: at the next start (and only then) the first read of the work-state store fails. */
+export function failFirstReadOnce() {
+  if (sessionStorage.getItem("read-failed-once")) return;
+  sessionStorage.setItem("read-failed-once", "1");
+  const get = IDBObjectStore.prototype.get;
+  let failed = false;
+  IDBObjectStore.prototype.get = function (...args) {
+    if (this.name === "arbeitsstaende" && !failed) {
+      failed = true;
+      throw new DOMException("Lesefehler", "UnknownError");
+    }
+    return get.apply(this, args);
+  };
+}
+
+/** Enters the workspace once the start read has ended and checks the title and the number of units on the map. */
+export async function expectSituation(page, name, units) {
+  await enterWorkspace(page);
+  await page.waitForFunction(() => document.querySelector(".save-indicator")?.textContent !== "Wird geladen …");
+  assert.equal(await page.locator("#incident").inputValue(), name);
+  assert.equal(await page.locator(".map-marker").count(), units);
+}
+
+/** Restores a record kept aside by the button's press (or presses), and waits for the page the restore loads anew. */
+export async function restoreKept(page, press) {
+  await Promise.all([page.waitForEvent("load"), press()]);
+}
 
 /** Collects the message boxes a page shows, accepting each. */
 export function collectDialogs(page) {

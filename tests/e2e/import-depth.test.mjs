@@ -3,7 +3,7 @@
 // after a reload.
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { collectDialogs, enterWorkspace, openPage, readStoredRecord, startSession, waitForRecord } from "./helpers.mjs";
+import { captureDownload, collectDialogs, enterWorkspace, openPage, readStoredRecord, startSession, waitForRecord } from "./helpers.mjs";
 
 let session;
 before(async () => {
@@ -118,3 +118,44 @@ describe("files nested deeper than the program can store", () => {
     });
   }
 });
+
+describe("what the program writes from the deepest state it takes", () => {
+  test("a backup whose journal copied the deepest unit three times, and the Lagebild, load again unchanged", async () => {
+    const { page } = await openPage(session);
+    const messages = collectDialogs(page);
+    const before = await waitForRecord(page);
+    await enterWorkspace(page);
+    // The unit's own value begins four levels below the file's top: file, units, unit, value.
+    const file = JSON.stringify({ ...before, markers: [{ id: "fahrzeug-2", x: 100, y: 100, tief: deepMark }] }).replace(`"${deepMark}"`, nodesDeep(limit - 3));
+    assert.equal(depthOf(JSON.parse(file)), limit);
+    await choose(page, "Sicherungsdatei wählen", file);
+    await waitForRecord(page, (record) => record.markers[0]?.tief !== undefined, 15_000, asText);
+
+    await page.getByRole("button", { name: "◷ Lagefilm", exact: true }).click();
+    const dialog = page.getByRole("dialog");
+    await dialog.getByRole("button", { name: "● Aufnahme starten", exact: true }).click();
+    await dialog.getByRole("button", { name: "■ Aufnahme beenden", exact: true }).click();
+    await dialog.locator("textarea").fill("Lage erkundet");
+    await dialog.getByRole("button", { name: "＋ Manueller Eintrag", exact: true }).click();
+    await dialog.getByRole("button", { name: "Schließen" }).click();
+    const journal = await waitForRecord(page, (record) => record.lageEntries.length === 3, 15_000, asText);
+    assert.equal(depthOf(journal), limit + 3);
+
+    const exports = [
+      ["Sicherung", "Sicherungsdatei wählen", ({ savedAt, savePath, ...rest }) => rest],
+      ["Lagebild", "Lagebild-Datei wählen", ({ exportedAt, ...rest }) => rest],
+    ];
+    for (const [button, label, strip] of exports) {
+      const written = await captureDownload(page, () => page.getByRole("button", { name: button }).first().click());
+      const text = written.bytes.subarray(3).toString("utf8");
+      await page.getByRole("button", { name: /Zusatzinfos/ }).click();
+      const changed = await waitForRecord(page, (record) => record.showMapDetails !== journal.showMapDetails, 15_000, asText);
+      await choose(page, label, text);
+      const loaded = await waitForRecord(page, (record) => record.showMapDetails === journal.showMapDetails && record.savedAt !== changed.savedAt, 15_000, asText);
+      assert.deepEqual(messages, [], `${button}: taken`);
+      if (button === "Sicherung") assert.deepEqual(strip(JSON.parse(text)), strip(loaded), "identical");
+      else assert.deepEqual(strip(JSON.parse(text)).markers, loaded.markers);
+    }
+  });
+});
+

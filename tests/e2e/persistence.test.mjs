@@ -5,9 +5,12 @@ import {
   chooseFile,
   collectDialogs,
   enterWorkspace,
+  expectSituation,
+  failFirstReadOnce,
   openPage,
   readStoredRecord,
   startSession,
+  restoreKept,
   statusLine,
   waitForRecord,
 } from "./helpers.mjs";
@@ -127,6 +130,46 @@ describe("work state in the local database", () => {
     await context.close();
   });
 
+  test("a steady stream of changes is saved within 5 s of its first change; ten changes 100 ms apart still make one save", async () => {
+    const { context, page } = await openPage(session);
+    await enterWorkspace(page);
+    await page.waitForFunction(() => document.querySelector(".save-indicator")?.textContent?.startsWith("Automatisch"));
+    // Clicks from inside the page keep their spacing; each put of the work state is noted.
+    const clicks = (count, every) =>
+      page.evaluate(
+        ({ count, every }) => {
+          window.__puts = [];
+          if (!window.__putsNoted) {
+            window.__putsNoted = true;
+            const put = IDBObjectStore.prototype.put;
+            IDBObjectStore.prototype.put = function (value, key) {
+              if (key === "aktueller-arbeitsstand") window.__puts.push(performance.now());
+              return put.call(this, value, key);
+            };
+          }
+          const toggle = () => [...document.querySelectorAll("button")].find((button) => button.textContent.includes("Zusatzinfos")).click();
+          let first;
+          return new Promise((resolve) => {
+            let done = 0;
+            const timer = setInterval(() => {
+              first ??= performance.now();
+              toggle();
+              if (++done === count) {
+                clearInterval(timer);
+                setTimeout(() => resolve({ first, puts: window.__puts.map((at) => at - first) }), 1500);
+              }
+            }, every);
+          });
+        },
+        { count, every },
+      );
+    const stream = await clicks(40, 150);
+    assert.ok(stream.puts.length >= 1 && stream.puts[0] <= 5300, `first put ${stream.puts[0]} ms after the first change`);
+    const ten = await clicks(10, 100);
+    assert.equal(ten.puts.length, 1, "one save after the last of them");
+    await context.close();
+  });
+
   test("a failed database write shows its text and keeps the change in memory", async () => {
     const { context, page } = await openPage(session);
     await waitForRecord(page);
@@ -172,24 +215,19 @@ describe("a start whose database read fails", () => {
     assert.equal(await page.locator(".map-marker").count(), 1);
     await page.waitForTimeout(1500);
     assert.equal((await readStoredRecord(page)).savedAt, stored.savedAt, "kept as it was until the first change");
+    // The first change puts the record aside, picture and all, before it writes the new state.
+    await page.locator("#incident").fill("Ohne Bild");
+    await statusLine(page).getByText("Alter Stand aufbewahrt (Startseite)").waitFor();
+    assert.notEqual((await readStoredRecord(page)).mapImage, image);
+    await page.reload();
+    await restoreKept(page, () => page.getByRole("button", { name: /Arbeitsstand vom .+ wiederherstellen$/ }).click());
+    const restored = await waitForRecord(page, (r) => r.incidentName === "Großbrand Werk 2");
+    assert.equal(restored.mapImage, image);
+    await enterWorkspace(page);
+    assert.equal(await page.locator("#incident").inputValue(), "Großbrand Werk 2");
     await context.close();
   });
 
-
-  // At the next start (and only then) the first read of the work-state store fails.
-  const failFirstReadOnce = () => {
-    if (sessionStorage.getItem("read-failed-once")) return;
-    sessionStorage.setItem("read-failed-once", "1");
-    const get = IDBObjectStore.prototype.get;
-    let failed = false;
-    IDBObjectStore.prototype.get = function (...args) {
-      if (this.name === "arbeitsstaende" && !failed) {
-        failed = true;
-        throw new DOMException("Lesefehler", "UnknownError");
-      }
-      return get.apply(this, args);
-    };
-  };
 
   async function storedSituation(page) {
     const record = await waitForRecord(page);
@@ -197,13 +235,6 @@ describe("a start whose database read fails", () => {
     const situation = { ...record, incidentName: "Großbrand Werk 2", markers: [{ id: "fahrzeug-2", x: 300, y: 200 }] };
     await page.getByLabel("Sicherungsdatei wählen").setInputFiles({ name: "lage.brevlo.json", mimeType: "application/json", buffer: Buffer.from(JSON.stringify(situation)) });
     return waitForRecord(page, (r) => r.incidentName === "Großbrand Werk 2" && r.markers.length === 1);
-  }
-
-  async function expectSituation(page, name, units) {
-    await enterWorkspace(page);
-    await page.waitForFunction(() => document.querySelector(".save-indicator")?.textContent !== "Wird geladen …");
-    assert.equal(await page.locator("#incident").inputValue(), name);
-    assert.equal(await page.locator(".map-marker").count(), units);
   }
 
   test("never replaces the stored situation: a restart without changes finds it as it was", async () => {
@@ -232,17 +263,15 @@ describe("a start whose database read fails", () => {
     await statusLine(page).getByText("Alter Stand aufbewahrt (Startseite)").waitFor();
 
     await page.reload();
-    const restore = page.getByRole("button", { name: "Aufbewahrten Arbeitsstand wiederherstellen" });
-    await page.getByText(/^Ein Arbeitsstand, der beim Start nicht gelesen werden konnte, ist seit \d+\.\d+\.\d{4}, \d\d:\d\d:\d\d aufbewahrt\./).waitFor();
+    const restore = page.getByRole("button", { name: /Arbeitsstand vom \d+\.\d+\.\d{4}, \d\d:\d\d:\d\d wiederherstellen$/ });
+    await page.getByText(/^Ein Arbeitsstand ist aufbewahrt/).waitFor();
     await expectSituation(page, "Neue Lage", 0);
     await page.getByTitle("Startseite", { exact: true }).click();
-    await restore.click();
-    await page.getByText(/^Ein Arbeitsstand, der beim Start/).waitFor();
+    await restoreKept(page, () => restore.click());
     await expectSituation(page, "Großbrand Werk 2", 1);
     // The failed session's work went aside in its place, to be had back the same way.
     await page.getByTitle("Startseite", { exact: true }).click();
-    await restore.click();
-    await page.getByText(/^Ein Arbeitsstand, der beim Start/).waitFor();
+    await restoreKept(page, () => restore.click());
     await expectSituation(page, "Neue Lage", 0);
     await context.close();
   });
