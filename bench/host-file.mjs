@@ -7,23 +7,12 @@
 //
 // The probe executable is the test build of the host (`make host`: build/tests/host/brevolan_probe).
 // BENCH_ENTRIES and BENCH_RUNS change the journal's length (2,000) and the number of writes (5).
-import { spawn, spawnSync } from "node:child_process";
-import { existsSync, mkdtempSync, rmSync, statSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { rmSync, statSync } from "node:fs";
 import { join } from "node:path";
-import { fileURLToPath } from "node:url";
+import { makeHome, probeOrSkip, startProbe } from "./_host.mjs";
 
 const whole = process.argv.includes("--whole");
-const probe = process.argv.slice(2).find((a) => !a.startsWith("--")) ??
-  fileURLToPath(new URL("../build/tests/host/brevolan_probe", import.meta.url));
-if (!existsSync(probe)) {
-  console.log(`skipped: no test build of the host at ${probe} (make host)`);
-  process.exit(0);
-}
-if (!process.env.DISPLAY) {
-  const args = ["-a", "-s", "-screen 0 1920x1080x24", process.execPath, ...process.argv.slice(1)];
-  process.exit(spawnSync("xvfb-run", args, { stdio: "inherit" }).status ?? 1);
-}
+const probe = probeOrSkip();
 const cfg = { entries: Number(process.env.BENCH_ENTRIES ?? 2000), units: 500, runs: Number(process.env.BENCH_RUNS ?? 5), whole };
 
 const body = `
@@ -58,45 +47,19 @@ const body = `
   }
   report({ step: "end" });`;
 
-const home = mkdtempSync(join(tmpdir(), "bench-host-file-"));
+const home = makeHome("host-file");
 cfg.path = join(home, "arbeitsstand.brevlo.json");
-const script = join(home, "probe.js");
-writeFileSync(script, `(async () => {
-  const report = (o) => window.webkit.messageHandlers.brevolanProbe.postMessage(JSON.stringify(o));
-  const cfg = ${JSON.stringify(cfg)};
-  const settle = (p) => p.then((value) => ({ ok: true, value }), (error) => ({ ok: false, error }));
-  try { ${body} } catch (e) { report({ step: "error", error: String(e && e.stack || e) }); }
-})();`);
-
-const host = spawn(probe, [], {
-  env: { ...process.env, HOME: home, XDG_DATA_HOME: join(home, "data"), XDG_CACHE_HOME: join(home, "cache"), XDG_CONFIG_HOME: join(home, "config"), BREVOLAN_PROBE_SCRIPT: script },
-  stdio: ["ignore", "pipe", "inherit"],
-});
-const runs = [];
-let idle;
-let buffer = "";
-await new Promise((resolve, reject) => {
-  host.stdout.on("data", (chunk) => {
-    buffer += chunk;
-    for (let nl; (nl = buffer.indexOf("\n")) >= 0; buffer = buffer.slice(nl + 1)) {
-      let message;
-      try {
-        message = JSON.parse(buffer.slice(0, nl));
-      } catch {
-        continue;
-      }
-      if (message.step === "run") runs.push(message);
-      if (message.step === "idle") idle = message.longest;
-      if (message.step === "error") reject(new Error(message.error));
-      if (message.step === "end") resolve();
-    }
-  });
-  host.on("exit", () => reject(new Error("the host ended early")));
-});
-host.kill("SIGKILL");
-const size = statSync(cfg.path).size;
-const list = (values) => values.map((v) => v.toFixed(0)).join(", ");
-console.log(`${cfg.entries} entries × ${cfg.units} units, ${(size / 1e6).toFixed(1)} MB, handed over ${whole ? "as one string" : "in pieces"} (${runs.length} runs):`);
-console.log(`  idle for 3 s: longest hold ${idle.toFixed(0)} ms`);
-console.log(`  written after ${list(runs.map((r) => r.ms))} ms; longest hold of the page's thread ${list(runs.map((r) => r.longest))} ms; ${runs.every((r) => r.answer.ok) ? "every write answered" : "failed: " + JSON.stringify(runs.find((r) => !r.answer.ok).answer)}`);
-rmSync(home, { recursive: true, force: true });
+const host = startProbe(probe, home, { cfg, body });
+try {
+  await host.next("end", 30_000 + cfg.runs * 120_000);
+  const runs = host.reports("run");
+  const idle = host.reports("idle")[0].longest;
+  const size = statSync(cfg.path).size;
+  const list = (values) => values.map((v) => v.toFixed(0)).join(", ");
+  console.log(`${cfg.entries} entries × ${cfg.units} units, ${(size / 1e6).toFixed(1)} MB, handed over ${whole ? "as one string" : "in pieces"} (${runs.length} runs):`);
+  console.log(`  idle for 3 s: longest hold ${idle.toFixed(0)} ms`);
+  console.log(`  written after ${list(runs.map((r) => r.ms))} ms; longest hold of the page's thread ${list(runs.map((r) => r.longest))} ms; ${runs.every((r) => r.answer.ok) ? "every write answered" : "failed: " + JSON.stringify(runs.find((r) => !r.answer.ok).answer)}`);
+} finally {
+  await host.stop();
+  rmSync(home, { recursive: true, force: true });
+}
