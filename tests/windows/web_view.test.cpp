@@ -656,6 +656,23 @@ TEST_F(StandInWebView, LeavesAnUnresponsivePageToRecover) {
     EXPECT_EQ(standin_live_objects(), 0);
 }
 
+TEST_F(StandInWebView, ReloadsAPageThatStaysUnresponsiveForHalfAMinute) {
+    standin_when_script([](const wchar_t*, void*) {}, nullptr);
+    run([] {
+        standin_process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE);
+        SetTimer(nullptr, 0, 30100, [](HWND, UINT, UINT_PTR timer, DWORD) {
+            KillTimer(nullptr, timer);
+            standin_process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE);
+            PostMessageW(main_window(), WM_CLOSE, 0, 0);
+            PostMessageW(main_window(), WM_CLOSE, 0, 0);
+        });
+    });
+    EXPECT_EQ(calls_starting("Navigate").size(), 2u) << "loaded again after the long silence";
+    EXPECT_NE(calls_starting("ExecuteScript").at(0).find("brevolanFlushPendingSave"), std::string::npos)
+        << "the pending save was asked for first";
+    EXPECT_EQ(standin_live_objects(), 0);
+}
+
 TEST_F(StandInWebView, RefusesMessagesWithFieldsOfTheWrongTypeAndGoesOn) {
     const std::string invalid = "{\"id\":9,\"ok\":false,\"value\":\"invalid invoke message\"}";
     const nlohmann::json fine = {{"id", 9}, {"cmd", "plugin:app|name"}, {"args", "{}"}};
