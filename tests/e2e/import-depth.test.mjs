@@ -71,7 +71,18 @@ const importers = [
 ];
 
 const asText = { asText: true };
-const depthOf = (value) => (typeof value === "object" && value !== null ? 1 + Math.max(0, ...Object.values(value).map(depthOf)) : 0);
+// Walked without recursion: the test's own files are 5000 levels deep, near the end of Node's stack.
+function depthOf(value) {
+  let deepest = 0;
+  const open = [[value, 0]];
+  while (open.length > 0) {
+    const [item, depth] = open.pop();
+    if (typeof item !== "object" || item === null) continue;
+    deepest = Math.max(deepest, depth + 1);
+    for (const child of Object.values(item)) open.push([child, depth + 1]);
+  }
+  return deepest;
+}
 const fileText = (importer, levels, record) => JSON.stringify(importer.file(record)).replace(`"${deepMark}"`, nodesDeep(levels - importer.depth));
 const choose = (page, label, text) => page.getByLabel(label).setInputFiles({ name: "tief.json", mimeType: "application/json", buffer: Buffer.from(text) });
 
@@ -84,7 +95,7 @@ describe("files nested deeper than the program can store", () => {
       await importer.open(page);
       const shown = () => (importer.line ? page.locator(importer.line).innerText() : messages.at(-1));
 
-      // The issue's cases: lists and records 1001, 2000 and 5000 deep, and children in children 2000 and 5000 deep.
+      // Lists and records 1001, 2000 and 5000 deep, and children in children 2000 and 5000 deep.
       for (const levels of [limit + 1, 2000, 5000, 2 * 2000 + 5, 2 * 5000 + 5]) {
         const text = fileText(importer, levels, before);
         if (levels <= 5000) assert.equal(depthOf(JSON.parse(text)), levels);
