@@ -70,6 +70,15 @@ private:
     T* p_ = nullptr;
 };
 
+// A reference of its own to an object handed over without one, such as an event's sender.
+template <typename T>
+ComPtr<T> retained(T* object) {
+    ComPtr<T> held;
+    if (object != nullptr) object->AddRef();
+    *held.put() = object;
+    return held;
+}
+
 // The calling thread's membership of a single-threaded COM apartment, left again when
 // the owner goes; the owner only exists when joining succeeded.
 class ComApartment {

@@ -132,14 +132,6 @@ void answer_later(const BridgeTargets* targets, const DocumentCount& documents, 
     });
 }
 
-template <typename Target>
-ComPtr<Target> held(Target* target) {
-    ComPtr<Target> copy;
-    if (target != nullptr) target->AddRef();
-    *copy.put() = target;
-    return copy;
-}
-
 HRESULT watch_frame(ICoreWebView2Frame* frame, const BridgeTargets* targets, const DocumentCount& documents) {
     const ComPtr<ICoreWebView2Frame2> messaging = query<ICoreWebView2Frame2>(frame);
     if (!messaging) return S_OK;  // a runtime whose frames cannot post messages
@@ -175,7 +167,7 @@ HRESULT install_bridge(ICoreWebView2* view, const BridgeTargets* targets) {
         [targets, documents](ICoreWebView2* sender, ICoreWebView2WebMessageReceivedEventArgs* args) {
             // The view's own event is raised only for its top-level document.
             auto [source, text] = read_message(args);
-            answer_later(targets, documents, {std::move(source), true}, std::move(text), held(sender));
+            answer_later(targets, documents, {std::move(source), true}, std::move(text), retained(sender));
             return S_OK;
         });
     result = view->add_WebMessageReceived(on_message.get(), &token);

@@ -64,8 +64,7 @@ HRESULT WebView::environment_created(HRESULT result, ICoreWebView2Environment* e
         fail("the WebView2 environment could not be created", FAILED(result) ? result : E_POINTER);
         return S_OK;
     }
-    environment->AddRef();
-    *environment_.put() = environment;
+    environment_ = retained(environment);
     const std::weak_ptr<WebView*> self = self_;
     const auto handler = callback<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>(
         [self](HRESULT result, ICoreWebView2Controller* controller) {
@@ -82,8 +81,7 @@ HRESULT WebView::controller_created(HRESULT result, ICoreWebView2Controller* con
         fail("the WebView2 controller could not be created", FAILED(result) ? result : E_POINTER);
         return S_OK;
     }
-    controller->AddRef();
-    *controller_.put() = controller;
+    controller_ = retained(controller);
     const HRESULT got = controller_->get_CoreWebView2(view_.put());
     if (FAILED(got) || !view_) {
         fail("the WebView2 view could not be created", FAILED(got) ? got : E_POINTER);
