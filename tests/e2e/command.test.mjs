@@ -281,7 +281,7 @@ describe("KMZ dialog", () => {
     assert.equal(await dialog.locator(".modal-footer span").innerText(), "1 Fahrzeug ausgewählt");
     await dialog.getByRole("checkbox", { name: "Fahrzeug 3" }).check();
     assert.deepEqual(await rows.locator("td:nth-child(2)").allInnerTexts(), ["Fahrzeug 1", "Fahrzeug 3"]);
-    assert.equal(await dialog.getByLabel("Entfernung Fahrzeug 3").inputValue(), "2.5", "unticking keeps the entries");
+    assert.equal(await dialog.getByLabel("Entfernung Fahrzeug 3").inputValue(), "2,5", "unticking keeps the entries");
 
     // A mouse-down on the backdrop closes; every edit stays.
     await page.mouse.move(5, 995);

@@ -1,5 +1,6 @@
 // The number fields of the map settings and the KMZ table as a German user fills them:
-// typed with the keyboard, pasted, and changed in the middle of a number.
+// typed with the keyboard, pasted, and changed in the middle of a number, with thousands
+// grouped by points; away from the keyboard they show what is stored with a decimal comma.
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { enterWorkspace, openPage, startSession, waitForRecord } from "./helpers.mjs";
@@ -12,14 +13,22 @@ after(async () => {
   await session?.close();
 });
 
+const shots = process.env.BREVOLAN_SHOTS;
 const label = (page) => page.locator(".coordinates").textContent();
 
-async function replaceByKeys(field, text) {
+/** Types the text key by key over the field's whole text; after each key, what `look` reads. */
+async function typeKeyByKey(field, text, look) {
   await field.click();
   await field.press("Control+A");
-  await field.pressSequentially(text);
+  const seen = [];
+  for (const key of text) {
+    await field.press(key);
+    seen.push([await field.inputValue(), await look()]);
+  }
+  return seen;
 }
 
+/** The text given to the clipboard and pasted over the field's whole text. */
 async function paste(page, field, text) {
   await page.evaluate((t) => navigator.clipboard.writeText(t), text);
   await field.click();
@@ -27,78 +36,103 @@ async function paste(page, field, text) {
   await field.press("Control+V");
 }
 
-describe("decimal comma in the number fields", () => {
-  test("the map's width and height take a comma or a point, typed, pasted or edited in the middle", async () => {
+/** Each step's text as typed so far, beside what `look` read at that step. */
+const steps = (text, looks) => [...text].map((_, end) => [text.slice(0, end + 1), looks[end]]);
+
+describe("German numbers in the number fields", () => {
+  test("a map field reads grouped thousands typed, pasted and edited in the middle, and shows a comma away from the keyboard", async () => {
     const { context, page } = await openPage(session, { permissions: ["clipboard-read", "clipboard-write"] });
     await enterWorkspace(page);
     await page.getByRole("button", { name: "Karte & Raster" }).click();
-    const width = page.getByLabel("Länge / Breite Ost–West (m)");
-    const height = page.getByLabel("Höhe Nord–Süd (m)");
+    const dialog = page.locator(".map-settings-modal");
+    const width = dialog.getByLabel("Länge / Breite Ost–West (m)");
+    const height = dialog.getByLabel("Höhe Nord–Süd (m)");
+    const scale = dialog.getByLabel("Maßstab 1 :");
+    const grid = dialog.getByLabel("Rasterweite (m)");
 
-    await replaceByKeys(width, "1250,5");
-    assert.equal(await width.inputValue(), "1250,5");
-    assert.equal(await label(page), "Einsatzkarte · 1250.5 × 750 m · 1:2500 · Raster 50 m");
+    // No step shows "0" in place of the number typed so far, and the map follows each one.
+    const widthOnLabel = async () => (await label(page)).split(" · ")[1].split(" × ")[0];
+    const typed = await typeKeyByKey(width, "1.250,5", widthOnLabel);
+    assert.deepEqual(typed, steps("1.250,5", ["1", "1", "1.2", "1.25", "1.25", "1250", "1250.5"]));
 
-    // The caret stays where the user put it: two digits typed after "12" land there.
+    // The caret stays where the user put it: a digit typed after the "1" lands there.
     await width.press("Home");
     await width.press("ArrowRight");
-    await width.press("ArrowRight");
-    await width.pressSequentially("09");
-    assert.equal(await width.inputValue(), "120950,5");
-    assert.equal(await label(page), "Einsatzkarte · 120950.5 × 750 m · 1:2500 · Raster 50 m");
+    await width.press("2");
+    assert.equal(await width.inputValue(), "12.250,5");
 
-    await paste(page, height, " 612,25 ");
-    assert.equal(await height.inputValue(), " 612,25 ");
-    await replaceByKeys(page.getByLabel("Rasterweite (m)"), "2.5");
-    assert.equal(await label(page), "Einsatzkarte · 120950.5 × 612.25 m · 1:2500 · Raster 2.5 m");
+    await paste(page, height, "1.250,5");
+    assert.equal(await height.inputValue(), "1.250,5");
+    await paste(page, grid, " 1250,5 ");
+    assert.equal(await grid.inputValue(), " 1250,5 ");
+    assert.equal(await label(page), "Einsatzkarte · 12250.5 × 1250.5 m · 1:2500 · Raster 1250.5 m");
+    assert.equal(await width.inputValue(), "12250,5", "a field left shows its stored value with a comma");
 
-    // A cleared or unreadable field still gives 0 and shows it.
-    await paste(page, page.getByLabel("Maßstab 1 :"), "1.250,5");
-    assert.equal(await page.getByLabel("Maßstab 1 :").inputValue(), "0");
+    // A text that is still no number gives 0 and shows it.
+    await paste(page, scale, "1.2,5");
+    assert.equal(await scale.inputValue(), "0");
+    await scale.press("End");
+    await scale.pressSequentially("833,75");
+    assert.equal(await scale.inputValue(), "0833,75");
 
-    await page.getByRole("button", { name: "Kartenparameter übernehmen" }).click();
+    // The field left, each shows its stored value with a comma.
+    await dialog.locator("p").click();
+    const shown = () => Promise.all([width, height, scale, grid].map((field) => field.inputValue()));
+    assert.deepEqual(await shown(), ["12250,5", "1250,5", "833,75", "1250,5"]);
+    if (shots) await dialog.screenshot({ path: `${shots}/map-settings-fields.png` });
+
+    await dialog.getByRole("button", { name: "Kartenparameter übernehmen" }).click();
     const kept = JSON.parse(await page.evaluate(() => localStorage.getItem("brevolan-map-configuration")));
-    assert.deepEqual(kept, { name: "Einsatzkarte", widthM: 120950.5, heightM: 612.25, scale: 1, gridM: 2.5 });
-    await waitForRecord(page, (r) => r.mapConfiguration.widthM === 120950.5);
+    assert.deepEqual(kept, { name: "Einsatzkarte", widthM: 12250.5, heightM: 1250.5, scale: 833.75, gridM: 1250.5 });
+    await waitForRecord(page, (r) => r.mapConfiguration.widthM === 12250.5);
 
-    // Opened again, the fields show the stored numbers.
+    // Opened again, too; the coordinates label keeps its point.
     await page.getByRole("button", { name: "Karte & Raster" }).click();
-    assert.equal(await width.inputValue(), "120950.5");
-    assert.equal(await page.getByLabel("Maßstab 1 :").inputValue(), "1");
+    assert.deepEqual(await shown(), ["12250,5", "1250,5", "833,75", "1250,5"]);
+    assert.equal(await label(page), "Einsatzkarte · 12250.5 × 1250.5 m · 1:833.75 · Raster 1250.5 m");
     await context.close();
   });
 
-  test("the KMZ distance takes a comma or a point, shows what was typed and stores it with a point", async () => {
+  test("the KMZ distance reads grouped thousands typed, pasted and edited in the middle, stores them with a point and shows a comma", async () => {
     const { context, page } = await openPage(session, { permissions: ["clipboard-read", "clipboard-write"] });
     await enterWorkspace(page);
     await page.getByRole("button", { name: "Kräfte · Mittel · Zeit" }).click();
     const dialog = page.locator(".kmz-modal");
     for (const vehicle of ["Fahrzeug 1", "Fahrzeug 2", "Fahrzeug 3"]) await dialog.getByRole("checkbox", { name: vehicle }).check();
-    const first = dialog.getByLabel("Entfernung Fahrzeug 1");
-    const second = dialog.getByLabel("Entfernung Fahrzeug 2");
-    const third = dialog.getByLabel("Entfernung Fahrzeug 3");
-
-    await replaceByKeys(first, "3,5");
-    await paste(page, second, "12.5");
-    await replaceByKeys(third, "1,5");
-    await third.press("ArrowLeft");
-    await third.pressSequentially("7");
-    assert.deepEqual([await first.inputValue(), await second.inputValue(), await third.inputValue()], ["3,5", "12.5", "1,75"]);
-
-    await dialog.getByRole("button", { name: "Übernehmen" }).click();
+    const fields = ["Fahrzeug 1", "Fahrzeug 2", "Fahrzeug 3"].map((vehicle) => dialog.getByLabel(`Entfernung ${vehicle}`));
+    const [first, second, third] = fields;
     const cards = page.locator(".vehicle-status-card .vehicle-card-meta b");
-    assert.deepEqual(await cards.allInnerTexts(), ["3.5 km", "12.5 km", "1.75 km"]);
-    const record = await waitForRecord(page, (r) => r.vehicleDistances["fahrzeug-3"] === "1.75");
-    assert.deepEqual(record.vehicleDistances, { "fahrzeug-1": "3.5", "fahrzeug-2": "12.5", "fahrzeug-3": "1.75" });
 
-    // Cleared or unreadable stores the empty text; the card shows "–".
-    await page.getByRole("button", { name: "Kräfte · Mittel · Zeit" }).click();
-    assert.equal(await first.inputValue(), "3.5", "opened again, the stored text shows");
-    await first.fill("");
-    await replaceByKeys(second, "1.2,5");
-    assert.equal(await second.inputValue(), "1.2,5");
+    // The vehicle card shows the stored text: every step of typing stores a number.
+    const typed = await typeKeyByKey(first, "1.250,5", () => cards.first().textContent());
+    assert.deepEqual(typed, steps("1.250,5", ["1 km", "1 km", "1.2 km", "1.25 km", "1.25 km", "1250 km", "1250.5 km"]));
+    await first.press("Home");
+    await first.press("ArrowRight");
+    await first.press("2");
+    assert.equal(await first.inputValue(), "12.250,5");
+    await paste(page, second, "1.250,5");
+    assert.equal(await second.inputValue(), "1.250,5");
+    await paste(page, third, " 1250,5 ");
+    assert.equal(await third.inputValue(), " 1250,5 ");
+
     await dialog.getByRole("button", { name: "Übernehmen" }).click();
-    assert.deepEqual(await cards.allInnerTexts(), ["–", "–", "1.75 km"]);
+    assert.deepEqual(await cards.allInnerTexts(), ["12250.5 km", "1250.5 km", "1250.5 km"]);
+    const record = await waitForRecord(page, (r) => r.vehicleDistances["fahrzeug-3"] === "1250.5");
+    assert.deepEqual(record.vehicleDistances, { "fahrzeug-1": "12250.5", "fahrzeug-2": "1250.5", "fahrzeug-3": "1250.5" });
+
+    await page.getByRole("button", { name: "Kräfte · Mittel · Zeit" }).click();
+    assert.deepEqual(await Promise.all(fields.map((field) => field.inputValue())), ["12250,5", "1250,5", "1250,5"], "opened again, with a comma");
+    if (shots) await dialog.locator(".kmz-table-wrap").screenshot({ path: `${shots}/kmz-distances.png` });
+
+    // Cleared or still no number, the empty text is stored and the card shows "–"; the
+    // unreadable text shows only while it is being edited.
+    await first.fill("");
+    await paste(page, second, "1.2,5");
+    assert.equal(await second.inputValue(), "1.2,5");
+    await third.click();
+    assert.deepEqual(await Promise.all(fields.map((field) => field.inputValue())), ["", "", "1250,5"]);
+    await dialog.getByRole("button", { name: "Übernehmen" }).click();
+    assert.deepEqual(await cards.allInnerTexts(), ["–", "–", "1250.5 km"]);
     await context.close();
   });
 });
