@@ -1,5 +1,5 @@
-// The real interface in the real window, typed into and clicked as a user does: decimal
-// commas in the number fields, the metric grid at small zooms, the palette's "×" and the
+// The real interface in the real window, typed into and clicked as a user does: German
+// numbers in the number fields, the metric grid at small zooms, the palette's "×" and the
 // start button's glyph.
 import { test } from "node:test";
 import assert from "node:assert/strict";
@@ -37,72 +37,146 @@ const onStartScreen = `
 // Page script: a button of the toolbar by its text.
 const toolbarButton = `const toolbarButton = (text) => [...document.querySelectorAll(".toolbar button")].find((b) => b.textContent.includes(text));`;
 
-test("in the window the number fields take a decimal comma typed, edited in the middle and pasted", { skip }, async () => {
+// Page script: report({ step: "key" }) with the field's text and `look()` after each input
+// into the field, numbered; offerForCopy(text) holds a text in the focus for a real Ctrl+C.
+const fieldWatch = `
+  const watchKeys = (name, field, look) => {
+    let n = 0;
+    field.addEventListener("input", () => {
+      const key = ++n;
+      setTimeout(() => report({ step: "key", name, n: key, value: field.value, look: look() }), 50);
+    });
+  };
+  const offerForCopy = async (text) => {
+    const source = Object.assign(document.createElement("textarea"), { value: text });
+    document.body.append(source);
+    source.focus();
+    const copied = new Promise((resolve) => document.addEventListener("copy", resolve, { once: true }));
+    report({ step: "copy-offered", text });
+    await copied;
+    // The copy itself follows its event and reads the selection then.
+    setTimeout(() => source.remove(), 500);
+  };`;
+
+/** Types the text one key at a time, each after the page saw the one before; what the page saw after each. */
+async function typeKeyByKey(host, name, text) {
+  const seen = [];
+  for (const [at, key] of [...text].entries()) {
+    xwin("type", TITLE, key, "End");
+    const { value, look } = await host.next("key", 10000, (m) => m.name === name && m.n === at + 1);
+    seen.push([value, look]);
+  }
+  return seen;
+}
+
+/** Each step's text as typed so far, beside what the page should see at that step. */
+const steps = (text, looks) => [...text].map((_, end) => [text.slice(0, end + 1), looks[end]]);
+
+/** Copies the text through the X clipboard with a real Ctrl+C and pastes it over the field's text. */
+async function pasteInto(host, field, focused, text) {
+  await host.next("copy-offered", 10000, (m) => m.text === text);
+  keys("Control_L+a", "Control_L+c");
+  click(centre(field));
+  // Keys sent before the view has moved the focus would still reach the field before.
+  await host.next(focused, 10000);
+  keys("Control_L+a", "Control_L+v");
+}
+
+test("in the window the number fields read German numbers typed key by key, edited in the middle and pasted, and show a comma", { skip }, async () => {
   const home = makeHome();
   const host = startHost(home, {
     exe: PROBE_APP,
-    body: `${enterSavedWorkspace}${recordReader}${toolbarButton}
+    body: `${enterSavedWorkspace}${recordReader}${toolbarButton}${fieldWatch}
       const label = () => document.querySelector(".coordinates").textContent;
-      toolbarButton("Karte & Raster").click();
-      await until(() => document.querySelector(".map-settings-modal"));
-      const field = (text) => [...document.querySelectorAll(".map-settings-modal label")].find((l) => l.textContent.startsWith(text)).querySelector("input");
-      const width = field("Länge"), height = field("Höhe");
-      document.addEventListener("copy", () => report({ step: "copied" }));
-      report({ step: "map-fields", width: box(width), height: box(height) });
-      await until(() => label().includes(" 1250.5 × "));
-      report({ step: "typed", value: width.value, label: label() });
-      await until(() => label().includes(" 120950.5 × "));
-      report({ step: "edited", value: width.value });
-      await until(() => document.activeElement === height);
+      const openMap = async () => {
+        toolbarButton("Karte & Raster").click();
+        await until(() => document.querySelector(".map-settings-modal"));
+        const field = (text) => [...document.querySelectorAll(".map-settings-modal label")].find((l) => l.textContent.startsWith(text)).querySelector("input");
+        return { width: field("Länge"), height: field("Höhe"), grid: field("Rasterweite") };
+      };
+      const shown = (fields) => Object.values(fields).map((field) => field.value);
+      let map = await openMap();
+      watchKeys("width", map.width, () => label().split(" · ")[1].split(" × ")[0]);
+      report({ step: "map-fields", width: box(map.width), height: box(map.height), grid: box(map.grid) });
+      await until(() => label().includes(" 12250.5 × "));
+      report({ step: "edited", value: map.width.value });
+
+      await offerForCopy("1.250,5");
+      await until(() => document.activeElement === map.height);
       report({ step: "height-focused" });
-      await until(() => label().includes("× 120950.5 m"));
-      report({ step: "pasted", value: height.value, label: label() });
+      await until(() => label().includes("× 1250.5 m"));
+      report({ step: "height-pasted", value: map.height.value });
+      await offerForCopy(" 1250,5 ");
+      await until(() => document.activeElement === map.grid);
+      report({ step: "grid-focused" });
+      await until(() => label().includes("Raster 1250.5 m"));
+      report({ step: "grid-pasted", value: map.grid.value, label: label() });
+      document.activeElement.blur();
+      await new Promise((r) => setTimeout(r, 50));
+      report({ step: "map-left", shown: shown(map) });
 
       [...document.querySelectorAll(".map-settings-modal button")].find((b) => b.textContent === "Kartenparameter übernehmen").click();
+      await until(() => !document.querySelector(".map-settings-modal"));
+      map = await openMap();
+      report({ step: "map-reopened", shown: shown(map) });
+      [...document.querySelectorAll(".map-settings-modal button")].find((b) => b.textContent === "×").click();
+
       toolbarButton("Kräfte · Mittel · Zeit").click();
       await until(() => document.querySelector(".kmz-modal"));
-      [...document.querySelectorAll(".vehicle-picker label")].find((l) => l.textContent === "Fahrzeug 1").querySelector("input").click();
-      await until(() => document.querySelector('[aria-label="Entfernung Fahrzeug 1"]'));
-      const distance = document.querySelector('[aria-label="Entfernung Fahrzeug 1"]');
-      report({ step: "kmz-field", distance: box(distance) });
-      const stored = await untilRecord((r) => r.vehicleDistances?.["fahrzeug-1"] === "3.5" && r.mapConfiguration.widthM === 120950.5);
-      const card = [...document.querySelectorAll(".vehicle-status-card")].find((c) => c.textContent.includes("Fahrzeug 1"));
-      report({ step: "distance", value: distance.value, card: card.querySelector(".vehicle-card-meta b").textContent,
-               stored: stored.vehicleDistances, configuration: stored.mapConfiguration });`,
+      for (const vehicle of ["Fahrzeug 1", "Fahrzeug 2"])
+        [...document.querySelectorAll(".vehicle-picker label")].find((l) => l.textContent === vehicle).querySelector("input").click();
+      await until(() => document.querySelector('[aria-label="Entfernung Fahrzeug 2"]'));
+      const distance = (vehicle) => document.querySelector('[aria-label="Entfernung ' + vehicle + '"]');
+      const card = (vehicle) => [...document.querySelectorAll(".vehicle-status-card")].find((c) => c.textContent.includes(vehicle)).querySelector(".vehicle-card-meta b").textContent;
+      watchKeys("distance", distance("Fahrzeug 1"), () => card("Fahrzeug 1"));
+      report({ step: "kmz-fields", first: box(distance("Fahrzeug 1")), second: box(distance("Fahrzeug 2")) });
+      await until(() => card("Fahrzeug 1") === "12250.5 km");
+      report({ step: "distance-edited", value: distance("Fahrzeug 1").value });
+      await offerForCopy("1.250,5");
+      await until(() => document.activeElement === distance("Fahrzeug 2"));
+      report({ step: "second-focused" });
+      const stored = await untilRecord((r) => r.vehicleDistances?.["fahrzeug-2"] === "1250.5" && r.mapConfiguration.gridM === 1250.5);
+      report({ step: "distance-pasted", value: distance("Fahrzeug 2").value, cards: [card("Fahrzeug 1"), card("Fahrzeug 2")],
+               stored: stored.vehicleDistances, configuration: stored.mapConfiguration });
+      [...document.querySelectorAll(".kmz-modal button")].find((b) => b.textContent === "Übernehmen").click();
+      await until(() => !document.querySelector(".kmz-modal"));
+      toolbarButton("Kräfte · Mittel · Zeit").click();
+      await until(() => document.querySelector(".kmz-modal"));
+      report({ step: "kmz-reopened", shown: [distance("Fahrzeug 1").value, distance("Fahrzeug 2").value] });`,
   });
   const fields = await host.next("map-fields", 30000);
   waitForWindow();
 
+  // No step shows "0" in place of the number typed so far, and the map follows each one.
   click(centre(fields.width));
   keys("Control_L+a");
-  type("1250,5");
-  const typed = await host.next("typed", 10000);
-  assert.equal(typed.value, "1250,5");
-  assert.equal(typed.label, "Einsatzkarte · 1250.5 × 750 m · 1:2500 · Raster 50 m");
+  assert.deepEqual(await typeKeyByKey(host, "width", "1.250,5"), steps("1.250,5", ["1", "1", "1.2", "1.25", "1.25", "1250", "1250.5"]));
+  keys("Home", "Right");
+  type("2");
+  assert.equal((await host.next("edited", 10000)).value, "12.250,5");
 
-  keys("Home", "Right", "Right");
-  type("09");
-  assert.equal((await host.next("edited", 10000)).value, "120950,5");
+  await pasteInto(host, fields.height, "height-focused", "1.250,5");
+  assert.equal((await host.next("height-pasted", 10000)).value, "1.250,5");
+  await pasteInto(host, fields.grid, "grid-focused", " 1250,5 ");
+  const pasted = await host.next("grid-pasted", 10000);
+  assert.equal(pasted.value, " 1250,5 ");
+  assert.equal(pasted.label, "Einsatzkarte · 12250.5 × 1250.5 m · 1:2500 · Raster 1250.5 m");
+  assert.deepEqual((await host.next("map-left", 10000)).shown, ["12250,5", "1250,5", "1250,5"]);
+  assert.deepEqual((await host.next("map-reopened", 10000)).shown, ["12250,5", "1250,5", "1250,5"]);
 
-  // Copied with the keyboard from one field and pasted into the other, through the X clipboard.
-  keys("Control_L+a", "Control_L+c");
-  await host.next("copied", 10000);
-  click(centre(fields.height));
-  // Keys sent before the view has moved the focus would still reach the first field.
-  await host.next("height-focused", 10000);
-  keys("Control_L+a", "Control_L+v");
-  const pasted = await host.next("pasted", 10000);
-  assert.equal(pasted.value, "120950,5");
-  assert.equal(pasted.label, "Einsatzkarte · 120950.5 × 120950.5 m · 1:2500 · Raster 50 m");
-
-  const kmz = await host.next("kmz-field", 10000);
-  click(centre(kmz.distance));
-  type("3,5");
-  const distance = await host.next("distance", 15000);
-  assert.equal(distance.value, "3,5");
-  assert.equal(distance.card, "3.5 km");
-  assert.deepEqual(distance.stored, { "fahrzeug-1": "3.5" });
-  assert.deepEqual(distance.configuration, { name: "Einsatzkarte", widthM: 120950.5, heightM: 120950.5, scale: 2500, gridM: 50 });
+  const kmz = await host.next("kmz-fields", 10000);
+  click(centre(kmz.first));
+  assert.deepEqual(await typeKeyByKey(host, "distance", "1.250,5"), steps("1.250,5", ["1 km", "1 km", "1.2 km", "1.25 km", "1.25 km", "1250 km", "1250.5 km"]));
+  keys("Home", "Right");
+  type("2");
+  assert.equal((await host.next("distance-edited", 10000)).value, "12.250,5");
+  await pasteInto(host, kmz.second, "second-focused", "1.250,5");
+  const distance = await host.next("distance-pasted", 15000);
+  assert.equal(distance.value, "1.250,5");
+  assert.deepEqual(distance.cards, ["12250.5 km", "1250.5 km"]);
+  assert.deepEqual(distance.stored, { "fahrzeug-1": "12250.5", "fahrzeug-2": "1250.5" });
+  assert.deepEqual(distance.configuration, { name: "Einsatzkarte", widthM: 12250.5, heightM: 1250.5, scale: 2500, gridM: 1250.5 });
+  assert.deepEqual((await host.next("kmz-reopened", 10000)).shown, ["12250,5", "1250,5"]);
   killGroup(host.child, "SIGKILL");
   await host.exited;
 });
