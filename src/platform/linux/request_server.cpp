@@ -20,11 +20,7 @@ GSource* watch(int fd, GIOCondition condition, GUnixFDSourceFunc callback, gpoin
 }  // namespace
 
 RequestServer::RequestServer(int listener, Handler handler)
-    : listener_(listener),
-      handler_(std::move(handler)),
-      listener_source_(watch(listener, G_IO_IN, on_listener, this)) {}
-
-RequestServer::~RequestServer() = default;
+    : handler_(std::move(handler)), listener_source_(watch(listener, G_IO_IN, on_listener, this)) {}
 
 gboolean RequestServer::on_listener(gint fd, GIOCondition, gpointer self) {
     auto* server = static_cast<RequestServer*>(self);

@@ -33,7 +33,6 @@ public:
     // Accepts connections on `listener`, which stays the caller's and must outlive this,
     // on the thread's default main context, for as long as this object lives.
     RequestServer(int listener, Handler handler);
-    ~RequestServer();
     RequestServer(const RequestServer&) = delete;
     RequestServer& operator=(const RequestServer&) = delete;
 
@@ -61,7 +60,6 @@ private:
     bool serve(Connection& connection);
     void close(const Connection& connection);
 
-    int listener_;
     Handler handler_;
     std::list<Connection> connections_;
     SourcePtr listener_source_;
