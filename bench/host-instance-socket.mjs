@@ -1,13 +1,14 @@
 // Foreign connections to the instance socket of the real Linux host, and what they do to
 // its window: the page calls the host every 20 ms, and the longest pause between those
-// calls arriving is noted over 5 s, first with 10 connections that are opened once and
-// never say anything, then with 10 such connections and one sending a line without end,
-// each opened again as soon as the host closes it. Under the second, a later start is
-// made: the time until it ends, and whether the running window came to the front.
+// calls arriving is noted over 5 s each, first with no connection, which shows how busy
+// the machine is, then with 10 connections that are opened once and never say anything,
+// then with 10 such connections and one sending a line without end, each opened again as
+// soon as the host closes it. Under the last, a later start is made: the time until it
+// ends, and whether the running window came to the front.
 //
 //   node bench/host-instance-socket.mjs [probe executable]
 //
-// BENCH_RUNS (3) runs of both.
+// BENCH_RUNS (3) runs of all three.
 import net from "node:net";
 import { loadavg } from "node:os";
 import { join } from "node:path";
@@ -51,7 +52,9 @@ async function run() {
   try {
     await host.next("ticking");
     xwin("wait", title, "20000");
-    await new Promise((r) => setTimeout(r, 1000));
+    // The first seconds of a page are busy with its start.
+    await new Promise((r) => setTimeout(r, 3000));
+    const calm = await longestPause(ticks);
     const silent = Array.from({ length: 10 }, () => net.connect(socket).on("error", () => {}));
     const held = await longestPause(ticks);
     for (const connection of silent) connection.destroy();
@@ -60,7 +63,7 @@ async function run() {
     const flooded = await longestPause(ticks);
     const later = await laterStart(home);
     const { opened, closed } = await flood.stop();
-    return `longest pause ${held} with 10 silent connections; ${flooded} under the flood (${closed} of ${opened} connections closed by the host); a later start ${later}`;
+    return `longest pause ${calm} with no connection, ${held} with 10 silent connections, ${flooded} under the flood (${closed} of ${opened} connections closed by the host); a later start ${later}`;
   } finally {
     await host.stop();
     rmSync(home, { recursive: true, force: true });
