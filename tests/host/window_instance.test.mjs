@@ -5,6 +5,7 @@ import assert from "node:assert/strict";
 import { execFileSync, spawn } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
+import { arrivals, floodInstanceSocket, longestGap } from "./instance_socket_flood.mjs";
 import { TITLE, XWIN, killGroup, makeHome, pageProcesses, startHost, waitForWindow, xwin } from "./window_harness.mjs";
 
 const dataFolder = (home) => path.join(home, "data", "brevolan");
@@ -103,4 +104,38 @@ test("when the running program does not answer, a second start says so in a mess
   } finally {
     holder.kill();
   }
+});
+
+test("connections that say nothing or send a line without end never hold up the window, and a later start still brings it to the front", async (t) => {
+  const home = makeHome();
+  // Each tick passes through the window's main loop on its way out, as every call of the page does.
+  const first = startHost(home, { body: `setInterval(() => report({ step: "tick" }), 20); report({ step: "ticking" });` });
+  const ticks = arrivals(first.child, "tick");
+  await first.next("ticking");
+  waitForWindow();
+  await new Promise((r) => setTimeout(r, 1000));
+
+  const flood = await floodInstanceSocket(path.join(dataFolder(home), "instance.socket"), 10);
+  // On a machine this busy any process is held back for a moment now and then, flood or
+  // not; a window that waits on the socket does so in every second of the flood, so up to
+  // five seconds of it are judged, one at a time, until one passes.
+  const gaps = [];
+  for (let round = 0; round < 5 && !(gaps.at(-1) <= 100); round++) {
+    const from = performance.now();
+    await new Promise((r) => setTimeout(r, 1000));
+    gaps.push(Math.round(longestGap(ticks, from, performance.now())));
+  }
+  xwin("unfocus", TITLE);
+  const second = startHost(home, { body: `report({ step: "second-page" });` });
+  const end = await ended(second, 5000);
+  const { opened, closed } = await flood.stop();
+  t.diagnostic(`longest pause between ticks, second by second: ${gaps.join(", ")} ms; the program closed ${closed} of ${opened} foreign connections`);
+
+  assert.ok(gaps.at(-1) <= 100, `the page's ticks paused for ${gaps.join(", ")} ms`);
+  assert.ok(closed >= 11, "the program lets go of the connections it does not serve");
+  assert.ok(end, "the later start ended within 5 s");
+  assert.equal(end.code, 0);
+  assert.equal(second.count("second-page"), 0);
+  xwin("focused", TITLE, "3000");
+  assert.equal(windowCount(), 1);
 });

@@ -1,7 +1,6 @@
 #include "single_instance.hpp"
 
 #include <fcntl.h>
-#include <glib-unix.h>
 #include <glib/gstdio.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -33,10 +32,10 @@ constexpr const char* kSocketName = "instance.socket";
 constexpr std::string_view kRaise = "raise";
 constexpr std::string_view kRaised = "raised";
 // The running program listens from the moment it holds the lock, but answers only once its
-// window is up; a start that finds the lock held tries to connect for this long, then waits
-// this long for the answer.
+// window is up; a start that finds the lock held tries to connect for this long, and waits
+// for the answer, asking again when it is turned away, until this much longer has passed.
 constexpr auto kConnectPatience = std::chrono::milliseconds(1000);
-constexpr int kAnswerPatienceMs = 3500;
+constexpr auto kAnswerPatience = std::chrono::milliseconds(3500);
 
 // The socket's name through the folder's open descriptor: a socket's path may hold only
 // 107 bytes, a data folder's path may be longer.
@@ -64,9 +63,8 @@ bool write_all(int fd, const std::string& text) {
     return true;
 }
 
-// The first line that arrives on `fd` within `timeout_ms`, without its line feed.
-std::optional<std::string> read_line(int fd, int timeout_ms) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+// The first line that arrives on `fd` before `deadline`, without its line feed.
+std::optional<std::string> read_line(int fd, std::chrono::steady_clock::time_point deadline) {
     std::string line;
     char buffer[256];
     while (line.size() < 4096) {
@@ -100,13 +98,18 @@ bool ask_to_raise(int folder) {
     if (!address) return false;
     const char* startup_id = g_getenv("DESKTOP_STARTUP_ID");
     const std::string request = std::string(kRaise) + " " + (startup_id ? startup_id : "") + "\n";
-    const auto deadline = std::chrono::steady_clock::now() + kConnectPatience;
+    const auto start = std::chrono::steady_clock::now();
+    const auto give_up = start + kConnectPatience + kAnswerPatience;
     for (;;) {
         FileDescriptor connection(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
         if (!connection) return false;
-        if (connect(connection.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address) == 0)
-            return write_all(connection.get(), request) && read_line(connection.get(), kAnswerPatienceMs) == kRaised;
-        if ((errno != ECONNREFUSED && errno != ENOENT) || std::chrono::steady_clock::now() >= deadline) return false;
+        if (connect(connection.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address) == 0) {
+            if (write_all(connection.get(), request) && read_line(connection.get(), give_up) == kRaised) return true;
+            // Closed unanswered: the running program was busy with other connections.
+        } else if ((errno != ECONNREFUSED && errno != ENOENT) || std::chrono::steady_clock::now() >= start + kConnectPatience) {
+            return false;
+        }
+        if (std::chrono::steady_clock::now() >= give_up) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
 }
@@ -156,27 +159,16 @@ void InstanceLock::listen_for_later_starts() {
 }
 
 InstanceLock::~InstanceLock() {
-    if (listener_source_) g_source_remove(listener_source_);
     if (listener_) unlinkat(folder_.get(), kSocketName, 0);
 }
 
 void InstanceLock::answer_later_starts(GtkWindow* window) {
     if (!listener_) return;
-    window_ = window;
-    listener_source_ = g_unix_fd_add(listener_.get(), G_IO_IN, on_connection, this);
-}
-
-gboolean InstanceLock::on_connection(gint fd, GIOCondition, gpointer self) {
-    auto* lock = static_cast<InstanceLock*>(self);
-    const FileDescriptor connection(accept4(fd, nullptr, nullptr, SOCK_CLOEXEC));
-    if (!connection) return G_SOURCE_CONTINUE;
-    // A start sends its request at once; one that does not is not waited for long.
-    const auto request = read_line(connection.get(), 500);
-    if (request && request->starts_with(std::string(kRaise) + " ")) {
-        bring_to_front(lock->window_, request->substr(kRaise.size() + 1));
-        write_all(connection.get(), std::string(kRaised) + "\n");
-    }
-    return G_SOURCE_CONTINUE;
+    server_.emplace(listener_.get(), [window](std::string_view request) -> std::optional<std::string> {
+        if (!request.starts_with(std::string(kRaise) + " ")) return std::nullopt;
+        bring_to_front(window, std::string(request.substr(kRaise.size() + 1)));
+        return std::string(kRaised);
+    });
 }
 
 void hand_over_to_running_instance(const fs::path& folder) {

@@ -7,8 +7,10 @@
 #include <gtk/gtk.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "file_descriptor.hpp"
+#include "request_server.hpp"
 
 namespace brevolan::linux_platform {
 
@@ -30,14 +32,12 @@ public:
 
 private:
     void listen_for_later_starts();
-    static gboolean on_connection(gint fd, GIOCondition, gpointer self);
 
     FileDescriptor folder_;
     FileDescriptor lock_;
     bool held_elsewhere_ = false;
     FileDescriptor listener_;
-    guint listener_source_ = 0;
-    GtkWindow* window_ = nullptr;
+    std::optional<RequestServer> server_;
 };
 
 // For a later start: asks the program holding the lock of `folder` to bring its window to
