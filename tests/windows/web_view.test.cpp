@@ -519,9 +519,9 @@ namespace {
 struct DialogAnswer {
     dialog_watch::Seen seen;
     std::thread user;
-    DialogAnswer()
-        : user([this] {
-              seen = dialog_watch::wait_for_dialog(GetCurrentProcessId(), std::chrono::seconds(15));
+    explicit DialogAnswer(std::chrono::milliseconds limit = std::chrono::seconds(15))
+        : user([this, limit] {
+              seen = dialog_watch::wait_for_dialog(GetCurrentProcessId(), limit);
               if (seen.window != nullptr) PostMessageW(seen.window, WM_COMMAND, IDOK, 0);
           }) {}
     ~DialogAnswer() {
@@ -611,6 +611,12 @@ TEST_F(StandInWebView, StopsReloadingAPageWhoseProcessKeepsEndingAndSaysSo) {
         outcome = run([] {
             for (int exit = 0; exit < 4; ++exit)
                 standin_process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED);
+            // A window still open long after is closed, so that the test fails rather than waits.
+            SetTimer(nullptr, 0, 20000, [](HWND, UINT, UINT_PTR timer, DWORD) {
+                KillTimer(nullptr, timer);
+                PostMessageW(main_window(), WM_CLOSE, 0, 0);
+                PostMessageW(main_window(), WM_CLOSE, 0, 0);
+            });
         });
         answer.user.join();
         seen = answer.seen;
@@ -797,7 +803,8 @@ TEST_F(StandInWebView, ReloadsAPageThatStaysUnresponsiveForHalfAMinute) {
     standin_when_script([](const wchar_t*, void*) {}, nullptr);
     run([] {
         standin_process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE);
-        SetTimer(nullptr, 0, 30100, [](HWND, UINT, UINT_PTR timer, DWORD) {
+        // A second's room for the first report's task, which a loaded machine runs late.
+        SetTimer(nullptr, 0, 31000, [](HWND, UINT, UINT_PTR timer, DWORD) {
             KillTimer(nullptr, timer);
             standin_process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE);
             PostMessageW(main_window(), WM_CLOSE, 0, 0);
@@ -971,8 +978,15 @@ TEST_F(StandInWebView, ALaterStartOnHeldDataWaitsForItAndNeverClaimsAWindowThatI
         Sleep(1000);
         held.reset();
     });
-    const auto outcome = run([] { PostMessageW(main_window(), WM_CLOSE, 0, 0); });
-    ending.join();
+    std::variant<int, ShellError> outcome;
+    {
+        // Answers a message box, should one come, so that the test fails rather than waits.
+        DialogAnswer answer(std::chrono::seconds(7));
+        outcome = run([] { PostMessageW(main_window(), WM_CLOSE, 0, 0); });
+        ending.join();
+        answer.user.join();
+        EXPECT_EQ(answer.seen.window, nullptr) << "no message box";
+    }
     EXPECT_EQ(std::get<int>(outcome), 0);
     EXPECT_EQ(calls_starting("CreateCoreWebView2EnvironmentWithOptions").size(), 1u)
         << "once the holder let go, the later start became the first";

@@ -31,7 +31,7 @@ struct Arrival {
         NoWindow,      // the folder is held, yet no window of it appeared
     };
     Outcome outcome;
-    UniqueHandle claim;  // for the first start: held until the process ends
+    UniqueHandle claim;  // for the first start, to hold while it runs
 };
 
 // Claims the folder, or brings the marked window of the start that holds it to the
