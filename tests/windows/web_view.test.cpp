@@ -603,6 +603,7 @@ TEST(RuntimeFloor, RefusesEveryRuntimeBeforeTheFirstThatRegistersTheScheme) {
 }
 
 TEST_F(StandInWebView, StopsReloadingAPageWhoseProcessKeepsEndingAndSaysSo) {
+    static UINT_PTR rescue = 0;
     ::testing::internal::CaptureStderr();
     std::variant<int, ShellError> outcome;
     dialog_watch::Seen seen;
@@ -612,12 +613,13 @@ TEST_F(StandInWebView, StopsReloadingAPageWhoseProcessKeepsEndingAndSaysSo) {
             for (int exit = 0; exit < 4; ++exit)
                 standin_process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED);
             // A window still open long after is closed, so that the test fails rather than waits.
-            SetTimer(nullptr, 0, 20000, [](HWND, UINT, UINT_PTR timer, DWORD) {
+            rescue = SetTimer(nullptr, 0, 20000, [](HWND, UINT, UINT_PTR timer, DWORD) {
                 KillTimer(nullptr, timer);
                 PostMessageW(main_window(), WM_CLOSE, 0, 0);
                 PostMessageW(main_window(), WM_CLOSE, 0, 0);
             });
         });
+        KillTimer(nullptr, rescue);
         answer.user.join();
         seen = answer.seen;
     }
