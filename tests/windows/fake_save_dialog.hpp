@@ -20,6 +20,7 @@ struct Script {
     // Runs while the dialog is shown, as the user would answer it; none: chosen at once.
     std::function<HRESULT()> while_shown;
     bool closed = false;  // by the program, through Close
+    HWND window = nullptr;  // the dialog's window on screen, as IOleWindow tells it
 };
 inline Script g_script;
 
@@ -52,7 +53,7 @@ private:
     ULONG refs_ = 1;
 };
 
-class FakeDialog final : public IFileSaveDialog {
+class FakeDialog final : public IFileSaveDialog, public IOleWindow {
 public:
     ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
     ULONG STDMETHODCALLTYPE Release() override {
@@ -61,7 +62,19 @@ public:
         delete this;
         return 0;
     }
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+        *out = nullptr;
+        if (!IsEqualIID(iid, IID_IOleWindow)) return E_NOINTERFACE;
+        *out = static_cast<IOleWindow*>(this);
+        AddRef();
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetWindow(HWND* window) override {
+        g_script.log.push_back(L"window asked");
+        *window = g_script.window;
+        return g_script.window != nullptr ? S_OK : E_FAIL;
+    }
+    HRESULT STDMETHODCALLTYPE ContextSensitiveHelp(BOOL) override { return unexpected(L"ContextSensitiveHelp"); }
 
     HRESULT STDMETHODCALLTYPE SetDefaultExtension(LPCWSTR extension) override {
         g_script.log.push_back(L"default extension " + std::wstring(extension));

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "command_handler.hpp"
 #include "os_error_text.hpp"
@@ -112,6 +113,48 @@ TEST_F(FileWrite, HandsTheAttributesOfAReplacedFileOn) {
     ASSERT_EQ(write_text_file(p, "neu"), std::nullopt);
     EXPECT_EQ(read(p), "neu");
     EXPECT_NE(GetFileAttributesW(from_utf8(p).c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
+}
+
+// A scanner or indexer holds the file just written open, sharing all but its deletion.
+TEST_F(FileWrite, WaitsForAMomentaryHolderOfTheTargetButNotForever) {
+    struct Case {
+        const char* what;
+        DWORD held_ms;  // at most: let go once the write has answered
+        bool written;
+    };
+    const Case cases[] = {{"held for 300 ms", 300, true}, {"held for 5 s", 5000, false}};
+    for (const Case& c : cases) {
+        const std::string p = path("gehalten.json");
+        std::ofstream(from_utf8(p), std::ios::trunc) << "alt";
+        const HANDLE held = CreateFileW(from_utf8(p).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                        OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        const HANDLE released = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        std::thread holder([&] {
+            WaitForSingleObject(released, c.held_ms);
+            CloseHandle(held);
+        });
+        const ULONGLONG started = GetTickCount64();
+        const auto outcome = write_text_file(p, "neu");
+        const ULONGLONG took = GetTickCount64() - started;
+        const std::string while_held = read(p);
+        SetEvent(released);
+        holder.join();
+        CloseHandle(released);
+        if (c.written) {
+            EXPECT_EQ(outcome, std::nullopt) << c.what;
+            EXPECT_EQ(read(p), "neu") << c.what;
+        } else {
+            ASSERT_TRUE(outcome) << c.what;
+            EXPECT_TRUE(*outcome == os_error_text(ERROR_ACCESS_DENIED) || *outcome == os_error_text(ERROR_SHARING_VIOLATION))
+                << *outcome;
+            EXPECT_EQ(while_held, "alt") << c.what << ": the target is intact";
+            EXPECT_EQ(read(p), "alt") << c.what;
+            EXPECT_GE(took, 900u) << c.what << ": tried again for about a second";
+            EXPECT_LT(took, 3000u) << c.what;
+        }
+        EXPECT_EQ(entries(), 1u) << c.what << ": no temporary file is left behind";
+    }
 }
 
 TEST_F(FileWrite, TakesRelativePathsFromTheCurrentFolderAndLongPathsWhole) {

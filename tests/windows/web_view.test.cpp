@@ -19,6 +19,8 @@
 #include "fake_save_dialog.hpp"
 #include "single_instance.hpp"
 #include "stand_in/stand_in.h"
+#include "web_view.hpp"
+#include "webview_runtime.hpp"
 #include "windows_shell.hpp"
 
 namespace brevolan {
@@ -387,6 +389,8 @@ TEST_F(StandInWebView, OffersOnlyTheEditingEntriesOfTheContextMenu) {
 
 TEST_F(StandInWebView, LoadsTheInterfaceAgainWhenAWebProcessFails) {
     run([] {
+        // A kind that cannot be read is left to the runtime, not taken for the browser's.
+        standin_process_failed(-1);
         standin_process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED);
         standin_process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND_GPU_PROCESS_EXITED);
         standin_process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED);
@@ -471,20 +475,41 @@ TEST_F(StandInWebView, ClosesOnceThePendingSaveHasEndedOrTheGraceIsOver) {
     }
 }
 
-TEST_F(StandInWebView, EndsWith101WhenTheViewCannotBeMade) {
-    const char* steps[] = {"environment", "controller"};
-    for (const char* step : steps) {
+TEST_F(StandInWebView, RetriesAFailedControllerOnceFromANewEnvironmentThenEndsWith101) {
+    const HRESULT invalid_state = HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
+    struct Case {
+        const char* what;
+        const char* step;
+        HRESULT result;
+        int times;
+        int environments;
+        int exit_code;
+        std::string report;
+    };
+    const Case cases[] = {
+        {"the environment fails", "environment", E_ACCESSDENIED, -1, 1, 101,
+         "\nFailed to setup app: the WebView2 environment could not be created: "},
+        {"the controller fails once, as after a runtime update", "controller", E_FAIL, 1, 2, 0, ""},
+        {"the controller fails again from the new environment", "controller", E_ACCESSDENIED, -1, 2, 101,
+         "\nFailed to setup app: the WebView2 controller could not be created: "},
+        {"another start uses the data with other options", "controller", invalid_state, 1, 1, 101,
+         "controller could not be created: "},
+    };
+    for (const Case& c : cases) {
         SetUp();
-        standin_fail(step, E_ACCESSDENIED);
+        standin_fail(c.step, c.result, c.times);
         ::testing::internal::CaptureStderr();
-        const auto outcome = run([] {});
+        const auto outcome = run([] { PostMessageW(main_window(), WM_CLOSE, 0, 0); });
         const std::string report = ::testing::internal::GetCapturedStderr();
-        EXPECT_EQ(std::get<int>(outcome), 101) << step;
-        EXPECT_NE(report.find("\nFailed to setup app: the WebView2 " + std::string(step) + " could not be created: "),
-                  std::string::npos)
-            << report;
-        EXPECT_EQ(main_window(), nullptr) << step;
-        EXPECT_EQ(standin_live_objects(), 0) << step;
+        EXPECT_EQ(std::get<int>(outcome), c.exit_code) << c.what;
+        EXPECT_EQ(calls_starting("CreateCoreWebView2EnvironmentWithOptions").size(), static_cast<std::size_t>(c.environments))
+            << c.what;
+        EXPECT_EQ(calls_starting("Navigate").size(), c.exit_code == 0 ? 1u : 0u) << c.what;
+        if (c.exit_code != 0) {
+            EXPECT_NE(report.find(c.report), std::string::npos) << c.what << ": " << report;
+        }
+        EXPECT_EQ(main_window(), nullptr) << c.what;
+        EXPECT_EQ(standin_live_objects(), 0) << c.what;
     }
 }
 
@@ -494,9 +519,9 @@ namespace {
 struct DialogAnswer {
     dialog_watch::Seen seen;
     std::thread user;
-    DialogAnswer()
-        : user([this] {
-              seen = dialog_watch::wait_for_dialog(GetCurrentProcessId(), std::chrono::seconds(15));
+    explicit DialogAnswer(std::chrono::milliseconds limit = std::chrono::seconds(15))
+        : user([this, limit] {
+              seen = dialog_watch::wait_for_dialog(GetCurrentProcessId(), limit);
               if (seen.window != nullptr) PostMessageW(seen.window, WM_COMMAND, IDOK, 0);
           }) {}
     ~DialogAnswer() {
@@ -517,7 +542,7 @@ TEST_F(StandInWebView, RefusesAMissingOrTooOldRuntimeWithItsDialogAndEndsWith101
     const Case cases[] = {
         {"no runtime", nullptr, S_OK, L"Could not find the WebView2 Runtime.", "WebView2 Runtime not found"},
         {"a runtime without the scheme's registration", L"107.0.1418.62", S_OK, L"Version 107.0.1418.62",
-         "WebView2 Runtime 107.0.1418.62 is older than 108.0.1587.40"},
+         "WebView2 Runtime 107.0.1418.62 is older than 110.0.1587.40"},
         {"a runtime gone before its environment was made", L"131.0.2903.40", HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND),
          L"Could not find the WebView2 Runtime.", "the WebView2 environment could not be created: "},
         {"a runtime uninstalled meanwhile", L"131.0.2903.40", HRESULT_FROM_WIN32(ERROR_PRODUCT_UNINSTALLED),
@@ -526,7 +551,7 @@ TEST_F(StandInWebView, RefusesAMissingOrTooOldRuntimeWithItsDialogAndEndsWith101
     for (const Case& c : cases) {
         SetUp();
         standin_runtime(c.runtime);
-        standin_fail("environment", c.environment);
+        standin_fail("environment", c.environment, -1);
         ::testing::internal::CaptureStderr();
         std::variant<int, ShellError> outcome;
         std::wstring dialog_text;
@@ -546,9 +571,68 @@ TEST_F(StandInWebView, RefusesAMissingOrTooOldRuntimeWithItsDialogAndEndsWith101
         if (c.environment == S_OK) {
             EXPECT_TRUE(calls_starting("Navigate").empty()) << c.what << ": before any page";
         }
+        // The dialog's link opens through the shell, which needs COM.
+        EXPECT_EQ(last_call_starting("runtime asked"), "runtime asked in a single-threaded apartment") << c.what;
         EXPECT_EQ(main_window(), nullptr) << c.what;
         EXPECT_EQ(standin_live_objects(), 0) << c.what;
     }
+}
+
+// A runtime before the 110 line's build 1587.40 cannot register the own scheme, so the
+// first page would not load.
+TEST(RuntimeFloor, RefusesEveryRuntimeBeforeTheFirstThatRegistersTheScheme) {
+    using windows_platform::RuntimeCheck;
+    struct Case {
+        const wchar_t* version;
+        RuntimeCheck::Outcome outcome;
+    };
+    const Case cases[] = {
+        {L"107.0.1418.62", RuntimeCheck::Outcome::TooOld},  {L"108.0.5359.125", RuntimeCheck::Outcome::TooOld},
+        {L"109.0.1518.140", RuntimeCheck::Outcome::TooOld}, {L"110.0.1587.39", RuntimeCheck::Outcome::TooOld},
+        {L"110.0.1587.40", RuntimeCheck::Outcome::Found},   {L"131.0.2903.40", RuntimeCheck::Outcome::Found},
+    };
+    for (const Case& c : cases) {
+        standin_reset();
+        standin_runtime(c.version);
+        const RuntimeCheck checked = windows_platform::check_webview_runtime();
+        const std::wstring version = c.version;
+        EXPECT_EQ(checked.outcome, c.outcome) << std::string(version.begin(), version.end());
+        EXPECT_EQ(checked.version, std::string(version.begin(), version.end()));
+    }
+    standin_reset();
+}
+
+TEST_F(StandInWebView, StopsReloadingAPageWhoseProcessKeepsEndingAndSaysSo) {
+    static UINT_PTR rescue = 0;
+    ::testing::internal::CaptureStderr();
+    std::variant<int, ShellError> outcome;
+    dialog_watch::Seen seen;
+    {
+        DialogAnswer answer;
+        outcome = run([] {
+            for (int exit = 0; exit < 4; ++exit)
+                standin_process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED);
+            // A window still open long after is closed, so that the test fails rather than waits.
+            rescue = SetTimer(nullptr, 0, 20000, [](HWND, UINT, UINT_PTR timer, DWORD) {
+                KillTimer(nullptr, timer);
+                PostMessageW(main_window(), WM_CLOSE, 0, 0);
+                PostMessageW(main_window(), WM_CLOSE, 0, 0);
+            });
+        });
+        KillTimer(nullptr, rescue);
+        answer.user.join();
+        seen = answer.seen;
+    }
+    const std::string report = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(calls_starting("Navigate").size(), 4u) << "the start and three reloads";
+    EXPECT_EQ(seen.title, L"Error");
+    EXPECT_TRUE(dialog_watch::shows(seen, L"mehrmals kurz hintereinander abgestürzt")) << "the view keeps failing";
+    EXPECT_TRUE(dialog_watch::shows(seen, L"bereits gespeicherte Arbeit bleibt erhalten"));
+    EXPECT_EQ(std::get<int>(outcome), 101);
+    EXPECT_NE(report.find("\nFailed to setup app: the page's process ended 4 times within 60 s"), std::string::npos)
+        << report;
+    EXPECT_EQ(main_window(), nullptr);
+    EXPECT_EQ(standin_live_objects(), 0);
 }
 
 namespace {
@@ -564,13 +648,20 @@ TEST_F(StandInWebView, ShowsTheSaveDialogFromTheMessageLoopWhileTheRuntimeGoesOn
     bool shown_inside_event = true;
     std::string write_answer_while_shown;
     std::string second_dialog;
+    bool raised_by_second = false;
     fake_save_dialog::g_script.while_shown = [&] {
         depth_when_shown = standin_callback_depth();
+        // The dialog's window, behind the main window.
+        fake_save_dialog::g_script.window = CreateWindowExW(0, L"STATIC", L"Speichern unter", WS_POPUP | WS_VISIBLE, 10,
+                                                            10, 300, 200, nullptr, nullptr, nullptr, nullptr);
+        SetForegroundWindow(main_window());
         // An autosave's write meanwhile is answered while the dialog is still open.
         write_answer_while_shown =
             reply_to(kOwnPage, call(2, "write_text_file", {{"path", file}, {"content", "Lage"}}), 0, 2000);
         // A second dialog would hide the first: the second call hears "cancelled".
         second_dialog = reply_to(kOwnPage, choose_call(3), 0, 2000);
+        raised_by_second = GetForegroundWindow() == fake_save_dialog::g_script.window;
+        DestroyWindow(std::exchange(fake_save_dialog::g_script.window, nullptr));
         return S_OK;
     };
     const auto outcome = run([&] {
@@ -584,6 +675,7 @@ TEST_F(StandInWebView, ShowsTheSaveDialogFromTheMessageLoopWhileTheRuntimeGoesOn
     EXPECT_EQ(write_answer_while_shown, "PostWebMessageAsJson {\"id\":2,\"ok\":true,\"value\":null}");
     EXPECT_EQ(read(file), "Lage");
     EXPECT_EQ(second_dialog, "PostWebMessageAsJson {\"id\":3,\"ok\":true,\"value\":null}");
+    EXPECT_TRUE(raised_by_second) << "the second request brought the open dialog to the front";
     EXPECT_EQ(std::count(fake_save_dialog::g_script.log.begin(), fake_save_dialog::g_script.log.end(),
                          L"show without owner"),
               1);
@@ -636,6 +728,59 @@ TEST_F(StandInWebView, ClosesWithinTheGraceTimeWhileTheSaveDialogIsOpen) {
     EXPECT_EQ(standin_live_objects(), 0);
 }
 
+namespace {
+
+// A dialog's own loop as some run it: it ends once the dialog is closed and its queue is
+// empty, and keeps a quit message to itself.
+void modal_loop_keeping_quit() {
+    MSG message;
+    for (const ULONGLONG until = GetTickCount64() + 10000; GetTickCount64() < until;) {
+        if (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) continue;
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        } else if (fake_save_dialog::g_script.closed) {
+            return;
+        } else {
+            Sleep(5);
+        }
+    }
+}
+
+bool lingered = false;
+
+}  // namespace
+
+TEST_F(StandInWebView, EndsWithItsWindowEvenWhenTheDialogKeepsTheQuitSoThatTheNextStartIsTheFirst) {
+    lingered = false;
+    ULONGLONG asked = 0;
+    fake_save_dialog::g_script.while_shown = [&] {
+        asked = GetTickCount64();
+        PostMessageW(main_window(), WM_CLOSE, 0, 0);
+        modal_loop_keeping_quit();
+        return HRESULT_FROM_WIN32(ERROR_CANCELLED);
+    };
+    // A process left without its window is ended here, so that the test fails rather than waits.
+    const UINT_PTR rescue = SetTimer(nullptr, 0, 8000, [](HWND, UINT, UINT_PTR timer, DWORD) {
+        KillTimer(nullptr, timer);
+        lingered = main_window() == nullptr;
+        PostQuitMessage(0);
+    });
+    const auto outcome = run([] { standin_web_message(kOwnPage, choose_call(1).c_str(), 0); });
+    const ULONGLONG ended = GetTickCount64();
+    KillTimer(nullptr, rescue);
+    EXPECT_FALSE(lingered) << "the loop went on without a window";
+    EXPECT_TRUE(fake_save_dialog::g_script.closed);
+    EXPECT_LE(ended - asked, static_cast<ULONGLONG>(config::kCloseGraceMs)) << "within the grace time";
+    EXPECT_EQ(std::get<int>(outcome), 0);
+
+    SetUp();
+    const auto next = run([] { PostMessageW(main_window(), WM_CLOSE, 0, 0); });
+    EXPECT_EQ(std::get<int>(next), 0);
+    EXPECT_EQ(calls_starting("CreateCoreWebView2EnvironmentWithOptions").size(), 1u) << "the next start is the first";
+    EXPECT_EQ(standin_live_objects(), 0);
+}
+
 TEST_F(StandInWebView, LeavesAnUnresponsivePageToRecover) {
     // The page does not answer the request to save.
     standin_when_script([](const wchar_t*, void*) {}, nullptr);
@@ -660,7 +805,8 @@ TEST_F(StandInWebView, ReloadsAPageThatStaysUnresponsiveForHalfAMinute) {
     standin_when_script([](const wchar_t*, void*) {}, nullptr);
     run([] {
         standin_process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE);
-        SetTimer(nullptr, 0, 30100, [](HWND, UINT, UINT_PTR timer, DWORD) {
+        // A second's room for the first report's task, which a loaded machine runs late.
+        SetTimer(nullptr, 0, 31000, [](HWND, UINT, UINT_PTR timer, DWORD) {
             KillTimer(nullptr, timer);
             standin_process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE);
             PostMessageW(main_window(), WM_CLOSE, 0, 0);
@@ -744,6 +890,9 @@ TEST_F(StandInWebView, TellsTheViewOfMovesAndTheFrameOfTheThemeAndKeepsDownloads
         SendMessageW(main_window(), WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"ImmersiveColorSet"));
 
         download_cancelled = standin_download_starting(L"blob:brevolan://localhost/6f1c2a9e-3d4b-4f7a-9c1e-2b8d5a7e0f13");
+        // Onto a monitor at 150 %.
+        RECT suggested{0, 0, 2160, 1350};
+        SendMessageW(main_window(), WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
         PostMessageW(main_window(), WM_CLOSE, 0, 0);
     });
     EXPECT_GE(notified_after_move, 1);
@@ -755,6 +904,8 @@ TEST_F(StandInWebView, TellsTheViewOfMovesAndTheFrameOfTheThemeAndKeepsDownloads
     EXPECT_EQ(last_call_starting("put_DefaultDownloadDialogCornerAlignment"),
               "put_DefaultDownloadDialogCornerAlignment " + std::to_string(COREWEBVIEW2_DEFAULT_DOWNLOAD_DIALOG_CORNER_ALIGNMENT_BOTTOM_LEFT))
         << "the notice opens away from the toolbar";
+    EXPECT_EQ(last_call_starting("put_DefaultDownloadDialogMargin"), "put_DefaultDownloadDialogMargin 444 24")
+        << "its place scaled for the new monitor";
     EXPECT_EQ(standin_live_objects(), 0);
 }
 
@@ -798,6 +949,51 @@ TEST_F(StandInWebView, ASecondStartOnTheSameDataRaisesTheFirstWindowAndEndsWithZ
     EXPECT_EQ(std::get<int>(outcome), 0);
 }
 
+// The data is held by a start whose window is gone, or never came: it may be ending, or hang.
+TEST_F(StandInWebView, ALaterStartOnHeldDataWaitsForItAndNeverClaimsAWindowThatIsNotThere) {
+    const std::wstring folder = windows_platform::user_data_folder();
+    {
+        const windows_platform::UniqueHandle held = windows_platform::claim_user_data(folder);
+        ASSERT_TRUE(held);
+        ::testing::internal::CaptureStderr();
+        const ULONGLONG started = GetTickCount64();
+        std::variant<int, ShellError> outcome;
+        dialog_watch::Seen seen;
+        {
+            DialogAnswer answer;
+            outcome = run([] {});
+            answer.user.join();
+            seen = answer.seen;
+        }
+        const ULONGLONG took = GetTickCount64() - started;
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::get<int>(outcome), 0);
+        EXPECT_GE(took, 5000u) << "it waited for a window";
+        EXPECT_TRUE(dialog_watch::shows(seen, L"Brevolan läuft bereits, reagiert aber nicht."));
+        EXPECT_TRUE(dialog_watch::shows(seen, L"Task-Manager"));
+        EXPECT_FALSE(dialog_watch::shows(seen, L"bereits geöffnet")) << "no window is open";
+        EXPECT_TRUE(calls_starting("CreateCoreWebView2EnvironmentWithOptions").empty()) << "the data untouched";
+    }
+    SetUp();
+    windows_platform::UniqueHandle held = windows_platform::claim_user_data(folder);
+    std::thread ending([&] {
+        Sleep(1000);
+        held.reset();
+    });
+    std::variant<int, ShellError> outcome;
+    {
+        // Answers a message box, should one come, so that the test fails rather than waits.
+        DialogAnswer answer(std::chrono::seconds(7));
+        outcome = run([] { PostMessageW(main_window(), WM_CLOSE, 0, 0); });
+        ending.join();
+        answer.user.join();
+        EXPECT_EQ(answer.seen.window, nullptr) << "no message box";
+    }
+    EXPECT_EQ(std::get<int>(outcome), 0);
+    EXPECT_EQ(calls_starting("CreateCoreWebView2EnvironmentWithOptions").size(), 1u)
+        << "once the holder let go, the later start became the first";
+}
+
 TEST(SingleInstance, NamesOneMutexForEachUserDataFolder) {
     using windows_platform::instance_mutex_name;
     const std::wstring own = instance_mutex_name(L"C:\\Users\\lage\\AppData\\Local\\Brevolan");
@@ -806,4 +1002,30 @@ TEST(SingleInstance, NamesOneMutexForEachUserDataFolder) {
     EXPECT_EQ(instance_mutex_name(L"c:\\users\\LAGE\\appdata\\local\\brevolan"), own) << "letters' case aside";
     EXPECT_NE(instance_mutex_name(L"C:\\Users\\stab\\AppData\\Local\\Brevolan"), own) << "another user";
     EXPECT_NE(instance_mutex_name(L"D:\\Übung\\Brevolan"), own) << "another folder";
+}
+
+namespace {
+
+std::vector<DWORD> attributes_tried;
+
+HRESULT WINAPI refuse_the_newer_attribute(HWND, DWORD attribute, LPCVOID, DWORD) {
+    attributes_tried.push_back(attribute);
+    return attribute == 20 ? E_INVALIDARG : S_OK;
+}
+
+HRESULT WINAPI take_every_attribute(HWND, DWORD attribute, LPCVOID, DWORD) {
+    attributes_tried.push_back(attribute);
+    return S_OK;
+}
+
+}  // namespace
+
+// Windows 10 before 20H1 knows the dark frame under the attribute's older number.
+TEST(DarkFrame, FallsBackToTheOlderAttributeOnlyWhenTheSystemRefusesTheCurrentOne) {
+    attributes_tried.clear();
+    windows_platform::set_dark_frame_through(refuse_the_newer_attribute, nullptr, true);
+    EXPECT_EQ(attributes_tried, (std::vector<DWORD>{20, 19}));
+    attributes_tried.clear();
+    windows_platform::set_dark_frame_through(take_every_attribute, nullptr, true);
+    EXPECT_EQ(attributes_tried, (std::vector<DWORD>{20}));
 }

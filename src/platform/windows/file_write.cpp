@@ -16,6 +16,8 @@ namespace {
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 constexpr std::size_t kClassicLimit = MAX_PATH;
+constexpr ULONGLONG kReplaceWaitMs = 1000;
+constexpr DWORD kReplaceAgainMs = 50;
 
 // The absolute form of the path, in the extended-length form when it is longer than
 // the system's classic limit. The system names no error for an empty path; it is one
@@ -68,6 +70,21 @@ DWORD kept_attributes(DWORD attributes) {
                             FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
     const DWORD kept = attributes & kKept;
     return kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL;
+}
+
+// Puts the complete new file in the target's place, in one step that leaves either the
+// old or the new file there. Virus scanners and indexers open a file that was just
+// written for a moment, without letting it be replaced; that passes, so the step is
+// tried again for a while. Nothing on success, else the system's error.
+DWORD replace(const std::wstring& source, const std::wstring& target) {
+    const ULONGLONG until = GetTickCount64() + kReplaceWaitMs;
+    for (;;) {
+        if (MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 0;
+        const DWORD error = GetLastError();
+        if ((error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED) || GetTickCount64() >= until)
+            return error;
+        Sleep(kReplaceAgainMs);
+    }
 }
 
 // The new file in the target's folder; deleted again unless it has taken the target's
@@ -127,8 +144,7 @@ std::optional<std::string> write_text_file(std::string_view path_view, std::stri
     temp.close();
     if (exists && !SetFileAttributesW(temp.path().c_str(), kept_attributes(attributes)))
         return os_error_text(GetLastError());
-    if (!MoveFileExW(temp.path().c_str(), target->c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return os_error_text(GetLastError());
+    if (const DWORD failed = replace(temp.path(), *target); failed != 0) return os_error_text(failed);
     temp.placed();
     return std::nullopt;
 }

@@ -8,16 +8,21 @@ namespace brevolan::windows_platform {
 
 namespace {
 
-// Known to the system from Windows 10 20H1 on; older ones refuse it, which leaves the
-// light frame.
+// Known to the system from Windows 10 20H1 on; builds 17763 to 18363 knew the same
+// attribute under the number before it. Systems older still refuse both, which leaves
+// the light frame.
 constexpr DWORD kImmersiveDarkMode = 20;
+constexpr DWORD kImmersiveDarkModeBefore20H1 = 19;
 
 }  // namespace
 
-void set_dark_frame(HWND window, bool dark) {
+void set_dark_frame_through(WindowAttributeSetter set, HWND window, bool dark) {
     const BOOL value = dark ? TRUE : FALSE;
-    DwmSetWindowAttribute(window, kImmersiveDarkMode, &value, sizeof value);
+    if (FAILED(set(window, kImmersiveDarkMode, &value, sizeof value)))
+        set(window, kImmersiveDarkModeBefore20H1, &value, sizeof value);
 }
+
+void set_dark_frame(HWND window, bool dark) { set_dark_frame_through(DwmSetWindowAttribute, window, dark); }
 
 bool applications_use_dark_theme() {
     DWORD light = 1;

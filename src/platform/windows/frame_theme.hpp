@@ -9,6 +9,10 @@ using DarkFrameSetter = void (*)(HWND window, bool dark);
 
 void set_dark_frame(HWND window, bool dark);
 
+// The same through the given form of DwmSetWindowAttribute.
+using WindowAttributeSetter = HRESULT(WINAPI*)(HWND window, DWORD attribute, LPCVOID value, DWORD size);
+void set_dark_frame_through(WindowAttributeSetter set, HWND window, bool dark);
+
 // Whether the user chose the dark mode for applications. Light when nothing is recorded,
 // as on systems before the choice existed.
 bool applications_use_dark_theme();

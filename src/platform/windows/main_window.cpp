@@ -10,6 +10,8 @@ constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW;
 constexpr DWORD kExtendedStyle = 0;
 constexpr UINT kLogicalDpi = USER_DEFAULT_SCREEN_DPI;
 constexpr UINT kRunTask = WM_APP + 1;
+// Runs the tasks when the message queue takes no more messages; timers need no room in it.
+constexpr UINT_PTR kTaskTimer = 0xB5E2;
 
 HICON icon_of_size(int size) {
     // Shared: the system keeps the one copy for the process's lifetime.
@@ -74,14 +76,24 @@ void MainWindow::show() {
 void MainWindow::post(std::function<void()> task) {
     if (window_ == nullptr) return;
     tasks_.push_back(std::move(task));
-    PostMessageW(window_, kRunTask, 0, 0);
+    wake_for_tasks();
 }
 
-// One task a message, so that a task that runs a modal loop lets the next ones run in it.
+void MainWindow::wake_for_tasks() {
+    if (wake_pending_) return;
+    wake_pending_ = PostMessageW(window_, kRunTask, 0, 0) != FALSE ||
+                    SetTimer(window_, kTaskTimer, USER_TIMER_MINIMUM, nullptr) != 0;
+}
+
+// One task a message, so that a task that runs a modal loop lets the next ones run in it:
+// the message for the next task goes out before this one runs.
 void MainWindow::run_next_task() {
+    KillTimer(window_, kTaskTimer);
+    wake_pending_ = false;
     if (tasks_.empty()) return;
     const std::function<void()> task = std::move(tasks_.front());
     tasks_.pop_front();
+    if (!tasks_.empty()) wake_for_tasks();
     try {
         task();
     } catch (...) {
@@ -122,6 +134,7 @@ LRESULT MainWindow::handle_message(UINT message, WPARAM w, LPARAM l) {
             const RECT* suggested = reinterpret_cast<const RECT*>(l);
             SetWindowPos(window_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
                          suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+            if (events_.dpi_changed) events_.dpi_changed(HIWORD(w));
             return 0;
         }
         case WM_SIZE:
@@ -134,6 +147,10 @@ LRESULT MainWindow::handle_message(UINT message, WPARAM w, LPARAM l) {
             if (announces_theme_change(message, l)) dark_frame_(window_, applications_use_dark_theme());
             return DefWindowProcW(window_, message, w, l);
         case kRunTask: run_next_task(); return 0;
+        case WM_TIMER:
+            if (w != kTaskTimer) return DefWindowProcW(window_, message, w, l);
+            run_next_task();
+            return 0;
         case WM_SETFOCUS:
             if (events_.focused) events_.focused();
             return 0;

@@ -30,6 +30,8 @@ public:
         std::function<void(const RECT& client)> resized;
         // The window's place on the screen changed, a restore from the taskbar included.
         std::function<void()> moved;
+        // The window is now on a monitor with this scale (dots per inch).
+        std::function<void(UINT dpi)> dpi_changed;
         std::function<void()> focused;
         // A close button, Alt+F4 or the taskbar's close: the window stays until the
         // handler destroys it.
@@ -46,6 +48,8 @@ public:
     MainWindow& operator=(const MainWindow&) = delete;
 
     HWND handle() const { return window_; }
+    // Until the window is destroyed.
+    bool exists() const { return window_ != nullptr; }
     RECT client_area() const;
     // Opened maximised or restored, as the configuration says.
     void show();
@@ -62,11 +66,14 @@ private:
     LRESULT handle_message(UINT message, WPARAM w, LPARAM l);
     SIZE outer_size(int width, int height, UINT dpi) const;
     void run_next_task();
+    void wake_for_tasks();
 
     config::WindowConfig config_;
     Events events_;
     DarkFrameSetter dark_frame_;
     std::deque<std::function<void()>> tasks_;
+    // A message or timer that will run the next task is on its way.
+    bool wake_pending_ = false;
     HWND window_ = nullptr;
 };
 

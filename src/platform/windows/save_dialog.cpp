@@ -26,6 +26,17 @@ void ShownDialog::close() {
     if (dialog_ != nullptr) dialog_->Close(HRESULT_FROM_WIN32(ERROR_CANCELLED));
 }
 
+void ShownDialog::bring_to_front() {
+    if (dialog_ == nullptr) return;
+    ComPtr<IOleWindow> on_screen;
+    HWND window = nullptr;
+    if (FAILED(dialog_->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(on_screen.put()))) || !on_screen ||
+        FAILED(on_screen->GetWindow(&window)) || window == nullptr)
+        return;
+    if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
+    SetForegroundWindow(window);
+}
+
 namespace {
 
 // The dialog's steps after it exists; every failure answers nothing. The caller releases

@@ -21,6 +21,8 @@ public:
     ShownDialog& operator=(const ShownDialog&) = delete;
     // Ends the dialog as cancelled; nothing when none is shown.
     void close();
+    // Brings the dialog in front of other windows, the maximised main window among them.
+    void bring_to_front();
     bool showing() const { return dialog_ != nullptr; }
 
 private:

@@ -47,11 +47,15 @@ BOOL CALLBACK match_window(HWND window, LPARAM raw) {
 
 HWND find_marked_window(std::wstring_view folder) {
     Search search{mark_of(folder)};
-    for (DWORD waited = 0;; waited += kLookAgainMs) {
-        EnumWindows(match_window, reinterpret_cast<LPARAM>(&search));
-        if (search.found != nullptr || waited >= kWaitForWindowMs) return search.found;
-        Sleep(kLookAgainMs);
-    }
+    EnumWindows(match_window, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// The user just started this process, so it may take the foreground and hand it to the
+// window it raises.
+Arrival::Outcome raise(HWND window) {
+    if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
+    return SetForegroundWindow(window) != FALSE ? Arrival::Outcome::Raised : Arrival::Outcome::InBackground;
 }
 
 }  // namespace
@@ -73,20 +77,25 @@ void mark_instance_window(HWND window, std::wstring_view user_data_folder) {
     SetPropW(window, kMarkProperty, mark_of(user_data_folder));
 }
 
-bool raise_running_window(std::wstring_view user_data_folder) {
-    const HWND window = find_marked_window(user_data_folder);
-    if (window == nullptr) return false;
-    if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
-    // The system lets the process the user just started give the foreground away.
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    AllowSetForegroundWindow(owner);
-    return SetForegroundWindow(window) != FALSE;
+Arrival arrive(std::wstring_view user_data_folder) {
+    for (DWORD waited = 0;; waited += kLookAgainMs) {
+        if (UniqueHandle claim = claim_user_data(user_data_folder)) return {Arrival::Outcome::First, std::move(claim)};
+        if (const HWND window = find_marked_window(user_data_folder)) return {raise(window), {}};
+        if (waited >= kWaitForWindowMs) return {Arrival::Outcome::NoWindow, {}};
+        Sleep(kLookAgainMs);
+    }
 }
 
 void tell_already_open() {
     MessageBoxW(nullptr, L"Brevolan ist bereits geöffnet.\n\nBitte arbeiten Sie im offenen Brevolan-Fenster weiter.",
                 L"Brevolan", MB_OK | MB_ICONINFORMATION | MB_SETFOREGROUND);
+}
+
+void tell_not_responding() {
+    MessageBoxW(nullptr,
+                L"Brevolan läuft bereits, reagiert aber nicht.\n\n"
+                L"Beenden Sie das laufende Brevolan im Task-Manager und starten Sie Brevolan danach erneut.",
+                L"Brevolan", MB_OK | MB_ICONWARNING | MB_SETFOREGROUND);
 }
 
 }  // namespace brevolan::windows_platform

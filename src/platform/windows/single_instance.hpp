@@ -22,12 +22,27 @@ UniqueHandle claim_user_data(std::wstring_view user_data_folder);
 // Marks the main window as the one of the start for `user_data_folder`.
 void mark_instance_window(HWND window, std::wstring_view user_data_folder);
 
-// Brings the marked window of the start for `user_data_folder` to the front, restored
-// when it was minimised; waits a little for one that is still being made. False when
-// there is none or the system keeps it in the background.
-bool raise_running_window(std::wstring_view user_data_folder);
+// What a start found on its user data folder.
+struct Arrival {
+    enum class Outcome {
+        First,         // it holds the folder now
+        Raised,        // the running start's window is in front
+        InBackground,  // that window exists, but the system keeps it behind
+        NoWindow,      // the folder is held, yet no window of it appeared
+    };
+    Outcome outcome;
+    UniqueHandle claim;  // for the first start, to hold while it runs
+};
 
-// The message box of a second start whose first one's window could not be raised.
+// Claims the folder, or brings the marked window of the start that holds it to the
+// front, restored when it was minimised. Waits a little for either: the holder may still
+// be making its window, or be ending after its window closed, which lets the folder go.
+Arrival arrive(std::wstring_view user_data_folder);
+
+// The message box of a later start whose first one's window could not be raised.
 void tell_already_open();
+
+// The message box of a later start that found the folder held but no window of it.
+void tell_not_responding();
 
 }  // namespace brevolan::windows_platform

@@ -7,7 +7,12 @@ namespace brevolan::windows_platform {
 std::optional<std::string> WindowsCommands::choose_save_path(std::string_view default_name,
                                                              std::string_view extension) {
     // The page stays usable while the dialog is open; a second one would hide the first.
-    if (shown_.showing()) return std::nullopt;
+    // Without an owner the open one may lie behind the main window, where the user looks
+    // for it in vain.
+    if (shown_.showing()) {
+        shown_.bring_to_front();
+        return std::nullopt;
+    }
     return windows_platform::choose_save_path(default_name, extension, save_dialog_, &shown_);
 }
 

@@ -42,18 +42,24 @@ std::optional<std::string> runtime_refusal() {
 }  // namespace
 
 std::variant<int, ShellError> WindowsShell::run(AppContext context) {
-    const std::wstring data_folder = user_data_folder();
-    // Held until the process ends; a second start for the same data touches none of it.
-    const UniqueHandle data_claim = claim_user_data(data_folder);
-    if (!data_claim) {
-        if (!raise_running_window(data_folder)) tell_already_open();
-        return 0;
-    }
-    if (const auto refused = runtime_refusal()) return fatal(*refused);
+    // Before any window, the message boxes and the runtime's dialog among them: those are
+    // measured for the monitor they open on, and the dialog's link opens through
+    // ShellExecuteW, which needs COM. The web view calls back on this thread, which must
+    // be a single-threaded apartment too.
     enable_per_monitor_dpi();
-    // The web view calls back on this thread, which must be a single-threaded apartment.
     ComApartment apartment;
     if (!apartment.join()) return fatal("COM could not be initialised for the window's thread");
+
+    const std::wstring data_folder = user_data_folder();
+    // Its claim is held until the shell ends; a later start for the same data touches none of it.
+    const Arrival arrival = arrive(data_folder);
+    switch (arrival.outcome) {
+        case Arrival::Outcome::First: break;
+        case Arrival::Outcome::Raised: return 0;
+        case Arrival::Outcome::InBackground: tell_already_open(); return 0;
+        case Arrival::Outcome::NoWindow: tell_not_responding(); return 0;
+    }
+    if (const auto refused = runtime_refusal()) return fatal(*refused);
 
     WindowsCommands commands(system_.save_dialog);
     Plugins plugins{{"app", app_plugin()}};
@@ -80,6 +86,9 @@ std::variant<int, ShellError> WindowsShell::run(AppContext context) {
             .moved = [&web_view] {
                 if (web_view) web_view->window_moved();
             },
+            .dpi_changed = [&web_view](UINT dpi) {
+                if (web_view) web_view->dpi_changed(dpi);
+            },
             .focused = [&web_view] {
                 if (web_view) web_view->focus();
             },
@@ -91,12 +100,14 @@ std::variant<int, ShellError> WindowsShell::run(AppContext context) {
     mark_instance_window(window->handle(), data_folder);
     plugins.emplace("window", window_plugin(window->handle()));
 
+    // The loop ends with the window. A quit message would not do: posted while a dialog's
+    // own loop runs, it is that loop's to hand on, and one that keeps it would leave the
+    // process running without a window, holding the user's data.
     const auto end_loop = [&] {
         // A save dialog has no owner window that would end with this one.
         commands.close_dialog();
         if (web_view) web_view->close();
         window->destroy();
-        PostQuitMessage(0);
     };
     // The guard may finish inside the runtime's callbacks; the view goes afterwards.
     guard = std::make_unique<CloseGuard>(
@@ -116,7 +127,7 @@ std::variant<int, ShellError> WindowsShell::run(AppContext context) {
     web_view->start();
 
     MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    while (window->exists() && GetMessageW(&message, nullptr, 0, 0) > 0) {
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }

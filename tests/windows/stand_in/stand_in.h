@@ -15,13 +15,16 @@ __declspec(dllimport) void standin_reset();
 // Stand-in objects the shell still holds.
 __declspec(dllimport) int standin_live_objects();
 
-// The runtime version the loader finds; nothing: no runtime.
+// The runtime version the loader finds; nothing: no runtime. When the shell asks for it,
+// the stand-in also records "runtime asked in a single-threaded apartment" or "… outside
+// an apartment".
 __declspec(dllimport) void standin_runtime(const wchar_t* version);
 // How many of the runtime's callbacks into the shell are on the stack now.
 __declspec(dllimport) int standin_callback_depth();
 
-// Makes the named step ("environment" or "controller") complete with `result`.
-__declspec(dllimport) void standin_fail(const char* step, HRESULT result);
+// Makes the named step ("environment" or "controller") complete with `result`, the next
+// `times` times (-1: every time).
+__declspec(dllimport) void standin_fail(const char* step, HRESULT result, int times);
 
 // Runs once the shell has navigated the view for the first time, inside its event loop.
 __declspec(dllimport) void standin_when_navigated(void (*hook)(void* data), void* data);
@@ -37,6 +40,7 @@ __declspec(dllimport) int standin_navigation_starting(const wchar_t* uri);
 __declspec(dllimport) int standin_new_window_requested(const wchar_t* uri);
 // WebMessageReceived of the view (frame 0) or of a frame inside it (frame 1).
 __declspec(dllimport) void standin_web_message(const wchar_t* source, const wchar_t* json, int frame);
+// A negative kind: the event's kind cannot be read.
 __declspec(dllimport) void standin_process_failed(int kind);
 // WebResourceRequested: the status of the shell's response (0 for none), its headers
 // and body into the buffers, each ended with a NUL.

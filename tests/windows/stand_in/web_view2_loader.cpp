@@ -46,8 +46,17 @@ struct State {
     std::vector<std::string> calls;
     std::vector<ULONGLONG> call_times;  // GetTickCount64 when each call came
     int live = 0;
-    HRESULT environment_result = S_OK;
-    HRESULT controller_result = S_OK;
+    // A step's result and how many more times it comes (-1: always); then S_OK.
+    struct Outcome {
+        HRESULT result = S_OK;
+        int times = 0;
+        HRESULT next() {
+            if (times == 0) return S_OK;
+            if (times > 0) --times;
+            return result;
+        }
+    };
+    Outcome environment_outcome, controller_outcome;
     Hook navigated;
     bool navigated_once = false;
     void (*script_hook)(const wchar_t*, void*) = nullptr;
@@ -506,7 +515,7 @@ const ICoreWebView2EnvironmentVtbl* environment_table() {
             run_later(
                 [](void* raw) {
                     auto* handler = static_cast<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler*>(raw);
-                    const HRESULT result = state().controller_result;
+                    const HRESULT result = state().controller_outcome.next();
                     Controller* controller = SUCCEEDED(result) ? make_controller() : nullptr;
                     const InCallback inside;
                     handler->lpVtbl->Invoke(handler, result, reinterpret_cast<ICoreWebView2Controller*>(controller));
@@ -622,7 +631,7 @@ EXPORT HRESULT STDAPICALLTYPE CreateCoreWebView2EnvironmentWithOptions(
     run_later(
         [](void* raw) {
             auto* handler = static_cast<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler*>(raw);
-            const HRESULT result = state().environment_result;
+            const HRESULT result = state().environment_outcome.next();
             Environment* environment =
                 SUCCEEDED(result) ? make<Environment>(environment_table(), {&IID_ICoreWebView2Environment}) : nullptr;
             const InCallback inside;
@@ -649,6 +658,11 @@ std::vector<long> version_parts(const wchar_t* version) {
 EXPORT HRESULT STDAPICALLTYPE GetAvailableCoreWebView2BrowserVersionString(PCWSTR browser_folder,
                                                                           LPWSTR* version) {
     record("GetAvailableCoreWebView2BrowserVersionString " + utf8(browser_folder));
+    APTTYPE apartment{};
+    APTTYPEQUALIFIER qualifier{};
+    const bool single = SUCCEEDED(CoGetApartmentType(&apartment, &qualifier)) &&
+                        (apartment == APTTYPE_STA || apartment == APTTYPE_MAINSTA);
+    record(single ? "runtime asked in a single-threaded apartment" : "runtime asked outside an apartment");
     if (version == nullptr) return E_POINTER;
     const std::wstring& installed = state().runtime_version;
     *version = installed.empty() ? nullptr : handed_out(installed.c_str());
@@ -680,9 +694,9 @@ EXPORT void standin_reset() {
 EXPORT void standin_runtime(const wchar_t* version) { state().runtime_version = version != nullptr ? version : L""; }
 EXPORT int standin_callback_depth() { return state().callback_depth; }
 
-EXPORT void standin_fail(const char* step, HRESULT result) {
-    if (std::strcmp(step, "environment") == 0) state().environment_result = result;
-    if (std::strcmp(step, "controller") == 0) state().controller_result = result;
+EXPORT void standin_fail(const char* step, HRESULT result, int times) {
+    if (std::strcmp(step, "environment") == 0) state().environment_outcome = {result, times};
+    if (std::strcmp(step, "controller") == 0) state().controller_outcome = {result, times};
 }
 
 EXPORT void standin_when_navigated(void (*hook)(void*), void* data) { state().navigated = {hook, data}; }
@@ -789,7 +803,9 @@ EXPORT void standin_process_failed(int kind) {
         auto t = base_table<ICoreWebView2ProcessFailedEventArgsVtbl>();
         t.get_ProcessFailedKind = [](ICoreWebView2ProcessFailedEventArgs* self,
                                      COREWEBVIEW2_PROCESS_FAILED_KIND* kind) -> HRESULT {
-            *kind = static_cast<COREWEBVIEW2_PROCESS_FAILED_KIND>(reinterpret_cast<TextArgs*>(self)->kind);
+            const int known = reinterpret_cast<TextArgs*>(self)->kind;
+            if (known < 0) return E_FAIL;
+            *kind = static_cast<COREWEBVIEW2_PROCESS_FAILED_KIND>(known);
             return S_OK;
         };
         return t;

@@ -13,12 +13,16 @@ constexpr POINT kNoticeMargin{296, 16};
 
 }  // namespace
 
-HRESULT keep_downloads(ICoreWebView2* view, UINT dpi) {
+void place_download_notice(ICoreWebView2* view, UINT dpi) {
     if (const auto notice = query<ICoreWebView2_9>(view)) {
         notice->put_DefaultDownloadDialogCornerAlignment(COREWEBVIEW2_DEFAULT_DOWNLOAD_DIALOG_CORNER_ALIGNMENT_BOTTOM_LEFT);
         notice->put_DefaultDownloadDialogMargin({MulDiv(kNoticeMargin.x, static_cast<int>(dpi), USER_DEFAULT_SCREEN_DPI),
                                                  MulDiv(kNoticeMargin.y, static_cast<int>(dpi), USER_DEFAULT_SCREEN_DPI)});
     }
+}
+
+HRESULT keep_downloads(ICoreWebView2* view, UINT dpi) {
+    place_download_notice(view, dpi);
     const ComPtr<ICoreWebView2_4> downloads = query<ICoreWebView2_4>(view);
     if (!downloads) return S_OK;
     // The destination the web view chose stays, and the download is never cancelled here.

@@ -9,4 +9,7 @@ namespace brevolan::windows_platform {
 
 HRESULT keep_downloads(ICoreWebView2* view, UINT dpi);
 
+// Places the notice again for a monitor of another scale.
+void place_download_notice(ICoreWebView2* view, UINT dpi);
+
 }  // namespace brevolan::windows_platform

@@ -9,6 +9,7 @@
 #include "navigation_guard.hpp"
 #include "os_error_text.hpp"
 #include "pending_save.hpp"
+#include "webview_runtime.hpp"
 #include "wide_text.hpp"
 
 namespace brevolan::windows_platform {
@@ -78,9 +79,25 @@ HRESULT WebView::environment_created(HRESULT result, ICoreWebView2Environment* e
 
 HRESULT WebView::controller_created(HRESULT result, ICoreWebView2Controller* controller) {
     if (FAILED(result) || controller == nullptr) {
-        fail("the WebView2 controller could not be created", FAILED(result) ? result : E_POINTER);
+        const HRESULT failure = FAILED(result) ? result : E_POINTER;
+        // A runtime update may have removed the version the environment was made for; a
+        // new one takes the current version. Invalid state means another start uses the
+        // data with other options, which no new environment changes.
+        if (retried_ || failure == HRESULT_FROM_WIN32(ERROR_INVALID_STATE)) {
+            fail("the WebView2 controller could not be created", failure);
+            return S_OK;
+        }
+        retried_ = true;
+        // The environment may not go inside its own completion.
+        setup_.later([self = std::weak_ptr<WebView*>(self_)] {
+            if (const auto alive = self.lock()) {
+                (*alive)->close();
+                (*alive)->start();
+            }
+        });
         return S_OK;
     }
+    retried_ = false;
     controller_ = retained(controller);
     const HRESULT got = controller_->get_CoreWebView2(view_.put());
     if (FAILED(got) || !view_) {
@@ -105,7 +122,8 @@ HRESULT WebView::prepare_view() {
     const auto on_failure = callback<ICoreWebView2ProcessFailedEventHandler>(
         [self, later = setup_.later](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) {
             COREWEBVIEW2_PROCESS_FAILED_KIND kind{};
-            args->get_ProcessFailedKind(&kind);
+            // An unknown kind is left to the runtime: read as zero, it would be the browser's.
+            if (FAILED(args->get_ProcessFailedKind(&kind))) return S_OK;
             later([self, kind] {
                 if (const auto alive = self.lock()) (*alive)->process_failed(kind);
             });
@@ -127,7 +145,7 @@ HRESULT WebView::prepare_view() {
 // process ended loses none.
 void WebView::process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND kind) {
     switch (kind) {
-        case COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED: reload(); break;
+        case COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED: page_exited(); break;
         case COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE: page_unresponsive(); break;
         case COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED:
             // The whole runtime is gone with its view: a new one is made.
@@ -136,6 +154,27 @@ void WebView::process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND kind) {
             break;
         default: break;  // a helper process, which the runtime starts again itself
     }
+}
+
+// A page that takes its process down again and again would do so forever; after a few
+// tries the user is told, and the work the page has stored stays stored.
+void WebView::page_exited() {
+    if (!view_) return;
+    const ULONGLONG now = GetTickCount64();
+    while (!reloads_after_exit_.empty() && now - reloads_after_exit_.front() >= kReloadSpanMs)
+        reloads_after_exit_.pop_front();
+    if (reloads_after_exit_.size() < kReloadsAfterExit) {
+        reloads_after_exit_.push_back(now);
+        reload();
+        return;
+    }
+    // Gone before the dialog, so that no further report of the old view opens another.
+    close();
+    show_failing_view_dialog();
+    if (setup_.failed)
+        setup_.failed("the page's process ended " + std::to_string(kReloadsAfterExit + 1) + " times within " +
+                          std::to_string(kReloadSpanMs / 1000) + " s",
+                      S_OK);
 }
 
 // A slow page (a large journal, a slow machine) still holds the change of its last
@@ -160,6 +199,10 @@ void WebView::page_unresponsive() {
 void WebView::reload() {
     unresponsive_since_ = 0;
     if (view_) view_->Navigate(start_address().c_str());
+}
+
+void WebView::dpi_changed(UINT dpi) {
+    if (view_) place_download_notice(view_.get(), dpi);
 }
 
 void WebView::window_moved() {

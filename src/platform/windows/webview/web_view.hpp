@@ -2,10 +2,11 @@
 // The WebView2 view of the main window, made through the loader in three steps
 // (environment, controller, view), each completed on the window's thread. It shows the
 // interface under the own scheme, with the bridge and the navigation guard in place,
-// and loads the interface again when the runtime's processes end. A page that is only
-// slow is left to recover.
+// and loads the interface again when the runtime's processes end, unless the page's
+// process keeps ending. A page that is only slow is left to recover.
 #include <windows.h>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,7 +24,8 @@ public:
         const AppContext* context;
         HWND window;
         const BridgeTargets* bridge;
-        // The view could not be made; the text says why, `result` is the runtime's code.
+        // The view could not be made or keeps failing; the text says why, `result` is the
+        // runtime's code (S_OK when it gave none).
         std::function<void(const std::string& reason, HRESULT result)> failed;
         // Runs a task from the window's message loop, outside the runtime's callbacks.
         std::function<void(std::function<void()>)> later;
@@ -31,6 +33,9 @@ public:
 
     // How long the page may stay unresponsive before it is loaded again.
     static constexpr ULONGLONG kUnresponsiveLimitMs = 30000;
+    // How often the page is loaded again after its process ended, within how long.
+    static constexpr std::size_t kReloadsAfterExit = 3;
+    static constexpr ULONGLONG kReloadSpanMs = 60000;
 
     explicit WebView(Setup setup) : setup_(std::move(setup)) {}
     ~WebView();
@@ -41,6 +46,8 @@ public:
     void resize(const RECT& bounds);
     // The window moved: the view's pop-ups (a select's list) open where it is now.
     void window_moved();
+    // The window is now on a monitor with this scale.
+    void dpi_changed(UINT dpi);
     void focus();
     // Nothing until the view exists.
     ICoreWebView2* view() const { return view_.get(); }
@@ -51,6 +58,7 @@ private:
     HRESULT controller_created(HRESULT result, ICoreWebView2Controller* controller);
     HRESULT prepare_view();
     void process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND kind);
+    void page_exited();
     void page_unresponsive();
     void reload();
     void fail(const std::string& step, HRESULT result);
@@ -63,6 +71,10 @@ private:
     ComPtr<ICoreWebView2> view_;
     // When the runtime first reported the page unresponsive; 0 while it answers.
     ULONGLONG unresponsive_since_ = 0;
+    // When the page was loaded again after its process ended, the latest span's.
+    std::deque<ULONGLONG> reloads_after_exit_;
+    // The controller's creation failed once since the last view was made.
+    bool retried_ = false;
 };
 
 // Where the runtime keeps the profile (the local database among it): "Brevolan" in the

@@ -66,4 +66,12 @@ void show_outdated_runtime_dialog(const std::string& version) {
                         kDownloadLink);
 }
 
+void show_failing_view_dialog() {
+    show_runtime_dialog(std::wstring(L"Die Ansicht von Brevolan ist mehrmals kurz hintereinander abgestürzt. "
+                                     L"Brevolan wird beendet.\n\nIhre bereits gespeicherte Arbeit bleibt erhalten. "
+                                     L"Starten Sie Brevolan erneut. Tritt der Fehler wieder auf, aktualisieren oder "
+                                     L"reparieren Sie die WebView2 Runtime: ") +
+                        kDownloadLink);
+}
+
 }  // namespace brevolan::windows_platform

@@ -7,8 +7,9 @@
 
 namespace brevolan::windows_platform {
 
-// The oldest runtime that registers the own scheme through the environment's options.
-inline constexpr const wchar_t* kOldestRuntime = L"108.0.1587.40";
+// The oldest runtime that registers the own scheme through the environment's options:
+// the first of the 110 line that knows them.
+inline constexpr const wchar_t* kOldestRuntime = L"110.0.1587.40";
 
 struct RuntimeCheck {
     enum class Outcome { Found, Missing, TooOld };
@@ -30,5 +31,8 @@ void show_missing_runtime_dialog();
 
 // The same dialog for a runtime older than kOldestRuntime.
 void show_outdated_runtime_dialog(const std::string& version);
+
+// The same dialog for a view whose page keeps taking its process down.
+void show_failing_view_dialog();
 
 }  // namespace brevolan::windows_platform
