@@ -8,6 +8,7 @@ import type { Reaction, Store } from "./store";
 import { storedKeys } from "./storedState";
 import { keepUnsavedChanges } from "./unsavedChanges";
 import { buildWorkState, type WorkState } from "./workState";
+import type { KeptRecord } from "./workStateStorage";
 
 export const autosaveDelayMs = 650;
 /** However the changes go on, the first of them is saved within this time. */
@@ -26,14 +27,14 @@ export interface Autosave {
 
 /** Database first, then the external file when a location is chosen; each outcome its own text. */
 async function save(record: WorkState, state: AppState, store: Store<AppState>, ports: PersistencePorts): Promise<void> {
-  let keptAt: string | null;
+  let kept: KeptRecord | null;
   try {
-    ({ keptAt } = await ports.saveWorkState(record));
+    ({ kept } = await ports.saveWorkState(record));
   } catch {
     store.set({ statusText: statusTexts.saveFailed });
     return;
   }
-  if (keptAt !== null) store.set(withKeptRecord(store.get(), keptAt));
+  if (kept !== null) store.set(withKeptRecord(store.get(), kept));
   if (state.savePath !== "") {
     try {
       await ports.writeTextFile(state.savePath, await workStateText(record));
@@ -43,7 +44,7 @@ async function save(record: WorkState, state: AppState, store: Store<AppState>, 
     }
   }
   // The first save after the start also says what the start did besides loading.
-  const outcome = keptAt !== null ? statusTexts.keptAside : statusTexts.autoSaved + formatTime(ports.now());
+  const outcome = kept !== null ? statusTexts.keptAside : statusTexts.autoSaved + formatTime(ports.now());
   store.set({ statusText: joinedTexts(outcome, store.get().startNotice), startNotice: "" });
 }
 
@@ -74,8 +75,13 @@ export function createAutosave(ports: PersistencePorts = browserPorts): Autosave
 
   const reaction: Reaction<AppState> = {
     name: "scheduleAutosave",
-    watch: (state) => [state.loaded, ...storedKeys.map((key) => state[key])],
+    watch: (state) => [state.loaded, state.otherWindowHoldsDatabase, ...storedKeys.map((key) => state[key])],
     run(state, store) {
+      // A change in a window that may not save says so where "being saved" would stand.
+      if (state.otherWindowHoldsDatabase) {
+        if (state.loaded) store.set({ statusText: statusTexts.otherWindow });
+        return;
+      }
       if (!state.loaded || held(state)) return;
       store.set({ statusText: statusTexts.pending });
       ports.prepareStoredForm(state);

@@ -1,6 +1,7 @@
 import { prepareStoredForm } from "./storedForm";
 import { writeTextFile } from "./hostBridge";
 import { oneWriteAtATime } from "./fileWrites";
+import { requestDatabaseLock, type DatabaseLock } from "./databaseLock";
 import { createWorkStateStorage, type SaveOutcome, type StartRead } from "./workStateStorage";
 import type { WorkState } from "./workState";
 
@@ -13,6 +14,10 @@ export interface PersistencePorts {
   keepWorkState: (record: WorkState) => Promise<string>;
   /** Exchanges the current record and the one kept aside at the given moment. */
   restoreKeptWorkState: (keptAt: string) => Promise<void>;
+  /** Removes the record kept aside at the given moment, with its journal. */
+  discardKeptWorkState: (keptAt: string) => Promise<void>;
+  /** Asks for the right to write the database, which one page holds at a time. */
+  requestDatabaseLock: () => DatabaseLock;
   writeTextFile: typeof writeTextFile;
   now: () => Date;
 }
@@ -25,6 +30,8 @@ export const browserPorts: PersistencePorts = {
   loadWorkState: () => storage.load(),
   keepWorkState: (record) => storage.keepAside(record),
   restoreKeptWorkState: (keptAt) => storage.restoreKept(keptAt),
+  discardKeptWorkState: (keptAt) => storage.discardKept(keptAt),
+  requestDatabaseLock: () => requestDatabaseLock(),
   writeTextFile: oneWriteAtATime(writeTextFile),
   now: () => new Date(),
 };

@@ -145,16 +145,16 @@ describe("journal storage", () => {
     get.mockRestore();
     // Two saves under way at once put the unread record aside once, not the first one's state.
     const outcomes = await Promise.all([failing.save(workState([entry(5)], "Neue Lage")), failing.save(workState([entry(5), entry(6)], "Neue Lage"))]);
-    expect(outcomes.map((o) => o.keptAt)).toEqual(["2026-12-16T02:41:30.000Z", null]);
+    expect(outcomes.map((o) => o.kept?.keptAt ?? null)).toEqual(["2026-12-16T02:41:30.000Z", null]);
 
     const next = await createWorkStateStorage().load();
     expect((next.record as unknown as WorkState).incidentName).toBe("Neue Lage");
-    expect(next.kept).toEqual(["2026-12-16T02:41:30.000Z"]);
+    expect(next.kept).toEqual([{ keptAt: "2026-12-16T02:41:30.000Z", savedAt: before.savedAt }]);
 
     await createWorkStateStorage(() => new Date("2026-12-16T03:00:00.000Z")).restoreKept("2026-12-16T02:41:30.000Z");
     const restored = await createWorkStateStorage().load();
     expect(restored.record).toEqual(before);
-    expect(restored.kept).toEqual(["2026-12-16T03:00:00.000Z"]);
+    expect(restored.kept.map((kept) => kept.keptAt)).toEqual(["2026-12-16T03:00:00.000Z"]);
     await createWorkStateStorage().restoreKept("2026-12-16T03:00:00.000Z");
     expect(((await createWorkStateStorage().load()).record as unknown as WorkState).lageEntries).toEqual([entry(5), entry(6)]);
   });
@@ -176,7 +176,7 @@ describe("journal storage", () => {
     expect([(read.record as unknown as WorkState).incidentName, read.missingEntries, readable.length]).toEqual(["Teilweise lesbar", 300 - readable.length, readable.length]);
     expect(readable).toEqual(long.slice(300 - readable.length));
     // A save that empties the journal must leave the pages the record put aside uses.
-    expect((await partial.save(workState([], "Neu"))).keptAt).toBe("2026-12-16T04:00:00.000Z");
+    expect((await partial.save(workState([], "Neu"))).kept?.keptAt).toBe("2026-12-16T04:00:00.000Z");
     await createWorkStateStorage().restoreKept("2026-12-16T04:00:00.000Z");
     const back = await createWorkStateStorage().load();
     expect([(back.record as unknown as WorkState).lageEntries, back.missingEntries]).toEqual([readable, read.missingEntries]);
@@ -184,8 +184,8 @@ describe("journal storage", () => {
     for (const value of [null, 7, "Lage"]) {
       await rawWrite((workStates) => workStates.put(value, "aktueller-arbeitsstand"));
       const unreadable = createWorkStateStorage(() => new Date("2026-12-16T05:00:00.000Z"));
-      expect(await unreadable.load()).toMatchObject({ record: undefined, recordUnreadable: true, kept: [expect.any(String)] });
-      expect((await unreadable.save(workState([], "Neu"))).keptAt).toBe("2026-12-16T05:00:00.000Z");
+      expect(await unreadable.load()).toMatchObject({ record: undefined, recordUnreadable: true, kept: [{ keptAt: expect.any(String), savedAt: expect.any(String) }] });
+      expect((await unreadable.save(workState([], "Neu"))).kept).toEqual({ keptAt: "2026-12-16T05:00:00.000Z", savedAt: null });
       expect(await keptRecord("2026-12-16T05:00:00.000Z")).toBe(value);
       await rawWrite((workStates) => workStates.delete("aufbewahrter-arbeitsstand-2026-12-16T05:00:00.000Z"));
     }
@@ -196,14 +196,14 @@ describe("journal storage", () => {
     await storage.save(workState([], "Jetzt"));
     const moments = ["2026-12-16T01:00:00.000Z", "2026-12-16T02:00:00.000Z"];
     for (const [index, at] of moments.entries()) await createWorkStateStorage(() => new Date(at)).keepAside(workState([entry(index)], `Aufbewahrt ${index}`));
-    expect((await createWorkStateStorage().load()).kept).toEqual([...moments].reverse());
+    expect((await createWorkStateStorage().load()).kept).toEqual([...moments].reverse().map((keptAt) => ({ keptAt, savedAt: new Date(0).toISOString() })));
 
     const restoring = createWorkStateStorage(() => new Date("2026-12-16T03:00:00.000Z"));
     await Promise.all([restoring.restoreKept(moments[0]!), restoring.restoreKept(moments[0]!)]);
     const read = await createWorkStateStorage().load();
     expect((read.record as unknown as WorkState).incidentName).toBe("Aufbewahrt 0");
     expect((read.record as unknown as WorkState).lageEntries).toEqual([entry(0)]);
-    expect(read.kept).toEqual(["2026-12-16T03:00:00.000Z", moments[1]]);
+    expect(read.kept.map((kept) => kept.keptAt)).toEqual(["2026-12-16T03:00:00.000Z", moments[1]]);
     await createWorkStateStorage().restoreKept(moments[1]!);
     expect(((await createWorkStateStorage().load()).record as unknown as WorkState).incidentName).toBe("Aufbewahrt 1");
   });
