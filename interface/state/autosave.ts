@@ -17,8 +17,11 @@ export const autosaveLatestMs = 5000;
 export interface Autosave {
   /** The reaction `scheduleAutosave`: arms the save after every change of a stored key. */
   reaction: Reaction<AppState>;
-  /** Runs a pending save at once (when the page is hidden or closed); resolves when it has ended. */
-  flush(): Promise<void>;
+  /**
+   * Runs a pending save at once; resolves when it has ended. `hidden`: the page is hidden or
+   * going away and may get no further turn.
+   */
+  flush(hidden?: boolean): Promise<void>;
   /** Keeps the change of a pending save at once, for a start after a page that went away. */
   keepPending(): void;
   /** The record the start read found in the database, the base of changes kept before the first save. */
@@ -26,10 +29,10 @@ export interface Autosave {
 }
 
 /** Database first, then the external file when a location is chosen; each outcome its own text. */
-async function save(record: WorkState, state: AppState, store: Store<AppState>, ports: PersistencePorts): Promise<void> {
+async function save(record: WorkState, state: AppState, store: Store<AppState>, ports: PersistencePorts, hidden: boolean): Promise<void> {
   let kept: KeptRecord | null;
   try {
-    ({ kept } = await ports.saveWorkState(record));
+    ({ kept } = await ports.saveWorkState(record, hidden));
   } catch {
     store.set({ statusText: statusTexts.saveFailed });
     return;
@@ -65,7 +68,7 @@ function holdUntilFirstChange(): (state: AppState) => boolean {
 }
 
 export function createAutosave(ports: PersistencePorts = browserPorts): Autosave {
-  let pending: { timer: ReturnType<typeof setTimeout>; state: AppState; run: () => Promise<void> } | undefined;
+  let pending: { timer: ReturnType<typeof setTimeout>; state: AppState; run: (hidden?: boolean) => Promise<void> } | undefined;
   let running: Promise<void> = Promise.resolve();
   // The record last handed to the database.
   let base: WorkState | undefined;
@@ -85,12 +88,12 @@ export function createAutosave(ports: PersistencePorts = browserPorts): Autosave
       if (!state.loaded || held(state)) return;
       store.set({ statusText: statusTexts.pending });
       ports.prepareStoredForm(state);
-      const run = () => {
+      const run = (hidden = false) => {
         pending = undefined;
         unsavedSince = undefined;
         const record = buildWorkState(state, ports.now());
         base = record;
-        running = save(record, state, store, ports);
+        running = save(record, state, store, ports, hidden);
         return running;
       };
       // A pause of the delay saves, and so does a stream of changes with no such pause, at the latest.
@@ -106,10 +109,10 @@ export function createAutosave(ports: PersistencePorts = browserPorts): Autosave
 
   return {
     reaction,
-    flush() {
+    flush(hidden = false) {
       if (!pending) return running;
       clearTimeout(pending.timer);
-      return pending.run();
+      return pending.run(hidden);
     },
     keepPending() {
       if (pending && base) keepUnsavedChanges(buildWorkState(pending.state, ports.now()), base);

@@ -5,6 +5,11 @@
 
 const lockName = "brevolan-daten";
 
+let holding = false;
+
+/** This page holds the lock: no other page of the program writes the database meanwhile. */
+export const holdsDatabaseLock = () => holding;
+
 export interface DatabaseLock {
   /** Whether this page held the lock at once; false when another page holds it. */
   atOnce: Promise<boolean>;
@@ -20,6 +25,7 @@ export function requestDatabaseLock(locks: LockManager | undefined = globalThis.
   const atOnce = new Promise<boolean>((resolve) => (answer = resolve));
   const held = new Promise<void>((resolve) => (hold = resolve));
   const keepForever = () => {
+    holding = true;
     hold();
     return new Promise<never>(() => undefined);
   };

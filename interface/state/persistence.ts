@@ -7,7 +7,8 @@ import type { WorkState } from "./workState";
 
 /** The outside world of saving and loading, replaceable in tests. */
 export interface PersistencePorts {
-  saveWorkState: (record: WorkState) => Promise<SaveOutcome>;
+  /** `hidden`: the page is hidden or going away, and may get no further turn. */
+  saveWorkState: (record: WorkState, hidden?: boolean) => Promise<SaveOutcome>;
   prepareStoredForm: typeof prepareStoredForm;
   loadWorkState: () => Promise<StartRead>;
   /** Puts a work state aside beside the current one; gives the moment (ISO text). */
@@ -25,7 +26,7 @@ export interface PersistencePorts {
 const storage = createWorkStateStorage();
 
 export const browserPorts: PersistencePorts = {
-  saveWorkState: (record) => storage.save(record),
+  saveWorkState: (record, hidden) => storage.save(record, hidden),
   prepareStoredForm,
   loadWorkState: () => storage.load(),
   keepWorkState: (record) => storage.keepAside(record),

@@ -1,4 +1,5 @@
-import { currentKey, keptKey, keptMoment, keptKeys, transaction } from "./database";
+import { currentKey, keptKey, keptMoment, keptKeys, transaction, type Step } from "./database";
+import { holdsDatabaseLock } from "./databaseLock";
 import { isList, isRecord, isText } from "./guards";
 import { createEntryLedger, entryKeysOf, joinStoredRecord, pageOf, type SavePlan } from "./journalLedger";
 import { fromStoredForm, toStoredForm } from "./storedForm";
@@ -41,7 +42,8 @@ export interface SaveOutcome {
 
 export interface WorkStateStorage {
   load(): Promise<StartRead>;
-  save(record: WorkState): Promise<SaveOutcome>;
+  /** `hidden`: the page is hidden or going away, and may get no further turn. */
+  save(record: WorkState, hidden?: boolean): Promise<SaveOutcome>;
   /** Puts a work state aside, beside the current one; gives the moment it was put there (ISO text). */
   keepAside(record: WorkState): Promise<string>;
   /**
@@ -58,27 +60,27 @@ export interface WorkStateStorage {
 // answer to the one before: the page gets its turns in between, and the transaction, which
 // stays open while requests are pending, still writes all of them or none.
 
-function putInPortions(store: IDBObjectStore, puts: SavePlan["puts"], done: () => void): void {
+function putInPortions(store: IDBObjectStore, puts: SavePlan["puts"], step: Step, done: () => void): void {
   let next = 0;
   const issue = () => {
     if (next === puts.length) return done();
     const [key, page] = puts[next++]!;
-    store.put(page, key).onsuccess = issue;
+    store.put(page, key).onsuccess = step(issue);
   };
   issue();
 }
 
 /** Puts the kept record under the current key and the current one aside under `asideKey`, in one step. */
 function swapKept(keptAt: string, asideKey: string): Promise<void> {
-  return transaction("readwrite", ({ workStates }, tx) => {
+  return transaction("readwrite", ({ workStates }, tx, step) => {
     const current = workStates.get(currentKey);
     const kept = workStates.get(keptKey(keptAt));
-    kept.onsuccess = () => {
+    kept.onsuccess = step(() => {
       if (kept.result === undefined) return tx.abort();
       workStates.delete(keptKey(keptAt));
       if (current.result !== undefined) workStates.put(current.result, asideKey);
       workStates.put(kept.result, currentKey);
-    };
+    });
   });
 }
 
@@ -116,20 +118,20 @@ function readableEntries(found: FoundRecords, placeCount: number): { entries: un
 }
 
 function readRecords(): Promise<FoundRecords> {
-  return transaction("readonly", ({ workStates, entries }) => {
+  return transaction("readonly", ({ workStates, entries }, _tx, step) => {
     const read: FoundRecords = { record: undefined, pages: new Map(), places: undefined, kept: [] };
     const keys = workStates.getAllKeys(keptKeys());
     const kept = workStates.getAll(keptKeys());
     kept.onsuccess = () => (read.kept = kept.result.map((record, index) => [keys.result[index]!, record]));
     const current = workStates.get(currentKey);
-    current.onsuccess = () => {
+    current.onsuccess = step(() => {
       read.record = current.result;
       read.places = entryKeysOf(current.result);
       for (const key of new Set(read.places?.map((place) => pageOf(place)[0]))) {
         const page = entries.get(key);
         page.onsuccess = () => read.pages.set(key, page.result);
       }
-    };
+    });
     return read;
   });
 }
@@ -215,14 +217,14 @@ export function createWorkStateStorage(now: () => Date = () => new Date()): Work
       }
     },
 
-    async save(record) {
+    async save(record, hidden = false) {
       if (restored) throw new Error("Ein aufbewahrter Arbeitsstand wird wiederhergestellt");
       while (keeping) await keeping;
       const keepUnread = unread;
       let release: (() => void) | undefined;
       if (keepUnread) keeping = new Promise((resolve) => (release = resolve));
       try {
-        return await writeRecord(record, keepUnread);
+        return await writeRecord(record, keepUnread, hidden && !keepUnread && holdsDatabaseLock());
       } finally {
         if (release) {
           keeping = null;
@@ -257,12 +259,12 @@ export function createWorkStateStorage(now: () => Date = () => new Date()): Work
     },
 
     discardKept(keptAt) {
-      return transaction("readwrite", ({ workStates, entries }) => {
+      return transaction("readwrite", ({ workStates, entries }, _tx, step) => {
         const key = keptKey(keptAt);
         const current = workStates.get(currentKey);
         const keys = workStates.getAllKeys(keptKeys());
         const kept = workStates.getAll(keptKeys());
-        kept.onsuccess = () => {
+        kept.onsuccess = step(() => {
           const index = keys.result.indexOf(key);
           if (index < 0) return;
           const others = [current.result, ...kept.result.filter((_, i) => i !== index)];
@@ -271,16 +273,22 @@ export function createWorkStateStorage(now: () => Date = () => new Date()): Work
           workStates.delete(key);
           for (const page of unused) entries.delete(page);
           ledger.forget(unused);
-        };
+        });
       });
     },
   };
 
-  async function writeRecord(record: WorkState, keepUnread: boolean): Promise<SaveOutcome> {
+  /**
+   * Writes the record after checking, in the same transaction, that the one below is what this
+   * page last read or wrote. A page that is going away gets no turn between that read and the
+   * write, so a hidden page that holds the lock writes `atOnce`, unchecked: no other page of
+   * the program writes meanwhile.
+   */
+  async function writeRecord(record: WorkState, keepUnread: boolean, atOnce: boolean): Promise<SaveOutcome> {
     const stored = await toStoredForm(record);
     let plan: SavePlan | undefined;
     let kept: KeptRecord | null = null;
-    await transaction("readwrite", ({ workStates, entries }, tx) => {
+    await transaction("readwrite", ({ workStates, entries }, tx, step) => {
       // Planned only once the record below is known: what this page knows of the stored
       // pages holds only while it alone has written them.
       const write = () => {
@@ -288,10 +296,11 @@ export function createWorkStateStorage(now: () => Date = () => new Date()): Work
         workStates.put(plan.main, currentKey);
         for (const key of plan.deletes) entries.delete(key);
         // Sent at once rather than at the end of the task, which may be the page's last.
-        putInPortions(entries, plan.puts, () => tx.commit?.());
+        putInPortions(entries, plan.puts, step, () => tx.commit?.());
       };
+      if (atOnce) return write();
       const current = workStates.get(currentKey);
-      current.onsuccess = () => {
+      current.onsuccess = step(() => {
         const found: unknown = current.result;
         const writtenElsewhere = markOf(found) !== expected;
         if (found !== undefined && (keepUnread || writtenElsewhere)) {
@@ -305,12 +314,12 @@ export function createWorkStateStorage(now: () => Date = () => new Date()): Work
         // record's pages must stay, including those it put aside.
         const pages = entries.getAllKeys();
         const keptRecords = workStates.getAll(keptKeys());
-        keptRecords.onsuccess = () => {
+        keptRecords.onsuccess = step(() => {
           ledger.retain(new Set(pages.result.filter((page): page is string => typeof page === "string")));
           ledger.keep(keptRecords.result.flatMap(pagesOf));
           write();
-        };
-      };
+        });
+      });
     });
     ledger.confirm(plan!);
     expected = markOf(plan!.main);
