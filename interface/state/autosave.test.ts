@@ -205,3 +205,33 @@ describe("the start read", () => {
     expect(note.fields).not.toHaveProperty("incidentName");
   });
 });
+
+describe("while another window holds the database", () => {
+  const stored = { format: "brevolan-arbeitsstand", savedAt: "2026-12-16T06:00:00.000Z", incidentName: "Großbrand Werk 2", markers: [], showMapDetails: true };
+
+  test("shows what is stored and saves nothing; once the lock comes, reads again, keeps its own work aside and saves", async () => {
+    let grant: () => void = () => undefined;
+    const kept: WorkState[] = [];
+    let read = startRead(stored);
+    const { store, saved } = setUp({
+      requestDatabaseLock: () => ({ atOnce: Promise.resolve(false), held: new Promise((resolve) => (grant = resolve)) }),
+      loadWorkState: async () => read,
+      keepWorkState: async (record) => (kept.push(record), "2026-12-16T07:00:00.000Z"),
+    });
+    await vi.advanceTimersByTimeAsync(0);
+    expect([store.get().incidentName, store.get().statusText]).toEqual(["Großbrand Werk 2", "Brevolan ist bereits in einem anderen Fenster geöffnet. Hier wird nichts gespeichert."]);
+    store.set({ showMapDetails: false, statusText: "Sicherungsdatei vollständig geladen" });
+    await vi.advanceTimersByTimeAsync(2000);
+    expect(saved).toHaveLength(0);
+    expect(store.get().statusText).toBe("Brevolan ist bereits in einem anderen Fenster geöffnet. Hier wird nichts gespeichert.");
+
+    read = startRead({ ...stored, incidentName: "Im anderen Fenster geändert" });
+    grant();
+    await vi.advanceTimersByTimeAsync(0);
+    expect(kept.map((r) => [r.incidentName, r.showMapDetails])).toEqual([["Großbrand Werk 2", false]]);
+    expect([store.get().incidentName, store.get().showMapDetails, store.get().otherWindowHoldsDatabase]).toEqual(["Im anderen Fenster geändert", true, false]);
+    await vi.advanceTimersByTimeAsync(650);
+    expect(saved.map((r) => r.incidentName)).toEqual(["Im anderen Fenster geändert"]);
+    expect(store.get().statusText).toMatch(/^Automatisch gespeichert · \d\d:\d\d:\d\d · In diesem Fenster geänderter Stand aufbewahrt \(Startseite\)$/);
+  });
+});
