@@ -79,9 +79,10 @@ export function loadOnStart(ports: PersistencePorts = browserPorts, autosave?: P
       const readAsGuest = async () => {
         const read = await ports.loadWorkState().catch(() => undefined);
         if (cancelled) return;
-        const shown = read && read.record !== undefined && !ownWork() ? startReadPatch(read).record : {};
-        store.set({ ...shown, loaded: true, keptRecords: read?.kept ?? [], statusText: statusTexts.otherWindow });
-        base = storedValues(store.get());
+        const show = read !== undefined && read.record !== undefined && !ownWork();
+        store.set({ ...(show ? startReadPatch(read).record : {}), loaded: true, keptRecords: read?.kept ?? [], statusText: statusTexts.otherWindow });
+        // What is shown is no work of this window's; work done before it arrived stays its own.
+        if (show) base = storedValues(store.get());
       };
 
       const lock = ports.requestDatabaseLock();
