@@ -4,7 +4,9 @@ import { openLibraryManagerFromStart } from "../library/libraryOperations";
 import { loadMapImage } from "../map/mapImage";
 import { backupAccept, loadBackup } from "../state/backupFile";
 import { formatDateTime } from "../state/germanTime";
-import { restoreKeptWorkState } from "../state/keptWorkState";
+import { askDiscardKept, cancelDiscard, discardKeptWorkState, restoreKeptWorkState } from "../state/keptWorkState";
+import { statusTexts } from "../state/statusTexts";
+import type { KeptRecord } from "../state/workStateStorage";
 import { useAppState, useStore } from "../state/useAppState";
 import { FileChooser } from "./FileChooser";
 import { mapImageAccept } from "./accepts";
@@ -26,11 +28,44 @@ function StartButton({ icon, text, primary, disabled, onClick }: StartButtonProp
   );
 }
 
+/**
+ * One kept record: named by its work's last save, with the moment it was put aside beside it;
+ * discarding asks first, in place.
+ */
+function KeptRecordRow({ kept, locked }: { kept: KeptRecord; locked: boolean }) {
+  const store = useStore();
+  const asked = useAppState((s) => s.discardAsked === kept.keptAt);
+  const name = `Arbeitsstand vom ${formatDateTime(kept.savedAt ?? kept.keptAt)}`;
+  if (asked) {
+    return (
+      <div className="start-kept-row asking" role="group" aria-label={`${name} verwerfen`}>
+        <span className="start-kept-question">{name} endgültig verwerfen? Er lässt sich danach nicht mehr wiederherstellen.</span>
+        <button type="button" className="start-kept-confirm" onClick={() => void discardKeptWorkState(store)}>
+          Verwerfen
+        </button>
+        <button type="button" className="start-kept-cancel" onClick={() => store.set(cancelDiscard)}>
+          Abbrechen
+        </button>
+      </div>
+    );
+  }
+  return (
+    <div className="start-kept-row">
+      <StartButton icon="↺" text={`${name} wiederherstellen`} disabled={locked} onClick={() => void restoreKeptWorkState(store, kept.keptAt)} />
+      <span className="start-kept-moment">aufbewahrt {formatDateTime(kept.keptAt)}</span>
+      <button type="button" className="start-kept-discard" aria-label={`${name} verwerfen`} title="Verwerfen" disabled={locked} onClick={() => store.set(askDiscardKept(kept.keptAt))}>
+        ✕
+      </button>
+    </div>
+  );
+}
+
 export function StartScreen() {
   const store = useStore();
   const mapChooser = useRef<HTMLInputElement>(null);
   const backupChooser = useRef<HTMLInputElement>(null);
   const keptRecords = useAppState((s) => s.keptRecords);
+  const otherWindow = useAppState((s) => s.otherWindowHoldsDatabase);
 
   return (
     <main className="start-screen">
@@ -50,20 +85,21 @@ export function StartScreen() {
           <StartButton icon="☷" text="Strukturverwaltung" onClick={() => store.set(openStructureManager())} />
           <StartButton icon="⚠" text="Schaddarstellung & Maßnahmen" onClick={() => store.set(openLibraryManagerFromStart())} />
         </div>
+        {otherWindow && (
+          <p className="start-notice" role="status">
+            {statusTexts.otherWindow}
+          </p>
+        )}
         {keptRecords.length > 0 && (
           <section className="start-kept" aria-label="Aufbewahrte Arbeitsstände">
             <p>
-              {keptRecords.length === 1 ? "Ein Arbeitsstand ist" : `${keptRecords.length} Arbeitsstände sind`} aufbewahrt: was ein Start nicht lesen konnte oder
-              beim Laden ersetzt hätte. Wiederherstellen tauscht einen gegen den jetzigen, der dann ebenso aufbewahrt bleibt.
+              {keptRecords.length === 1 ? "Ein Arbeitsstand ist" : `${keptRecords.length} Arbeitsstände sind`} aufbewahrt: was ein Start nicht ganz lesen konnte
+              oder sonst überschrieben worden wäre. Wiederherstellen tauscht einen gegen den jetzigen, der dann ebenso aufbewahrt bleibt; Verwerfen löscht einen
+              endgültig.
             </p>
             <div className="start-kept-list">
-              {keptRecords.map((keptAt) => (
-                <StartButton
-                  key={keptAt}
-                  icon="↺"
-                  text={`Arbeitsstand vom ${formatDateTime(keptAt)} wiederherstellen`}
-                  onClick={() => void restoreKeptWorkState(store, keptAt)}
-                />
+              {keptRecords.map((kept) => (
+                <KeptRecordRow key={kept.keptAt} kept={kept} locked={otherWindow} />
               ))}
             </div>
           </section>

@@ -9,7 +9,7 @@ import type { StartRead } from "./workStateStorage";
 
 const seeds = { mapImage: null, mapConfiguration: undefined, incidents: undefined };
 
-const startRead = (record: unknown, read: Partial<StartRead> = {}): StartRead => ({ record: record as StartRead["record"], recordUnreadable: false, pictureUnreadable: false, missingEntries: 0, kept: [], unsaved: [], ...read });
+const startRead = (record: unknown, read: Partial<StartRead> = {}): StartRead => ({ record: record as StartRead["record"], recordUnreadable: false, pictureUnreadable: false, missingEntries: 0, unreadableFields: 0, kept: [], unsaved: [], ...read });
 
 function setUp(overrides: Partial<PersistencePorts> = {}, stored: unknown = undefined) {
   const saved: WorkState[] = [];
@@ -19,10 +19,12 @@ function setUp(overrides: Partial<PersistencePorts> = {}, stored: unknown = unde
     keepWorkState: async () => "2026-12-16T02:40:00.000Z",
     saveWorkState: async (record) => {
       saved.push(record);
-      return { keptAt: null };
+      return { kept: null };
     },
     prepareStoredForm: () => undefined,
     restoreKeptWorkState: async () => undefined,
+    discardKeptWorkState: async () => undefined,
+    requestDatabaseLock: () => ({ atOnce: Promise.resolve(true), held: Promise.resolve() }),
     writeTextFile: async (path, content) => void written.push([path, typeof content === "string" ? content : content.join("")]),
     now: () => new Date(),
     ...overrides,
@@ -125,10 +127,10 @@ describe("autosave", () => {
   });
 
   test("a save that put an unread record aside says so and offers it", async () => {
-    const { store } = setUp({ saveWorkState: async () => ({ keptAt: "2026-12-16T02:41:30.000Z" }) });
+    const { store } = setUp({ saveWorkState: async () => ({ kept: { keptAt: "2026-12-16T02:41:30.000Z", savedAt: "2026-12-16T01:00:00.000Z" } }) });
     await vi.advanceTimersByTimeAsync(700);
     expect(store.get().statusText).toBe("Alter Stand aufbewahrt (Startseite)");
-    expect(store.get().keptRecords).toEqual(["2026-12-16T02:41:30.000Z"]);
+    expect(store.get().keptRecords).toEqual([{ keptAt: "2026-12-16T02:41:30.000Z", savedAt: "2026-12-16T01:00:00.000Z" }]);
   });
 
   test("flush runs a pending save at once, and only once", async () => {
@@ -172,11 +174,12 @@ describe("the start read", () => {
     });
     store.set({ incidentName: "Während des Ladens", markers: [{ id: "fahrzeug-1", x: 5, y: 5 }] });
     await vi.advanceTimersByTimeAsync(3000);
-    finishRead(startRead(stored, { kept: ["2026-12-15T08:00:00.000Z"] }));
+    const older = { keptAt: "2026-12-15T08:00:00.000Z", savedAt: null };
+    finishRead(startRead(stored, { kept: [older] }));
     await vi.advanceTimersByTimeAsync(0);
     expect(kept.map((r) => [r.incidentName, r.markers.length])).toEqual([["Während des Ladens", 1]]);
     expect(store.get().incidentName).toBe("Großbrand Werk 2");
-    expect(store.get().keptRecords).toEqual(["2026-12-16T06:00:01.000Z", "2026-12-15T08:00:00.000Z"]);
+    expect(store.get().keptRecords).toEqual([{ keptAt: "2026-12-16T06:00:01.000Z", savedAt: kept[0]!.savedAt }, older]);
     await vi.advanceTimersByTimeAsync(650);
     expect(saved).toHaveLength(1);
     expect(store.get().statusText).toMatch(/^Automatisch gespeichert · \d\d:\d\d:\d\d · Vor dem Laden geänderter Stand aufbewahrt \(Startseite\)$/);
@@ -200,5 +203,35 @@ describe("the start read", () => {
     expect(note.basedOn).toBe(stored.savedAt);
     expect(note.fields.positionText).toBe("Einsatzstelle Nord");
     expect(note.fields).not.toHaveProperty("incidentName");
+  });
+});
+
+describe("while another window holds the database", () => {
+  const stored = { format: "brevolan-arbeitsstand", savedAt: "2026-12-16T06:00:00.000Z", incidentName: "Großbrand Werk 2", markers: [], showMapDetails: true };
+
+  test("shows what is stored and saves nothing; once the lock comes, reads again, keeps its own work aside and saves", async () => {
+    let grant: () => void = () => undefined;
+    const kept: WorkState[] = [];
+    let read = startRead(stored);
+    const { store, saved } = setUp({
+      requestDatabaseLock: () => ({ atOnce: Promise.resolve(false), held: new Promise((resolve) => (grant = resolve)) }),
+      loadWorkState: async () => read,
+      keepWorkState: async (record) => (kept.push(record), "2026-12-16T07:00:00.000Z"),
+    });
+    await vi.advanceTimersByTimeAsync(0);
+    expect([store.get().incidentName, store.get().statusText]).toEqual(["Großbrand Werk 2", "Brevolan ist bereits in einem anderen Fenster geöffnet. Hier wird nichts gespeichert."]);
+    store.set({ showMapDetails: false, statusText: "Sicherungsdatei vollständig geladen" });
+    await vi.advanceTimersByTimeAsync(2000);
+    expect(saved).toHaveLength(0);
+    expect(store.get().statusText).toBe("Brevolan ist bereits in einem anderen Fenster geöffnet. Hier wird nichts gespeichert.");
+
+    read = startRead({ ...stored, incidentName: "Im anderen Fenster geändert" });
+    grant();
+    await vi.advanceTimersByTimeAsync(0);
+    expect(kept.map((r) => [r.incidentName, r.showMapDetails])).toEqual([["Großbrand Werk 2", false]]);
+    expect([store.get().incidentName, store.get().showMapDetails, store.get().otherWindowHoldsDatabase]).toEqual(["Im anderen Fenster geändert", true, false]);
+    await vi.advanceTimersByTimeAsync(650);
+    expect(saved.map((r) => r.incidentName)).toEqual(["Im anderen Fenster geändert"]);
+    expect(store.get().statusText).toMatch(/^Automatisch gespeichert · \d\d:\d\d:\d\d · In diesem Fenster geänderter Stand aufbewahrt \(Startseite\)$/);
   });
 });

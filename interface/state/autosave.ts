@@ -8,6 +8,7 @@ import type { Reaction, Store } from "./store";
 import { storedKeys } from "./storedState";
 import { keepUnsavedChanges } from "./unsavedChanges";
 import { buildWorkState, type WorkState } from "./workState";
+import type { KeptRecord } from "./workStateStorage";
 
 export const autosaveDelayMs = 650;
 /** However the changes go on, the first of them is saved within this time. */
@@ -16,8 +17,11 @@ export const autosaveLatestMs = 5000;
 export interface Autosave {
   /** The reaction `scheduleAutosave`: arms the save after every change of a stored key. */
   reaction: Reaction<AppState>;
-  /** Runs a pending save at once (when the page is hidden or closed); resolves when it has ended. */
-  flush(): Promise<void>;
+  /**
+   * Runs a pending save at once; resolves when it has ended. `hidden`: the page is hidden or
+   * going away and may get no further turn.
+   */
+  flush(hidden?: boolean): Promise<void>;
   /** Keeps the change of a pending save at once, for a start after a page that went away. */
   keepPending(): void;
   /** The record the start read found in the database, the base of changes kept before the first save. */
@@ -25,15 +29,15 @@ export interface Autosave {
 }
 
 /** Database first, then the external file when a location is chosen; each outcome its own text. */
-async function save(record: WorkState, state: AppState, store: Store<AppState>, ports: PersistencePorts): Promise<void> {
-  let keptAt: string | null;
+async function save(record: WorkState, state: AppState, store: Store<AppState>, ports: PersistencePorts, hidden: boolean): Promise<void> {
+  let kept: KeptRecord | null;
   try {
-    ({ keptAt } = await ports.saveWorkState(record));
+    ({ kept } = await ports.saveWorkState(record, hidden));
   } catch {
     store.set({ statusText: statusTexts.saveFailed });
     return;
   }
-  if (keptAt !== null) store.set(withKeptRecord(store.get(), keptAt));
+  if (kept !== null) store.set(withKeptRecord(store.get(), kept));
   if (state.savePath !== "") {
     try {
       await ports.writeTextFile(state.savePath, await workStateText(record));
@@ -43,7 +47,7 @@ async function save(record: WorkState, state: AppState, store: Store<AppState>, 
     }
   }
   // The first save after the start also says what the start did besides loading.
-  const outcome = keptAt !== null ? statusTexts.keptAside : statusTexts.autoSaved + formatTime(ports.now());
+  const outcome = kept !== null ? statusTexts.keptAside : statusTexts.autoSaved + formatTime(ports.now());
   store.set({ statusText: joinedTexts(outcome, store.get().startNotice), startNotice: "" });
 }
 
@@ -64,7 +68,7 @@ function holdUntilFirstChange(): (state: AppState) => boolean {
 }
 
 export function createAutosave(ports: PersistencePorts = browserPorts): Autosave {
-  let pending: { timer: ReturnType<typeof setTimeout>; state: AppState; run: () => Promise<void> } | undefined;
+  let pending: { timer: ReturnType<typeof setTimeout>; state: AppState; run: (hidden?: boolean) => Promise<void> } | undefined;
   let running: Promise<void> = Promise.resolve();
   // The record last handed to the database.
   let base: WorkState | undefined;
@@ -74,17 +78,22 @@ export function createAutosave(ports: PersistencePorts = browserPorts): Autosave
 
   const reaction: Reaction<AppState> = {
     name: "scheduleAutosave",
-    watch: (state) => [state.loaded, ...storedKeys.map((key) => state[key])],
+    watch: (state) => [state.loaded, state.otherWindowHoldsDatabase, ...storedKeys.map((key) => state[key])],
     run(state, store) {
+      // A change in a window that may not save says so where "being saved" would stand.
+      if (state.otherWindowHoldsDatabase) {
+        if (state.loaded) store.set({ statusText: statusTexts.otherWindow });
+        return;
+      }
       if (!state.loaded || held(state)) return;
       store.set({ statusText: statusTexts.pending });
       ports.prepareStoredForm(state);
-      const run = () => {
+      const run = (hidden = false) => {
         pending = undefined;
         unsavedSince = undefined;
         const record = buildWorkState(state, ports.now());
         base = record;
-        running = save(record, state, store, ports);
+        running = save(record, state, store, ports, hidden);
         return running;
       };
       // A pause of the delay saves, and so does a stream of changes with no such pause, at the latest.
@@ -100,10 +109,10 @@ export function createAutosave(ports: PersistencePorts = browserPorts): Autosave
 
   return {
     reaction,
-    flush() {
+    flush(hidden = false) {
       if (!pending) return running;
       clearTimeout(pending.timer);
-      return pending.run();
+      return pending.run(hidden);
     },
     keepPending() {
       if (pending && base) keepUnsavedChanges(buildWorkState(pending.state, ports.now()), base);

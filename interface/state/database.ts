@@ -66,23 +66,46 @@ function sharedConnection(): Promise<IDBDatabase> {
   return connection;
 }
 
+/** Wraps a request's callback: a failure inside it aborts the transaction, which then rejects with it. */
+export type Step = <A extends unknown[]>(callback: (...args: A) => void) => (...args: A) => void;
+
 /**
  * Runs one transaction over both stores; `body` issues its requests and may issue more from
- * their callbacks. Fulfils with the body's result once the transaction has completed.
+ * their callbacks, each wrapped in `step`. Fulfils with the body's result once the transaction has completed.
  */
-export async function transaction<T>(mode: IDBTransactionMode, body: (stores: { workStates: IDBObjectStore; entries: IDBObjectStore }, transaction: IDBTransaction) => T): Promise<T> {
+export async function transaction<T>(
+  mode: IDBTransactionMode,
+  body: (stores: { workStates: IDBObjectStore; entries: IDBObjectStore }, transaction: IDBTransaction, step: Step) => T,
+): Promise<T> {
   const db = await sharedConnection();
   return new Promise<T>((resolve, reject) => {
     const tx = db.transaction([workStateStore, entryStore], mode);
     let result: T;
+    let failure: unknown;
+    const fail = (error: unknown) => {
+      failure ??= error;
+      try {
+        tx.abort();
+      } catch {
+        // Already ending; its own error event follows.
+      }
+    };
+    const step: Step =
+      (callback) =>
+      (...args) => {
+        try {
+          callback(...args);
+        } catch (error) {
+          fail(error);
+        }
+      };
     tx.oncomplete = () => resolve(result);
-    tx.onerror = () => reject(tx.error);
-    tx.onabort = () => reject(tx.error ?? new Error("Vorgang abgebrochen"));
+    tx.onerror = () => reject(failure ?? tx.error);
+    tx.onabort = () => reject(failure ?? tx.error ?? new Error("Vorgang abgebrochen"));
     try {
-      result = body({ workStates: tx.objectStore(workStateStore), entries: tx.objectStore(entryStore) }, tx);
+      result = body({ workStates: tx.objectStore(workStateStore), entries: tx.objectStore(entryStore) }, tx, step);
     } catch (error) {
-      tx.abort();
-      reject(error);
+      fail(error);
     }
   });
 }

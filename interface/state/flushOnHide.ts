@@ -15,7 +15,7 @@ declare global {
 export function flushOnHide(autosave: Autosave): () => void {
   const flush = () => {
     autosave.keepPending();
-    void autosave.flush();
+    void autosave.flush(true);
   };
   const onVisibility = () => {
     if (document.visibilityState === "hidden") flush();

@@ -28,6 +28,10 @@ export interface EntryLedger {
   remember(entries: readonly unknown[], places: readonly string[]): void;
   /** Pages that a record kept aside uses: their entries may be placed there again, but the pages stay. */
   keep(pages: Iterable<string>): void;
+  /** Notes which pages the database holds, after another page may have written it: entries in any other page are written anew. */
+  retain(existing: ReadonlySet<string>): void;
+  /** Notes pages removed with a discarded record. */
+  forget(pages: Iterable<string>): void;
 }
 
 /** The page key and the index within the page of an entry's place. */
@@ -82,6 +86,15 @@ export function createEntryLedger(keyPrefix: string): EntryLedger {
     keep(pages) {
       for (const page of pages) kept.add(page);
     },
+    retain(existing) {
+      for (const page of stored) if (!existing.has(page)) stored.delete(page);
+    },
+    forget(pages) {
+      for (const page of pages) {
+        stored.delete(page);
+        kept.delete(page);
+      }
+    },
   };
 }
 
@@ -111,7 +124,7 @@ function replaceField(record: object, from: string, to: string, value: unknown):
   return replaced;
 }
 
-/** The work state from the stored record and the entries read under its keys. */
-export function joinStoredRecord(record: Record<string, unknown>, entries: unknown[]): Record<string, unknown> {
+/** The work state from the stored record and the entries read under its keys (or, when they are no list, what stands there). */
+export function joinStoredRecord(record: Record<string, unknown>, entries: unknown): Record<string, unknown> {
   return replaceField(record, "lageEntryKeys", "lageEntries", entries);
 }

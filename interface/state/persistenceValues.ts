@@ -1,3 +1,5 @@
+import type { KeptRecord } from "./workStateStorage";
+
 /** Values of the running interface that belong to saving and loading; never stored. */
 export interface PersistenceValues {
   /** The start-up read of the local database has ended, well or not. */
@@ -10,17 +12,21 @@ export interface PersistenceValues {
    * it: nothing is saved before the first change.
    */
   storedRecordUnread: boolean;
-  /** When each work state kept aside in the database was put there (ISO texts), newest first. */
-  keptRecords: string[];
+  /** The work states kept aside in the database, newest first. */
+  keptRecords: KeptRecord[];
+  /** The record kept aside at this moment (ISO text) is to be discarded once the user confirms; null when none is asked. */
+  discardAsked: string | null;
+  /** Another window of the program holds the database: this one saves nothing until it ends. */
+  otherWindowHoldsDatabase: boolean;
   /** What the start did besides loading (kept something aside, dropped a change), said by the first save; "" when nothing. */
   startNotice: string;
 }
 
-/** The list of kept records with one more, put aside at the given moment. */
-export function withKeptRecord(state: Pick<PersistenceValues, "keptRecords">, keptAt: string): Pick<PersistenceValues, "keptRecords"> {
-  return { keptRecords: [keptAt, ...state.keptRecords] };
+/** The list of kept records with one more, the newest. */
+export function withKeptRecord(state: Pick<PersistenceValues, "keptRecords">, kept: KeptRecord): Pick<PersistenceValues, "keptRecords"> {
+  return { keptRecords: [kept, ...state.keptRecords] };
 }
 
 export function initialPersistenceValues(now: Date): PersistenceValues {
-  return { loaded: false, statusText: "Wird geladen …", sessionStart: now.getTime(), storedRecordUnread: false, keptRecords: [], startNotice: "" };
+  return { loaded: false, statusText: "Wird geladen …", sessionStart: now.getTime(), storedRecordUnread: false, keptRecords: [], discardAsked: null, otherWindowHoldsDatabase: false, startNotice: "" };
 }

@@ -25,14 +25,18 @@ export async function chooseSaveLocation(store: AppStore, ports: PersistencePort
 
 /** "Alles speichern": the database now, then the external file when one is chosen. */
 export async function saveAllNow(store: AppStore, ports: PersistencePorts = browserPorts): Promise<void> {
+  if (store.get().otherWindowHoldsDatabase) {
+    store.set({ statusText: statusTexts.otherWindow });
+    return;
+  }
   store.set({ statusText: statusTexts.manualSaving });
   const state = store.get();
   const record = buildWorkState(state, ports.now());
   try {
-    const { keptAt } = await ports.saveWorkState(record);
-    if (keptAt !== null) store.set(withKeptRecord(store.get(), keptAt));
+    const { kept } = await ports.saveWorkState(record);
+    if (kept !== null) store.set(withKeptRecord(store.get(), kept));
     if (state.savePath !== "") await ports.writeTextFile(state.savePath, await workStateText(record));
-    store.set({ statusText: keptAt !== null ? statusTexts.keptAside : statusTexts.manualSaved + formatTime(ports.now()) });
+    store.set({ statusText: kept !== null ? statusTexts.keptAside : statusTexts.manualSaved + formatTime(ports.now()) });
   } catch {
     store.set({ statusText: statusTexts.manualFailed });
   }

@@ -3,12 +3,12 @@ import type { Autosave } from "./autosave";
 import { isText } from "./guards";
 import { incidentsEntry, writeEntry } from "./keyValueEntries";
 import { browserPorts, type PersistencePorts } from "./persistence";
-import { joinedTexts, missingEntriesText, statusTexts } from "./statusTexts";
+import { joinedTexts, missingEntriesText, statusTexts, unreadableFieldsText } from "./statusTexts";
 import type { Reaction, Store } from "./store";
 import { storedKeys } from "./storedState";
 import { unsavedChangesPatch } from "./unsavedChanges";
 import { applyStartupRecord, buildWorkState, type WorkState } from "./workState";
-import type { StartRead } from "./workStateStorage";
+import type { KeptRecord, StartRead } from "./workStateStorage";
 
 /** The changes of the stored record and of the changes kept with it, the texts that say what became of them. */
 export function startReadPatch(read: StartRead): { record: Partial<AppState>; changes: Partial<AppState>; texts: string[]; notices: string[] } {
@@ -17,6 +17,7 @@ export function startReadPatch(read: StartRead): { record: Partial<AppState>; ch
   texts.push(statusTexts.loaded);
   if (read.pictureUnreadable) texts.push(statusTexts.pictureUnreadable);
   if (read.missingEntries > 0) texts.push(missingEntriesText(read.missingEntries));
+  if (read.unreadableFields > 0) texts.push(unreadableFieldsText(read.unreadableFields));
   let changes: Partial<AppState> = {};
   let dropped = false;
   for (const note of read.unsaved) {
@@ -31,9 +32,11 @@ export function startReadPatch(read: StartRead): { record: Partial<AppState>; ch
 const storedValues = (state: AppState) => storedKeys.map((key) => state[key]);
 
 /**
- * Reads the stored work state once and puts it in place of the start values; saving is armed
+ * Reads the stored work state and puts it in place of the start values; saving is armed
  * afterwards, at once unless the read was not whole. Work done in the workspace while the read
- * was under way goes aside first, to be had back from the start screen.
+ * was under way goes aside first, to be had back from the start screen. While another window
+ * holds the database, this one shows what is stored and saves nothing; once that window has
+ * ended, it reads again and puts its own work aside the same way.
  */
 export function loadOnStart(ports: PersistencePorts = browserPorts, autosave?: Pick<Autosave, "startFrom">): Reaction<AppState> {
   return {
@@ -41,31 +44,55 @@ export function loadOnStart(ports: PersistencePorts = browserPorts, autosave?: P
     watch: () => [],
     run(state, store) {
       let cancelled = false;
-      const atMount = storedValues(state);
-      const changedSinceMount = () => storedValues(store.get()).some((value, index) => !Object.is(value, atMount[index]));
-      const failed = () => store.set({ loaded: true, storedRecordUnread: true, statusText: statusTexts.readFailed });
-      void ports.loadWorkState().then(
-        async (read) => {
-          if (cancelled) return;
-          const kept = [...read.kept];
-          const notices: string[] = [];
-          if (read.record !== undefined && changedSinceMount()) {
-            try {
-              kept.unshift(await ports.keepWorkState(buildWorkState(store.get(), ports.now())));
-            } catch {
-              // The storage now keeps the stored record aside at the first save, as after a failed read.
-              if (!cancelled) failed();
-              return;
-            }
-            if (cancelled) return;
-            notices.push(statusTexts.keptWhileLoading);
-          }
-          finishRead(store, read, kept, notices, autosave);
-        },
-        () => {
+      // This window's own work: every change since these values.
+      let base = storedValues(state);
+      const ownWork = () => storedValues(store.get()).some((value, index) => !Object.is(value, base[index]));
+      const failed = () => store.set({ loaded: true, otherWindowHoldsDatabase: false, storedRecordUnread: true, statusText: statusTexts.readFailed });
+
+      const readAsWriter = async (keptText: string) => {
+        let read: StartRead;
+        try {
+          read = await ports.loadWorkState();
+        } catch {
           if (!cancelled) failed();
-        },
-      );
+          return;
+        }
+        if (cancelled) return;
+        const kept = [...read.kept];
+        const notices: string[] = [];
+        if (read.record !== undefined && ownWork()) {
+          try {
+            const work = buildWorkState(store.get(), ports.now());
+            kept.unshift({ keptAt: await ports.keepWorkState(work), savedAt: work.savedAt });
+          } catch {
+            // The storage now keeps the stored record aside at the first save, as after a failed read.
+            if (!cancelled) failed();
+            return;
+          }
+          if (cancelled) return;
+          notices.push(keptText);
+        }
+        finishRead(store, read, kept, notices, autosave);
+      };
+
+      // Shows what the other window stored; work done here stays as it is, and unsaved.
+      const readAsGuest = async () => {
+        const read = await ports.loadWorkState().catch(() => undefined);
+        if (cancelled) return;
+        const show = read !== undefined && read.record !== undefined && !ownWork();
+        store.set({ ...(show ? startReadPatch(read).record : {}), loaded: true, keptRecords: read?.kept ?? [], statusText: statusTexts.otherWindow });
+        // What is shown is no work of this window's; work done before it arrived stays its own.
+        if (show) base = storedValues(store.get());
+      };
+
+      const lock = ports.requestDatabaseLock();
+      void lock.atOnce.then(async (atOnce) => {
+        if (atOnce) return readAsWriter(statusTexts.keptWhileLoading);
+        store.set({ otherWindowHoldsDatabase: true, statusText: statusTexts.otherWindow });
+        await readAsGuest();
+        await lock.held;
+        if (!cancelled) await readAsWriter(statusTexts.keptFromThisWindow);
+      });
       return () => {
         cancelled = true;
       };
@@ -73,13 +100,13 @@ export function loadOnStart(ports: PersistencePorts = browserPorts, autosave?: P
   };
 }
 
-function finishRead(store: Store<AppState>, read: StartRead, kept: string[], notices: string[], autosave?: Pick<Autosave, "startFrom">): void {
+function finishRead(store: Store<AppState>, read: StartRead, kept: KeptRecord[], notices: string[], autosave?: Pick<Autosave, "startFrom">): void {
   if (read.recordUnreadable) {
-    store.set({ loaded: true, storedRecordUnread: true, keptRecords: kept, statusText: statusTexts.readFailed });
+    store.set({ loaded: true, otherWindowHoldsDatabase: false, storedRecordUnread: true, keptRecords: kept, statusText: statusTexts.readFailed });
     return;
   }
   const outcome = startReadPatch(read);
-  const partial = read.pictureUnreadable || read.missingEntries > 0;
+  const partial = read.pictureUnreadable || read.missingEntries > 0 || read.unreadableFields > 0;
   const allNotices = [...notices, ...outcome.notices];
   if (read.record !== undefined && isText(read.record.savedAt)) {
     // What the database holds: the base of the changes a page that goes away before its first save keeps.
@@ -90,6 +117,7 @@ function finishRead(store: Store<AppState>, read: StartRead, kept: string[], not
     ...outcome.record,
     ...outcome.changes,
     loaded: true,
+    otherWindowHoldsDatabase: false,
     keptRecords: kept,
     storedRecordUnread: partial,
     statusText: joinedTexts(...outcome.texts, ...allNotices),

@@ -6,6 +6,9 @@ export const statusTexts = {
   pictureUnreadable: "Kartenbild nicht lesbar",
   keptAside: "Alter Stand aufbewahrt (Startseite)",
   keptWhileLoading: "Vor dem Laden geänderter Stand aufbewahrt (Startseite)",
+  otherWindow: "Brevolan ist bereits in einem anderen Fenster geöffnet. Hier wird nichts gespeichert.",
+  keptFromThisWindow: "In diesem Fenster geänderter Stand aufbewahrt (Startseite)",
+  discardFailed: "Aufbewahrter Arbeitsstand konnte nicht verworfen werden",
   unsavedDropped: "Ungesicherte Änderungen teilweise verworfen",
   restoreFailed: "Wiederherstellen fehlgeschlagen",
   pending: "Änderungen werden gespeichert …",
@@ -26,6 +29,9 @@ export const statusTexts = {
 
 /** The note that part of the journal could not be read. */
 export const missingEntriesText = (count: number) => (count === 1 ? "1 Lagefilm-Eintrag nicht lesbar" : `${count} Lagefilm-Einträge nicht lesbar`);
+
+/** The note that fields of the stored record had a value of the wrong type and were not taken. */
+export const unreadableFieldsText = (count: number) => (count === 1 ? "1 Feld nicht lesbar" : `${count} Felder nicht lesbar`);
 
 /** Texts that belong to one moment, in one status line. */
 export const joinedTexts = (...texts: string[]) => texts.filter((text) => text !== "").join(" · ");

@@ -30,6 +30,7 @@ describe("work state record", () => {
     ["an empty library empties the chosen item", { scenarioItems: [] }, { scenarioItems: [], libraryChosenItemId: "" }],
     ["an empty map of statuses is taken", { vehicleStatuses: {} }, { vehicleStatuses: {} }],
     ["a zero for a map is skipped", { assignments: 0 }, {}],
+    ["a text or a list for a record is skipped", { mapConfiguration: "kaputt", symbolScales: [], vehicleTimes: "x" }, {}],
     ["format and version are not read", { format: "brevolan-lagebild", version: 1, savePath: "/x" }, { savePath: "/x" }],
   ])("start-up apply: %s", (_name, record, patch) => {
     expect(applyStartupRecord(record)).toEqual(patch);

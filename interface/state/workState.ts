@@ -1,5 +1,5 @@
 import type { AppState } from "./appState";
-import { isList, isPresent, isRecord, isText } from "./guards";
+import { isList, isRecord, isText } from "./guards";
 import { normalizeSymbolScales } from "./numberField";
 import { storedKeys, type StoredKey, type StoredState } from "./storedState";
 
@@ -16,10 +16,14 @@ export function buildWorkState(state: StoredState, now: Date = new Date()): Work
 
 type KeyTest = (value: unknown) => boolean;
 
-/** How the start-up read tests each stored key before it replaces the start value. */
+/**
+ * How the start-up read tests each stored key before it replaces the start value. A map or
+ * settings record stored as anything but a record (a number, a text, a list) is not taken:
+ * the views cannot use it, and the next save would write it back.
+ */
 const startupTests: Record<keyof StoredState, KeyTest> = {
   mapImage: isText,
-  mapConfiguration: isPresent,
+  mapConfiguration: isRecord,
   watchPool: isList,
   activeWatchIds: isList,
   equipmentSets: isList,
@@ -31,38 +35,32 @@ const startupTests: Record<keyof StoredState, KeyTest> = {
   scenarioPlacements: isList,
   commands: isList,
   sections: isList,
-  assignments: isPresent,
-  incidentAssignments: isPresent,
-  vehicleStatuses: isPresent,
-  vehicleDistances: isPresent,
-  vehicleTimes: isPresent,
-  kmzVehicles: isList,
-  lageEntries: isList,
-  positionText: isText,
-  showMapDetails: (value) => typeof value === "boolean",
-  symbolScales: isPresent,
-  savePath: isText,
-};
-
-/**
- * How changes that come from outside the database (kept by a page that went away) are tested:
- * by the type a backup import requires, and, where the import takes any value that is present,
- * by the record the program itself keeps there.
- */
-const changeTests: Record<keyof StoredState, KeyTest> = {
-  ...startupTests,
-  mapImage: (value) => isText(value) || value === null,
-  mapConfiguration: isRecord,
   assignments: isRecord,
   incidentAssignments: isRecord,
   vehicleStatuses: isRecord,
   vehicleDistances: isRecord,
   vehicleTimes: isRecord,
+  kmzVehicles: isList,
+  lageEntries: isList,
+  positionText: isText,
+  showMapDetails: (value) => typeof value === "boolean",
   symbolScales: isRecord,
+  savePath: isText,
+};
+
+/** The types a stored key's value may have; a map image of null is "no picture". */
+const changeTests: Record<keyof StoredState, KeyTest> = {
+  ...startupTests,
+  mapImage: (value) => isText(value) || value === null,
 };
 
 export function storedValueFits(key: StoredKey, value: unknown): boolean {
   return changeTests[key](value);
+}
+
+/** The stored keys a record holds with a value of the wrong type or shape: the start read cannot use them. */
+export function unreadableFields(record: Record<string, unknown>): StoredKey[] {
+  return storedKeys.filter((key) => record[key] !== undefined && !changeTests[key](record[key]));
 }
 
 /** The id the library manager shows after the library was replaced. */

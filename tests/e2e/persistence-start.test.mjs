@@ -141,12 +141,14 @@ describe("records kept aside", () => {
   test("each is offered, newest first, and each can be restored; two presses at once restore once", async () => {
     const { context, page } = await openPage(session);
     const record = await waitForRecord(page);
-    const kept = [["2026-12-14T09:00:00.000Z", "Übung Montag"], ["2026-12-15T09:00:00.000Z", "Übung Dienstag"]];
-    await writeRaw(page, "for (const [at, name, record] of arg) workStates.put({ ...record, incidentName: name }, 'aufbewahrter-arbeitsstand-' + at);", kept.map(([at, name]) => [at, name, { ...record, lageEntryKeys: [] }]));
+    // Each was last saved the day before it was put aside.
+    const kept = [["2026-12-14T09:00:00.000Z", "Übung Montag", "2026-12-13T09:00:00.000Z"], ["2026-12-15T09:00:00.000Z", "Übung Dienstag", "2026-12-14T09:00:00.000Z"]];
+    await writeRaw(page, "for (const [at, name, savedAt, record] of arg) workStates.put({ ...record, savedAt, incidentName: name }, 'aufbewahrter-arbeitsstand-' + at);", kept.map(([at, name, savedAt]) => [at, name, savedAt, { ...record, lageEntryKeys: [] }]));
     await page.reload();
     await page.getByText("2 Arbeitsstände sind aufbewahrt", { exact: false }).waitFor();
-    const names = await restoreButtons(page).allTextContents();
-    assert.deepEqual(names.map((name) => new Date(name.match(/vom (\d+)\.(\d+)\.(\d+)/).slice(1).reverse().join("-")).getDate()), [15, 14]);
+    const day = (text) => new Date(text.match(/(\d+)\.(\d+)\.(\d+)/).slice(1).reverse().join("-")).getDate();
+    assert.deepEqual((await restoreButtons(page).allTextContents()).map(day), [14, 13], "named by the work's own last save");
+    assert.deepEqual((await page.locator(".start-kept-moment").allTextContents()).map(day), [15, 14], "put aside the day after");
 
     // Both at the same instant: one exchange, so the older record is current and not swapped back.
     await restoreKept(page, () =>
@@ -159,7 +161,7 @@ describe("records kept aside", () => {
     );
     await expectSituation(page, "Übung Montag", 0);
     await toStart(page);
-    await restoreKept(page, () => restoreButtons(page).filter({ hasText: "15.12.2026" }).click());
+    await restoreKept(page, () => restoreButtons(page).filter({ hasText: "14.12.2026" }).click());
     await expectSituation(page, "Übung Dienstag", 0);
     const current = await keptValues(page);
     assert.deepEqual(current.map((r) => r.incidentName).sort(), ["Einsatzbezeichnung", "Übung Montag"]);
