@@ -20,6 +20,8 @@ export function keptMoment(key: string): string {
   return key.slice(keptKeyPrefix.length);
 }
 
+const blockedPatienceMs = 3000;
+
 function openDatabase(): Promise<IDBDatabase> {
   return new Promise((resolve, reject) => {
     let request: IDBOpenDBRequest;
@@ -36,9 +38,26 @@ function openDatabase(): Promise<IDBDatabase> {
       if (!db.objectStoreNames.contains(workStateStore)) db.createObjectStore(workStateStore);
       if (!db.objectStoreNames.contains(entryStore)) db.createObjectStore(entryStore);
     };
-    request.onsuccess = () => resolve(request.result);
-    request.onerror = () => reject(request.error);
-    request.onblocked = () => reject(new Error("Lokale Datenbank ist blockiert"));
+    // An upgrade waits while another connection of the older version is open. Such a
+    // connection is told to close and mostly does at once, so it is given a moment.
+    let blocked: ReturnType<typeof setTimeout> | undefined;
+    let gaveUp = false;
+    request.onsuccess = () => {
+      clearTimeout(blocked);
+      // Opened after all, once this read had failed: nobody uses it, and it would block the next upgrade.
+      if (gaveUp) request.result.close();
+      else resolve(request.result);
+    };
+    request.onerror = () => {
+      clearTimeout(blocked);
+      reject(request.error);
+    };
+    request.onblocked = () => {
+      blocked ??= setTimeout(() => {
+        gaveUp = true;
+        reject(new Error("Lokale Datenbank ist blockiert"));
+      }, blockedPatienceMs);
+    };
   });
 }
 

@@ -114,6 +114,18 @@ describe("journal storage", () => {
     expect(((await createWorkStateStorage().load()).record as unknown as WorkState).lageEntries).toEqual(old.lageEntries);
   });
 
+  test("an upgrade waits for a connection of the first version that closes a moment later", async () => {
+    const old = await new Promise<IDBDatabase>((resolve) => {
+      const open = indexedDB.open("brevolan-daten", 1);
+      open.onupgradeneeded = () => open.result.createObjectStore("arbeitsstaende");
+      open.onsuccess = () => resolve(open.result);
+    });
+    // A connection that ignores the request to close, as a page of an older version would.
+    setTimeout(() => old.close(), 200);
+    const read = await createWorkStateStorage().load();
+    expect(read.record).toBeUndefined();
+  });
+
   test("a save that breaks off midway leaves the previous state whole", async () => {
     const storage = createWorkStateStorage();
     await storage.save(workState([entry(0)], "vorher"));
