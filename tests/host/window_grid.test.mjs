@@ -34,7 +34,8 @@ const boardAtRest = (withMap) => `${recordReader}
  */
 async function wheelTo(host, over, from, target) {
   let seen = host.count("zoom");
-  for (let zoom = from; zoom !== target; ) {
+  for (let zoom = from, notches = 0; zoom !== target; notches++) {
+    assert.ok(notches < 40, `the zoom stays at ${zoom} % on the way to ${target} %`);
     // Button 4 turns the wheel away from the user, 5 towards.
     xwin("click", TITLE, ...over, zoom < target ? "4" : "5");
     const step = await host.next("zoom", 1500, (m) => m.seq > seen).catch(() => undefined);
