@@ -1,15 +1,29 @@
 // Frame times of the situation map with 500 units and 300 elements (100 of them drawn areas):
 // panning, wheel-zooming (a long turn, and single steps with the redraw once the wheel rests),
 // placing one more unit and one autosave, in the built page in Chromium.
-// Run `npx vite build` first; `npm run bench:map` prints the figures.
+// Run `npx vite build` first; `npm run bench:map` prints the figures of dist/.
+// Builds side by side: `npm run bench:map -- --runs 4 [--map] name=folder …` measures each
+// built folder in turn, run after run, and ends with the figures of every build beside each
+// other; --map draws the situation over a map picture with its metric grid.
 import { existsSync } from "node:fs";
 import { cpus, loadavg } from "node:os";
+import { resolve } from "node:path";
 import { fileURLToPath } from "node:url";
+import { parseArgs } from "node:util";
 import { chooseFile, enterWorkspace, openPage, startSession } from "../tests/e2e/helpers.mjs";
 
-if (!existsSync(fileURLToPath(new URL("../dist/index.html", import.meta.url)))) {
-  console.error("dist/ fehlt: zuerst `npx vite build` ausführen");
-  process.exit(1);
+const { values: options, positionals } = parseArgs({ allowPositionals: true, options: { runs: { type: "string", default: "1" }, map: { type: "boolean", default: false } } });
+const builds = positionals.length
+  ? positionals.map((arg) => {
+      const [name, folder] = arg.includes("=") ? arg.split("=") : [arg, arg];
+      return { name, root: resolve(folder) };
+    })
+  : [{ name: "dist", root: fileURLToPath(new URL("../dist", import.meta.url)) }];
+for (const { root } of builds) {
+  if (!existsSync(`${root}/index.html`)) {
+    console.error(`${root}/index.html fehlt: zuerst \`npx vite build\` ausführen`);
+    process.exit(1);
+  }
 }
 
 const frames = Number(process.env.BENCH_FRAMES ?? 240);
@@ -234,65 +248,117 @@ function placeUnits(labels) {
   })();
 }
 
-const session = await startSession();
-try {
-  const { page } = await openPage(session);
-  await enterWorkspace(page);
-  const box = await page.locator(".map-viewport").boundingBox();
-  const file = situation(box.width, box.height);
-  const { unplaced, ...lagebild } = file;
-  await chooseFile(page, () => page.getByRole("button", { name: "⇧ Lagebild" }).click(), "bench.lagebild.json", Buffer.from(JSON.stringify(lagebild)));
-  await page.waitForFunction(() => document.querySelectorAll(".map-marker").length === 500 && document.querySelectorAll(".scenario-marker").length === 300);
-  // Let the first autosave after the import pass.
-  await page.waitForFunction(() => document.querySelector(".save-indicator")?.textContent?.startsWith("Automatisch gespeichert"), null, { timeout: 20000 });
-  console.log(`Chromium, viewport ${box.width} × ${box.height} px, 500 units, 300 elements (100 areas of 16 points), ${frames} frames per run`);
-  console.log(`load average ${loadavg().map((load) => load.toFixed(1)).join(" ")} on ${cpus().length} cores`);
+/** A plain map picture of 1000 × 750 px, made in the page, inserted from the start screen; its settings dialog closed. */
+async function insertPlainMap(page) {
+  const png = await page.evaluate(async () => {
+    const canvas = Object.assign(document.createElement("canvas"), { width: 1000, height: 750 });
+    const context = canvas.getContext("2d");
+    context.fillStyle = "#cfe3f7";
+    context.fillRect(0, 0, 1000, 750);
+    return canvas.toDataURL("image/png").split(",")[1];
+  });
+  const [chooser] = await Promise.all([page.waitForEvent("filechooser"), page.getByRole("button", { name: "Karte einfügen" }).click()]);
+  await chooser.setFiles({ name: "plan.png", mimeType: "image/png", buffer: Buffer.from(png, "base64") });
+  await page.locator(".map-settings-modal").waitFor();
+  await page.locator(".map-settings-modal").getByRole("button", { name: "Schließen" }).click();
+}
 
-  for (const kind of ["pan", "wheel"]) {
-    const traced = await cpuPerFrame(session, page, () => page.evaluate(driveFrames, { kind, frames }), frames);
-    const { result, main, raster } = traced;
-    const name = kind === "pan" ? "pan" : "wheel zoom";
-    print(`${name}: event to drawn frame`, result.work);
-    print(`${name}: interval between frames`, result.intervals);
-    console.log(`${`${name}: CPU per frame`.padEnd(44)} main thread ${main.toFixed(2)} ms, raster workers ${raster.toFixed(2)} ms`);
-    if (process.env.BENCH_PROFILE) printProfile(name, traced);
+/** One run of every figure against one build: the figures by name, each a list of times in ms. */
+async function measure(build, run) {
+  const session = await startSession(build.root);
+  const figures = {};
+  const record = (name, values) => {
+    figures[name] = values;
+    print(`${name}`, values);
+  };
+  try {
+    const { page } = await openPage(session);
+    if (options.map) await insertPlainMap(page);
+    else await enterWorkspace(page);
+    const box = await page.locator(".map-viewport").boundingBox();
+    seed = 7;
+    const file = situation(box.width, box.height);
+    const { unplaced, ...lagebild } = file;
+    await chooseFile(page, () => page.getByRole("button", { name: "⇧ Lagebild" }).click(), "bench.lagebild.json", Buffer.from(JSON.stringify(lagebild)));
+    await page.waitForFunction(() => document.querySelectorAll(".map-marker").length === 500 && document.querySelectorAll(".scenario-marker").length === 300);
+    // Let the first autosave after the import pass.
+    await page.waitForFunction(() => document.querySelector(".save-indicator")?.textContent?.startsWith("Automatisch gespeichert"), null, { timeout: 20000 });
+    console.log(`\n${build.name} (${build.root}), run ${run}: Chromium, viewport ${box.width} × ${box.height} px, 500 units, 300 elements (100 areas of 16 points)${options.map ? " over a map with its metric grid" : ""}, ${frames} frames per run`);
+    console.log(`load average ${loadavg().map((load) => load.toFixed(1)).join(" ")} on ${cpus().length} cores`);
+
+    for (const kind of ["pan", "wheel"]) {
+      const traced = await cpuPerFrame(session, page, () => page.evaluate(driveFrames, { kind, frames }), frames);
+      const { result, main, raster } = traced;
+      const name = kind === "pan" ? "pan" : "wheel zoom";
+      record(`${name}: event to drawn frame`, result.work);
+      print(`${name}: interval between frames`, result.intervals);
+      console.log(`${`${name}: CPU per frame`.padEnd(44)} main thread ${main.toFixed(2)} ms, raster workers ${raster.toFixed(2)} ms`);
+      Object.assign(figures, { [`${name}: main thread per frame`]: [main], [`${name}: raster workers per frame`]: [raster] });
+      if (process.env.BENCH_PROFILE) printProfile(name, traced);
+    }
+
+    const single = await page.evaluate(singleSteps, { steps: 20 });
+    record("single wheel steps: event to drawn frame", single.work);
+    record("single wheel steps: redraw once the wheel rests", single.redraws);
+
+    await page.getByRole("button", { name: "Zentrieren" }).click();
+    // Traced only for the profile, so that the plain figure carries no cost of tracing.
+    const placing = () => page.evaluate(placeUnits, unplaced);
+    const placed = process.env.BENCH_PROFILE ? await cpuPerFrame(session, page, placing, unplaced.length) : { result: await placing() };
+    record("placing one more unit: click to drawn frame", placed.result);
+    if (process.env.BENCH_PROFILE) printProfile("placing", placed);
+
+    // One autosave: from the pending text to the saved text, less the 650 ms pause.
+    await page.waitForFunction(() => document.querySelector(".save-indicator")?.textContent?.startsWith("Automatisch gespeichert"), null, { timeout: 20000 });
+    const saves = [];
+    for (let i = 0; i < 5; i += 1) {
+      const ms = await page.evaluate(
+        () =>
+          new Promise((resolve) => {
+            const indicator = document.querySelector(".save-indicator");
+            let pendingAt = 0;
+            const observer = new MutationObserver(() => {
+              const text = indicator.textContent ?? "";
+              if (text.startsWith("Änderungen")) pendingAt = performance.now();
+              else if (pendingAt && text.startsWith("Automatisch gespeichert")) {
+                observer.disconnect();
+                resolve(performance.now() - pendingAt - 650);
+              }
+            });
+            observer.observe(indicator, { childList: true, characterData: true, subtree: true });
+            document.querySelector(".toolbar button:nth-child(3)").click();
+          }),
+      );
+      saves.push(ms);
+    }
+    record("one autosave (database write after the pause)", saves);
+  } finally {
+    await session.close();
   }
+  return figures;
+}
 
-  const single = await page.evaluate(singleSteps, { steps: 20 });
-  print("single wheel steps: event to drawn frame", single.work);
-  print("single wheel steps: redraw once the wheel rests", single.redraws);
-
-  await page.getByRole("button", { name: "Zentrieren" }).click();
-  // Traced only for the profile, so that the plain figure carries no cost of tracing.
-  const placing = () => page.evaluate(placeUnits, unplaced);
-  const placed = process.env.BENCH_PROFILE ? await cpuPerFrame(session, page, placing, unplaced.length) : { result: await placing() };
-  print("placing one more unit: click to drawn frame", placed.result);
-  if (process.env.BENCH_PROFILE) printProfile("placing", placed);
-
-  // One autosave: from the pending text to the saved text, less the 650 ms pause.
-  await page.waitForFunction(() => document.querySelector(".save-indicator")?.textContent?.startsWith("Automatisch gespeichert"), null, { timeout: 20000 });
-  const saves = [];
-  for (let i = 0; i < 5; i += 1) {
-    const ms = await page.evaluate(
-      () =>
-        new Promise((resolve) => {
-          const indicator = document.querySelector(".save-indicator");
-          let pendingAt = 0;
-          const observer = new MutationObserver(() => {
-            const text = indicator.textContent ?? "";
-            if (text.startsWith("Änderungen")) pendingAt = performance.now();
-            else if (pendingAt && text.startsWith("Automatisch gespeichert")) {
-              observer.disconnect();
-              resolve(performance.now() - pendingAt - 650);
-            }
-          });
-          observer.observe(indicator, { childList: true, characterData: true, subtree: true });
-          document.querySelector(".toolbar button:nth-child(3)").click();
-        }),
-    );
-    saves.push(ms);
+// Builds alternate run by run, each run beginning with the next build, so that a change in the
+// machine's load falls on all of them alike.
+const runs = Number(options.runs);
+const measured = builds.map(() => []);
+for (let run = 1; run <= runs; run += 1) {
+  for (let turn = 0; turn < builds.length; turn += 1) {
+    const index = (run - 1 + turn) % builds.length;
+    measured[index].push(await measure(builds[index], run));
   }
-  print("one autosave (database write after the pause)", saves);
-} finally {
-  await session.close();
+}
+
+if (builds.length > 1 || runs > 1) {
+  const width = Math.max(...builds.map((build) => build.name.length));
+  console.log(`\nSide by side, ${runs} run(s) each: per build the p95 and the median of each run, and over all its runs (CPU per frame: one figure a run)`);
+  for (const figure of Object.keys(measured[0][0])) {
+    console.log(`${figure}`);
+    for (const [index, build] of builds.entries()) {
+      const perRun = measured[index].map((figures) => summary(figures[figure]));
+      const all = summary(measured[index].flatMap((figures) => figures[figure]));
+      const list = (key) => perRun.map((s) => s[key].toFixed(1)).join(" ");
+      console.log(`  ${build.name.padEnd(width)}  p95 ${list("p95").padEnd(28)} all ${all.p95.toFixed(1).padStart(6)}   median ${list("median").padEnd(28)} all ${all.median.toFixed(1).padStart(6)}`);
+    }
+  }
 }

@@ -1,20 +1,24 @@
-import type { CSSProperties } from "react";
+import { memo, type CSSProperties } from "react";
 import { useAppState } from "../state/useAppState";
-import { gridCellSize } from "./grid";
+import { gridCellSize, gridLineWidth, gridLinesPath } from "./grid";
 import { configurationValue, plainText } from "./mapConfiguration";
 import { isPictureData } from "./pictures";
 
-function MetricGrid() {
+// Drawn anew only when the lines change, not at every step of the zoom.
+const MetricGrid = memo(function MetricGrid({ lineWidth }: { lineWidth: number }) {
   const viewportSize = useAppState((s) => s.viewportSize);
   const configuration = useAppState((s) => s.mapConfiguration);
   const cell = gridCellSize(viewportSize, configuration);
-  const style = { "--grid-x": `${cell.width}px`, "--grid-y": `${cell.height}px` } as CSSProperties;
   return (
-    <div className="metric-grid" style={style}>
+    <div className="metric-grid">
+      <svg className="metric-lines" aria-hidden="true">
+        {/* The lines' box begins inside the frame, 3 px from the board box's corner. */}
+        <path d={gridLinesPath(viewportSize, cell, lineWidth)} strokeWidth={lineWidth} transform="translate(-3 -3)" />
+      </svg>
       <span>{`${plainText(configurationValue(configuration, "gridM"))} m`}</span>
     </div>
   );
-}
+});
 
 function Placeholder() {
   return (
@@ -31,17 +35,18 @@ export function BoardLayer() {
   const zoom = useAppState((s) => s.zoom);
   const offset = useAppState((s) => s.offset);
   const mapImage = useAppState((s) => s.mapImage);
-  // Lines of 1 px scaled below 100 % fall between the screen's pixels and vanish along one
-  // direction; drawn thicker by the zoom's inverse they stay at least one screen pixel wide.
+  // A new line width repaints the whole layer, where a new transform only scales what is
+  // drawn: while the wheel turns, the lines keep the width of the zoom it began at.
+  const lineWidth = gridLineWidth(useAppState((s) => s.wheelPreviewZoom ?? s.zoom));
   const style = {
     transform: `translate(${offset.x}px, ${offset.y}px) scale(${zoom / 100})`,
-    "--grid-line": `${Math.max(1, 100 / zoom)}px`,
+    "--grid-line": `${lineWidth}px`,
   } as CSSProperties;
   return (
     <div className="map-grid" style={style}>
       {isPictureData(mapImage) ? (
         <>
-          <MetricGrid />
+          <MetricGrid lineWidth={lineWidth} />
           <img className="imported-map-image" src={mapImage} alt="Importierte Lagekarte" draggable={false} />
         </>
       ) : (

@@ -26,6 +26,29 @@ export function gridCellSize(viewportSize: ViewportSize, configuration: unknown)
   };
 }
 
+/**
+ * The width of the grids' lines in board pixels: lines of 1 px scaled below 100 % fall
+ * between the screen's pixels and vanish along one direction, so below 100 % they are drawn
+ * thicker by the zoom's inverse and stay one screen pixel wide.
+ */
+export function gridLineWidth(zoom: number): number {
+  return Math.max(1, 100 / zoom);
+}
+
+/**
+ * The metric grid's lines as one path in board pixels: the n-th line of each direction is a
+ * band of `lineWidth` from n × cell, for every n ≥ 1 inside the board box (its edges lie under
+ * the frame). Each line is placed on its own, so none drifts from n × cell, as a repeated tile
+ * would when the engine rounds the tile to whole pixels.
+ */
+export function gridLinesPath(board: ViewportSize, cell: CellSize, lineWidth: number): string {
+  const at = (n: number, size: number) => (n * size + lineWidth / 2).toFixed(3);
+  const lines: string[] = [];
+  for (let n = 1; n * cell.width < board.width; n++) lines.push(`M${at(n, cell.width)} 0V${board.height}`);
+  for (let n = 1; n * cell.height < board.height; n++) lines.push(`M0 ${at(n, cell.height)}H${board.width}`);
+  return lines.join("");
+}
+
 /** The square tile of the dialog's grid preview, in pixels. */
 export function previewTile(configuration: unknown): number {
   const gridM = configurationNumber(configuration, "gridM");

@@ -12,9 +12,9 @@ export const chromiumArgs = [
   "--no-first-run",
 ];
 
-/** A served dist/ and a headless Chromium, closed by the returned function. */
-export async function startSession() {
-  const server = await serveDist();
+/** A served dist/ (or another build's folder) and a headless Chromium, closed by the returned function. */
+export async function startSession(root) {
+  const server = await serveDist(root);
   const url = `http://127.0.0.1:${server.address().port}/`;
   const browser = await chromium.launch({ executablePath: "/usr/bin/chromium", headless: true, args: chromiumArgs });
   return {
