@@ -1,13 +1,16 @@
 // The force structure with a large watch pool: 40 stations of 10 vehicles with full crews
 // (about 4,000 tree nodes). Times, in Chromium against the built page, the drawing of the
 // structure tree (derivation included), the opening of the structure manager, and keystrokes
-// in a vehicle field while the tree is drawn behind the manager. Wall times on a shared
-// machine vary with its load, so the main thread's CPU time is given beside them.
+// in a vehicle field while the tree is drawn behind the manager. Then, with a structure of
+// everyday size (3 stations of 5 vehicles), keystrokes in the station's and a vehicle's
+// fields until the frame that shows them. Wall times on a shared machine vary with its load,
+// so the main thread's CPU time is given beside them.
 import { loadavg } from "node:os";
 import { chooseFile, openPage, readStoredRecord, startSession, waitForRecord } from "../tests/e2e/helpers.mjs";
 import { largeWatchPool, nodeCountOf } from "../tests/e2e/large-pool.mjs";
 
 const pool = largeWatchPool(40);
+const everydayPool = largeWatchPool(3).map((station) => ({ ...station, vehicles: station.vehicles.slice(0, 5) }));
 const nodeCount = nodeCountOf(pool);
 
 /**
@@ -48,18 +51,59 @@ function timeScrollToEnd(page) {
   }, pool.at(-1).name);
 }
 
+/** Loads the pool as a saved work state with all its stations active. */
+async function loadPool(page, watchPool) {
+  const record = await readStoredRecord(page);
+  const file = Buffer.from(JSON.stringify({ ...record, watchPool, activeWatchIds: watchPool.map((s) => s.id), structureEditorStationId: watchPool[0].id }));
+  await chooseFile(page, () => page.getByRole("button", { name: "Gesicherten Arbeitsstand laden" }).click(), "gross.brevlo.json", file);
+  await waitForRecord(page, (r) => r.watchPool.length === watchPool.length && r.watchPool[0].id === watchPool[0].id);
+}
+
+/**
+ * Types into the field a key every 40 ms, so that each key's work ends before the next key;
+ * gives per key the main thread's busy time from its keydown until the next keydown: the
+ * handling, the drawing into the DOM and the frame that shows it (style, layout, paint).
+ */
+async function timeKeystrokes(page, cdp, field, typed) {
+  await field.click();
+  await page.keyboard.press("End");
+  await page.waitForTimeout(300);
+  const events = [];
+  const collect = ({ value }) => events.push(...value);
+  cdp.on("Tracing.dataCollected", collect);
+  const complete = new Promise((resolve) => cdp.once("Tracing.tracingComplete", resolve));
+  await cdp.send("Tracing.start", { traceConfig: { includedCategories: ["toplevel", "devtools.timeline"] }, transferMode: "ReportEvents" });
+  const before = await field.inputValue();
+  await page.keyboard.type(typed, { delay: 40 });
+  await page.waitForTimeout(300);
+  await cdp.send("Tracing.end");
+  await complete;
+  cdp.off("Tracing.dataCollected", collect);
+  if ((await field.inputValue()) !== before + typed) throw new Error("the keystrokes did not arrive");
+  // The page's main thread: the one that dispatched the keys.
+  const isKeydown = (e) => e.name === "EventDispatch" && e.args?.data?.type === "keydown";
+  const main = events.find(isKeydown);
+  const onMain = events.filter((e) => e.pid === main.pid && e.tid === main.tid && e.ph === "X" && e.dur > 0).sort((x, y) => x.ts - y.ts);
+  const keydowns = onMain.filter(isKeydown).map((e) => e.ts);
+  // The thread's outermost tasks with the CPU time each took (µs), which a loaded machine
+  // stretches less than their wall time.
+  const tasks = [];
+  for (const e of onMain) if (!tasks.length || e.ts >= tasks.at(-1).ts + tasks.at(-1).dur) tasks.push(e);
+  const busyIn = (from, to) => tasks.filter((e) => e.ts >= from && e.ts < to).reduce((sum, e) => sum + (e.tdur ?? e.dur), 0) / 1000;
+  return keydowns.map((at, i) => busyIn(at, keydowns[i + 1] ?? at + 40_000));
+}
+
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const fmt = (values) => `median ${median(values).toFixed(1)} (${values.map((v) => v.toFixed(0)).join(", ")})`;
 
 const session = await startSession();
 try {
   const { page } = await openPage(session);
-  const record = await waitForRecord(page);
-  const file = Buffer.from(JSON.stringify({ ...record, watchPool: pool, activeWatchIds: pool.map((s) => s.id) }));
-  await chooseFile(page, () => page.getByRole("button", { name: "Gesicherten Arbeitsstand laden" }).click(), "gross.brevlo.json", file);
-  await waitForRecord(page, (r) => r.watchPool.length === 40);
+  await waitForRecord(page);
+  await loadPool(page, pool);
   const cdp = await page.context().newCDPSession(page);
   await cdp.send("Performance.enable");
+  const cpu = async () => (await cdp.send("Performance.getMetrics")).metrics.find((m) => m.name === "ThreadTime").value * 1000;
 
   const tree = [];
   const manager = [];
@@ -121,7 +165,6 @@ try {
   console.log(`keystrokes whose next paint came later than 16 ms after the keydown: ${slow.length} of ${keys.length}${slow.length ? ` (${slow.join(", ")} ms)` : ""}`);
 
   // The same change made 40 times, a frame apart: the main thread's CPU per change, tree included.
-  const cpu = async () => (await cdp.send("Performance.getMetrics")).metrics.find((m) => m.name === "ThreadTime").value * 1000;
   const before = await cpu();
   await field.evaluate(async (input) => {
     const setValue = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set;
@@ -132,6 +175,27 @@ try {
     }
   });
   console.log(`a change of a vehicle field, main-thread CPU per change (background tree update included): ${(((await cpu()) - before) / 40).toFixed(1)} ms`);
+
+  // An everyday structure, all of it active: the tree behind the manager follows every key.
+  await freshPage();
+  await loadPool(page, everydayPool);
+  await freshPage();
+  await page.getByRole("button", { name: "Strukturverwaltung" }).click();
+  await page.locator(".structure-modal .vehicle-editor").nth(4).waitFor();
+  await page.waitForTimeout(300);
+  console.log(`everyday structure: ${everydayPool.length} stations, ${everydayPool.reduce((n, s) => n + s.vehicles.length, 0)} vehicles, all active; machine load ${loadavg()[0].toFixed(1)}`);
+  const fields = [
+    ["station name", page.getByLabel("Name der Wache")],
+    ["organisation", page.getByLabel("Organisation")],
+    ["call sign of the 2nd vehicle", page.locator(".vehicle-editor").nth(1).getByLabel("Funkrufname")],
+  ];
+  const all = [];
+  for (const [name, locator] of fields) {
+    const keys = await timeKeystrokes(page, cdp, locator, " Neustadt Nord Feuerwache");
+    all.push(...keys);
+    console.log(`  keystroke in the ${name}, main-thread time until its frame is drawn: ${fmt(keys)} ms`);
+  }
+  console.log(`  keystroke, main-thread time until its frame is drawn, all fields: median ${median(all).toFixed(1)} ms over ${all.length} keys`);
 } finally {
   await session.close();
 }

@@ -14,6 +14,8 @@ function EditorBox({ recipientId }: { recipientId: string }) {
   const measureId = useAppState((s) => s.editorMeasureId);
   const text = useAppState((s) => s.editorText);
   const measures = useMemo(() => measureItems(items), [items]);
+  // A keystroke in the order text redraws the text, not the long list of recipients.
+  const recipients = useMemo(() => <NodeOptions nodes={index.flat} />, [index]);
   return (
     <Dialog className="command-editor-modal" kicker="Befehl zuweisen" title={labelIn(index, recipientId)} onClose={() => store.set(closeCommandEditor())}>
       <div className="command-editor-content">
@@ -21,7 +23,7 @@ function EditorBox({ recipientId }: { recipientId: string }) {
         <label>
           <span>Empfänger</span>
           <select aria-label="Empfänger des Befehls" value={recipientId} onChange={(event) => store.set({ editorRecipientId: event.target.value })}>
-            <NodeOptions nodes={index.flat} />
+            {recipients}
           </select>
         </label>
         <label>

@@ -1,4 +1,4 @@
-import type { ReactNode } from "react";
+import { memo, type ReactNode } from "react";
 import { recordsOf } from "../state/guards";
 import { useStore } from "../state/useAppState";
 import { textOf } from "./fields";
@@ -49,8 +49,7 @@ interface CrewCardProps {
   node: Level3Node;
 }
 
-/** A level-3 node with its level-4 list. */
-export function CrewCard({ stationId, vehicleId, node }: CrewCardProps) {
+function CrewCardView({ stationId, vehicleId, node }: CrewCardProps) {
   const store = useStore();
   const path = { watchId: stationId, vehicleId, level3Id: node.id };
   return (
@@ -83,3 +82,6 @@ export function CrewCard({ stationId, vehicleId, node }: CrewCardProps) {
     </div>
   );
 }
+
+/** A level-3 node with its level-4 list; typing in its vehicle's fields leaves it as drawn. */
+export const CrewCard = memo(CrewCardView);

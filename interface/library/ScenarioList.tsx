@@ -1,3 +1,4 @@
+import { memo } from "react";
 import { useAppState, useStore } from "../state/useAppState";
 import { chooseScenarioItem, newScenarioItem } from "./libraryOperations";
 import type { ScenarioCategory, ScenarioItem } from "./records";
@@ -9,6 +10,20 @@ interface ScenarioSectionProps {
   category: ScenarioCategory;
   items: ScenarioItem[];
 }
+
+/** One item of the list; a keystroke in the editor draws the edited item's row alone. */
+const ScenarioRow = memo(function ScenarioRow({ item, chosen }: { item: ScenarioItem; chosen: boolean }) {
+  const store = useStore();
+  return (
+    <button type="button" className={chosen ? "scenario-row selected" : "scenario-row"} onClick={() => store.set(chooseScenarioItem(textOf(item.id)))}>
+      <ScenarioSymbol item={item} />
+      <div>
+        <strong>{textOf(item.name)}</strong>
+        <small>{textOf(item.geometry)}</small>
+      </div>
+    </button>
+  );
+});
 
 function ScenarioSection({ heading, category, items }: ScenarioSectionProps) {
   const store = useStore();
@@ -23,18 +38,7 @@ function ScenarioSection({ heading, category, items }: ScenarioSectionProps) {
       </h3>
       {items.map((item, index) => (
         // Ids from a file may repeat, so rows are told apart by their place.
-        <button
-          key={index}
-          type="button"
-          className={item.id === chosenId ? "scenario-row selected" : "scenario-row"}
-          onClick={() => store.set(chooseScenarioItem(textOf(item.id)))}
-        >
-          <ScenarioSymbol item={item} />
-          <div>
-            <strong>{textOf(item.name)}</strong>
-            <small>{textOf(item.geometry)}</small>
-          </div>
-        </button>
+        <ScenarioRow key={index} item={item} chosen={item.id === chosenId} />
       ))}
     </section>
   );
