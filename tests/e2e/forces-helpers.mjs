@@ -35,7 +35,8 @@ export async function loadBackupWith(page, changes) {
   const record = await readStoredRecord(page);
   const file = Buffer.from(JSON.stringify({ ...record, ...changes }));
   await chooseFile(page, () => page.getByRole("button", { name: "Laden" }).click(), "stand.brevlo.json", file);
-  await waitForRecord(page, (stored) => JSON.stringify(stored.markers) === JSON.stringify(changes.markers ?? record.markers));
+  // Done once every changed key is stored as the file gave it.
+  await waitForRecord(page, (stored) => Object.entries(changes).every(([key, value]) => JSON.stringify(stored[key]) === JSON.stringify(value)), 30_000, { journal: false });
 }
 
 export { enterWorkspace };
