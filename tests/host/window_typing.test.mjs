@@ -2,7 +2,8 @@
 // once a click into the next field. The web view hands the page one key at a time and
 // waits for it to be handled, while the click travels on its own; where a key costs the
 // page more than the keys' spacing, the click overtakes keys still waiting and they land
-// in the next field. Every character must stay in the field it was typed into.
+// in the next field. Every character must stay in the field it was typed into, the more so
+// on a busy machine.
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
@@ -10,12 +11,6 @@ import { PROBE_APP, TITLE, killGroup, makeHome, startHost, waitForWindow } from 
 
 const skip = !PROBE_APP && "no interface build";
 const keyDelayMs = 15;
-// Not yet met: bare fields added to a dialog of the workspace lose keys at this pace much
-// as the dialogs' own fields do, while on an empty page they lose few or none; what the
-// workspace page costs the web view for each key, not the fields' own handling, holds the
-// keys back.
-const todo = "keys are still lost while the workspace stands behind the dialog";
-
 // Page script: the dialogs in turn. Each is opened, its fields are emptied through the
 // page (as a user's Ctrl+A and Delete would), and the boxes of what the test clicks are
 // reported: the fields, then a spot of the dialog that takes no focus. Once the test has
@@ -129,40 +124,10 @@ async function typeInto(host, texts) {
   return values;
 }
 
-// Page script: three bare fields and nothing else, for what the web view itself keeps at
-// that pace on this machine.
-const bareFields = `
-  const until = async (test) => { while (!test()) await new Promise((r) => setTimeout(r, 20)); };
-  const pause = (ms) => new Promise((r) => setTimeout(r, ms));
-  await until(() => document.querySelector(".start-screen"));
-  document.body.innerHTML = "<p>Felder</p><input><input><input>";
-  const fields = [...document.querySelectorAll("input")];
-  const box = (element) => { const r = element.getBoundingClientRect(); return [Math.round(r.x + 20), Math.round(r.y + r.height / 2)]; };
-  report({ step: "fields", name: "bare", points: [...fields, document.querySelector("p")].map(box) });
-  for (const [index, f] of fields.entries()) {
-    await until(() => document.activeElement === f);
-    report({ step: "focused", name: "bare", index });
-  }
-  await until(() => !fields.includes(document.activeElement));
-  await pause(1500);
-  report({ step: "typed", name: "bare", values: fields.map((f) => f.value) });`;
-
-test(`in the window every key typed ${keyDelayMs} ms apart stays in its field when the next field is clicked at once`, { skip, todo }, async (t) => {
+test(`in the window every key typed ${keyDelayMs} ms apart stays in its field when the next field is clicked at once`, { skip }, async () => {
   const host = startHost(makeHome(), { exe: PROBE_APP, body: dialogs });
   const values = await typeInto(host, typed);
   killGroup(host.child, "SIGKILL");
   await host.exited;
-  const lost = Object.keys(typed).filter((name) => JSON.stringify(values[name]) !== JSON.stringify(typed[name]));
-  if (lost.length > 0) {
-    // A machine too busy to hand the web view the keys at this pace loses them from bare
-    // fields as well; then nothing can be said about the interface's share.
-    const bare = startHost(makeHome(), { exe: PROBE_APP, body: bareFields });
-    const texts = typed["structure manager"];
-    const { bare: kept } = await typeInto(bare, { bare: texts });
-    if (JSON.stringify(kept) !== JSON.stringify(texts)) {
-      t.skip(`this machine loses keys at ${keyDelayMs} ms even in bare fields: ${JSON.stringify(kept)}; the dialogs gave ${JSON.stringify(values)}`);
-      return;
-    }
-  }
   assert.deepEqual(values, typed);
 });
