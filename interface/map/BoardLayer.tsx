@@ -30,7 +30,8 @@ function Placeholder() {
 export function BoardLayer() {
   const zoom = useAppState((s) => s.zoom);
   const offset = useAppState((s) => s.offset);
-  const mapImage = useAppState((s) => s.mapImage);
+  // Selected as drawn, so that a stored picture let through by the start's check is drawn then.
+  const mapImage = useAppState((s) => (isPictureData(s.mapImage) ? s.mapImage : null));
   // Lines of 1 px scaled below 100 % fall between the screen's pixels and vanish along one
   // direction; drawn thicker by the zoom's inverse they stay at least one screen pixel wide.
   const style = {
@@ -39,7 +40,7 @@ export function BoardLayer() {
   } as CSSProperties;
   return (
     <div className="map-grid" style={style}>
-      {isPictureData(mapImage) ? (
+      {mapImage !== null ? (
         <>
           <MetricGrid />
           <img className="imported-map-image" src={mapImage} alt="Importierte Lagekarte" draggable={false} />

@@ -1,5 +1,6 @@
 import type { AppState } from "./appState";
 import type { Autosave } from "./autosave";
+import { holdBackFirstMapImage, withholdFaultyPictures } from "./filePictures";
 import { isText } from "./guards";
 import { incidentsEntry, writeEntry } from "./keyValueEntries";
 import { browserPorts, type PersistencePorts } from "./persistence";
@@ -44,11 +45,12 @@ export function loadOnStart(ports: PersistencePorts = browserPorts, autosave?: P
       const atMount = storedValues(state);
       const changedSinceMount = () => storedValues(store.get()).some((value, index) => !Object.is(value, atMount[index]));
       const failed = () => store.set({ loaded: true, storedRecordUnread: true, statusText: statusTexts.readFailed });
+      holdBackFirstMapImage(state.mapImage);
       void ports.loadWorkState().then(
         async (read) => {
+          const notices = await withholdFaultyPictures(state.mapImage, read);
           if (cancelled) return;
           const kept = [...read.kept];
-          const notices: string[] = [];
           if (read.record !== undefined && changedSinceMount()) {
             try {
               kept.unshift(await ports.keepWorkState(buildWorkState(store.get(), ports.now())));
@@ -62,7 +64,8 @@ export function loadOnStart(ports: PersistencePorts = browserPorts, autosave?: P
           }
           finishRead(store, read, kept, notices, autosave);
         },
-        () => {
+        async () => {
+          await withholdFaultyPictures(state.mapImage);
           if (!cancelled) failed();
         },
       );
