@@ -43,5 +43,7 @@ export async function importJsonFile(store: AppStore, file: Blob, rules: JsonImp
     return;
   }
   const { patch, notes } = await leaveOutFaultyPictures(outcome.patch);
-  store.set(notes.length === 0 ? patch : { ...patch, statusText: joinedTexts(rules.partlyLoaded, ...notes) });
+  if (notes.length === 0) store.set(patch);
+  // The save that follows at once replaces the status line; it says the notes again.
+  else store.set((state) => ({ ...patch, statusText: joinedTexts(rules.partlyLoaded, ...notes), startNotice: joinedTexts(state.startNotice, ...notes) }));
 }
