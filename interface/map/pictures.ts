@@ -1,4 +1,4 @@
-import { checkPicture } from "./pictureCheck/pictureCheck";
+import { checkHeader, isWhole } from "./pictureCheck/pictureCheck";
 
 /**
  * The most pixels a picture may have. A picture is held decoded at four bytes a pixel, and
@@ -33,12 +33,13 @@ export function releasePicture(dataUrl: string): void {
 /** Why a picture is not taken, or that it is: its data URL. */
 export type PictureRead = { kind: "picture"; dataUrl: string } | { kind: "unreadable" } | { kind: "undecodable" } | { kind: "tooLarge" };
 
-function readDataUrl(file: Blob): Promise<unknown> {
+/** A file read as a data URL or as its bytes; undefined when the reading fails. */
+function readFile(file: Blob, as: "readAsDataURL" | "readAsArrayBuffer"): Promise<unknown> {
   return new Promise((resolve) => {
     const reader = new FileReader();
     reader.onload = () => resolve(reader.result);
     reader.onerror = () => resolve(undefined);
-    reader.readAsDataURL(file);
+    reader[as](file);
   });
 }
 
@@ -79,19 +80,32 @@ export function dataUrlContent(dataUrl: string): { type: string; bytes: Uint8Arr
   }
 }
 
-/** Judges a picture held as a data URL: from its own bytes first, then by the engine's decode. */
-export async function judgeDataUrl(dataUrl: string): Promise<"picture" | "undecodable" | "tooLarge"> {
+type Judged = "picture" | "undecodable" | "tooLarge";
+
+/**
+ * Judges a picture from its own bytes and then by the engine's decode. The decode starts only
+ * once the header has passed, the pixel bound with it; it runs beside the check of the rest,
+ * which the engine does not need to wait for, and only a picture that passes both is taken.
+ */
+async function judge(bytes: Uint8Array, type: string, dataUrl: string): Promise<Judged> {
+  const header = checkHeader(bytes, type, maxPicturePixels);
+  if (header.kind !== "whole") return header.kind === "tooLarge" ? "tooLarge" : "undecodable";
+  const [whole, decoded] = await Promise.all([isWhole(bytes), decodes(dataUrl)]);
+  return whole && decoded ? "picture" : "undecodable";
+}
+
+/** Judges a picture held as a data URL, as it comes in a file or from storage. */
+export async function judgeDataUrl(dataUrl: string): Promise<Judged> {
   const content = dataUrlContent(dataUrl);
-  if (!content) return "undecodable";
-  const verdict = await checkPicture(content.bytes, content.type, maxPicturePixels);
-  if (verdict.kind === "tooLarge") return "tooLarge";
-  return verdict.kind === "whole" && (await decodes(dataUrl)) ? "picture" : "undecodable";
+  return content ? judge(content.bytes, content.type, dataUrl) : "undecodable";
 }
 
 /** Reads a chosen picture file and makes sure the web view can show it whole. */
 export async function readPicture(file: Blob): Promise<PictureRead> {
-  const dataUrl = await readDataUrl(file);
-  if (typeof dataUrl !== "string" || !dataUrl.startsWith("data:image/")) return { kind: "unreadable" };
-  const judged = await judgeDataUrl(dataUrl);
+  // The bytes are read apart from the data URL: decoding its base64 again would cost more.
+  const [dataUrl, buffer] = await Promise.all([readFile(file, "readAsDataURL"), readFile(file, "readAsArrayBuffer")]);
+  if (typeof dataUrl !== "string" || !dataUrl.startsWith("data:image/") || !(buffer instanceof ArrayBuffer)) return { kind: "unreadable" };
+  const type = dataUrl.slice("data:".length, dataUrl.search(/[;,]/));
+  const judged = await judge(new Uint8Array(buffer), type, dataUrl);
   return judged === "picture" ? { kind: "picture", dataUrl } : { kind: judged };
 }
