@@ -45,7 +45,8 @@ function readFile(file: Blob, as: "readAsDataURL" | "readAsArrayBuffer"): Promis
 
 // The header's check leaves what the engine itself cannot show, such as a JPEG's broken
 // scan data or an SVG that draws nothing.
-async function decodes(dataUrl: string): Promise<boolean> {
+async function decodes(dataUrl: string | undefined): Promise<boolean> {
+  if (dataUrl === undefined) return false;
   const image = new Image();
   image.src = dataUrl;
   try {
@@ -84,28 +85,36 @@ type Judged = "picture" | "undecodable" | "tooLarge";
 
 /**
  * Judges a picture from its own bytes and then by the engine's decode. The decode starts only
- * once the header has passed, the pixel bound with it; it runs beside the check of the rest,
- * which the engine does not need to wait for, and only a picture that passes both is taken.
+ * once the header has passed, the pixel bound with it; it runs beside the check of the rest
+ * (`whole`, started as soon as the bytes were there), and only a picture that passes both is
+ * taken. So the check adds little to the time the engine needs anyway.
  */
-async function judge(bytes: Uint8Array, type: string, dataUrl: string): Promise<Judged> {
+async function judge(bytes: Uint8Array, type: string, dataUrl: Promise<string | undefined>): Promise<Judged> {
   const header = checkHeader(bytes, type, maxPicturePixels);
   if (header.kind !== "whole") return header.kind === "tooLarge" ? "tooLarge" : "undecodable";
-  const [whole, decoded] = await Promise.all([isWhole(bytes), decodes(dataUrl)]);
-  return whole && decoded ? "picture" : "undecodable";
+  const whole = isWhole(bytes);
+  const [isWholePicture, decoded] = await Promise.all([whole, dataUrl.then(decodes)]);
+  return isWholePicture && decoded ? "picture" : "undecodable";
 }
 
 /** Judges a picture held as a data URL, as it comes in a file or from storage. */
 export async function judgeDataUrl(dataUrl: string): Promise<Judged> {
   const content = dataUrlContent(dataUrl);
-  return content ? judge(content.bytes, content.type, dataUrl) : "undecodable";
+  return content ? judge(content.bytes, content.type, Promise.resolve(dataUrl)) : "undecodable";
 }
 
 /** Reads a chosen picture file and makes sure the web view can show it whole. */
 export async function readPicture(file: Blob): Promise<PictureRead> {
-  // The bytes are read apart from the data URL: decoding its base64 again would cost more.
-  const [dataUrl, buffer] = await Promise.all([readFile(file, "readAsDataURL"), readFile(file, "readAsArrayBuffer")]);
-  if (typeof dataUrl !== "string" || !dataUrl.startsWith("data:image/") || !(buffer instanceof ArrayBuffer)) return { kind: "unreadable" };
-  const type = dataUrl.slice("data:".length, dataUrl.search(/[;,]/));
-  const judged = await judge(new Uint8Array(buffer), type, dataUrl);
-  return judged === "picture" ? { kind: "picture", dataUrl } : { kind: judged };
+  // The data URL carries the type the chooser reports; a file of another type is passed over.
+  if (!file.type.startsWith("image/")) return { kind: "unreadable" };
+  // The bytes are read apart from the data URL, whose base64 would cost more to decode again,
+  // and their check runs while the data URL is still being made.
+  const dataUrlRead = readFile(file, "readAsDataURL");
+  const buffer = await readFile(file, "readAsArrayBuffer");
+  const dataUrl = dataUrlRead.then((read) => (typeof read === "string" && read.startsWith("data:image/") ? read : undefined));
+  if (!(buffer instanceof ArrayBuffer)) return { kind: "unreadable" };
+  const judged = await judge(new Uint8Array(buffer), file.type, dataUrl);
+  const read = await dataUrl;
+  if (read === undefined) return { kind: "unreadable" };
+  return judged === "picture" ? { kind: "picture", dataUrl: read } : { kind: judged };
 }
