@@ -1,7 +1,7 @@
 // Pictures in the real window: damaged ones and one of 20000 × 20000 pixels are refused as the
 // map and left out of a backup, the map held before stays shown and stored, and the page's
-// process stays small; a map of 100 million pixels, the most a picture may have, is shown
-// with the page's process under 1.5 GB.
+// process stays small; a map at the pixel bound, and one scanned from A0, are shown with the
+// page's process under 1.5 GB.
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
@@ -88,7 +88,7 @@ test("in the window damaged and huge pictures are refused as the map and left ou
   const refusals = await host.next("map-refusals");
   assert.deepEqual(
     refusals.shown,
-    pictures.map((p) => (p === pictures.at(-1) ? "Die Karte lässt sich nicht anzeigen: Das Bild ist zu groß (höchstens 100 Millionen Bildpunkte)." : "Die Karte lässt sich nicht anzeigen: Die Datei ist kein lesbares Bild.")),
+    pictures.map((p) => (p === pictures.at(-1) ? "Die Karte lässt sich nicht anzeigen: Das Bild ist zu groß (höchstens 60 Millionen Bildpunkte)." : "Die Karte lässt sich nicht anzeigen: Die Datei ist kein lesbares Bild.")),
   );
   assert.equal(refusals.entry, true, "the map's own entry keeps the map held before");
   assert.equal(refusals.screen, true, "the start screen stays");
@@ -103,22 +103,24 @@ test("in the window damaged and huge pictures are refused as the map and left ou
   assert.ok(peak < limitMiB, `the page's process stayed at ${peak} MiB`);
 });
 
-test("in the window a map of 100 million pixels is shown with the page's process under 1.5 GB", { skip }, async () => {
-  const host = startHost(makeHome(), {
-    exe: PROBE_APP,
-    cfg: { picture: asCfg({ name: "gross.png", type: "image/png", bytes: await plainPng(10000, 10000) }) },
-    body: `${helpers}
-      choose("Karte wählen", fileOf(cfg.picture));
-      await until(() => document.querySelector(".imported-map-image")?.complete);
-      await document.querySelector(".imported-map-image").decode();
-      closeMapSettings();
-      await new Promise((r) => setTimeout(r, 4000));
-      report({ step: "shown", width: document.querySelector(".imported-map-image").naturalWidth, alerts: shown });`,
+for (const [width, height, what] of [[4967, 7022, "a map scanned from A0 at 150 dpi"], [7500, 8000, "a map at the pixel bound of 60 million pixels"]]) {
+  test(`in the window ${what} is shown with the page's process under 1.5 GB`, { skip }, async () => {
+    const host = startHost(makeHome(), {
+      exe: PROBE_APP,
+      cfg: { picture: asCfg({ name: "gross.png", type: "image/png", bytes: await plainPng(width, height) }) },
+      body: `${helpers}
+        choose("Karte wählen", fileOf(cfg.picture));
+        await until(() => document.querySelector(".imported-map-image")?.complete);
+        await document.querySelector(".imported-map-image").decode();
+        closeMapSettings();
+        await new Promise((r) => setTimeout(r, 4000));
+        report({ step: "shown", width: document.querySelector(".imported-map-image").naturalWidth, alerts: shown });`,
+    });
+    const done = host.next("shown", 120000);
+    const peak = await peakPageMemory(host, done);
+    const shown = await done;
+    assert.equal(shown.width, width);
+    console.log(`page process at most ${peak} MiB with ${(width * height) / 1e6} million pixels shown`);
+    assert.ok(peak < limitMiB, `the page's process reached ${peak} MiB`);
   });
-  const done = host.next("shown", 120000);
-  const peak = await peakPageMemory(host, done);
-  const shown = await done;
-  assert.equal(shown.width, 10000);
-  console.log(`page process at most ${peak} MiB with 100 million pixels shown`);
-  assert.ok(peak < limitMiB, `the page's process reached ${peak} MiB`);
-});
+}
