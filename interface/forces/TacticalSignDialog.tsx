@@ -1,4 +1,4 @@
-import { useState, type ChangeEvent } from "react";
+import { useEffect, useRef, useState, type ChangeEvent } from "react";
 import { mapImageAccept } from "../frame/accepts";
 import { Dialog } from "../frame/Dialog";
 import { useAppState, useStore } from "../state/useAppState";
@@ -12,6 +12,9 @@ export function TacticalSignDialog() {
   const ownCode = useAppState((s) => s.ownSignCode);
   // The manager's message line lies behind the dialog, so a refused picture is said here too.
   const [refusal, setRefusal] = useState("");
+  const refusalLine = useRef<HTMLParagraphElement>(null);
+  // The body scrolls; the refusal stands under the upload row, which may lie at its lower edge.
+  useEffect(() => refusalLine.current?.scrollIntoView({ block: "nearest" }), [refusal]);
 
   function choosePicture(event: ChangeEvent<HTMLInputElement>) {
     const file = event.target.files?.[0];
@@ -67,7 +70,7 @@ export function TacticalSignDialog() {
           </label>
         </div>
         {refusal !== "" && (
-          <p className="sign-refusal" role="alert">
+          <p ref={refusalLine} className="sign-refusal" role="alert">
             {refusal}
           </p>
         )}

@@ -95,7 +95,12 @@ describe("pictures chosen", () => {
       const text = `Datei abgelehnt: ${picture.large ? tooLarge : "Das Bild lässt sich nicht anzeigen."}`;
       await dialog.getByRole("alert").getByText(text, { exact: true }).waitFor();
       assert.equal(await messageLine(page).innerText(), text);
-      assert.ok(await dialog.getByRole("alert").isVisible(), `${picture.name}: the refusal is seen in the open dialog`);
+      // Seen, not only present: inside the dialog's scrolling body, not below its edge.
+      const seen = await dialog.getByRole("alert").evaluate((line) => {
+        const [own, body] = [line.getBoundingClientRect(), line.closest(".sign-modal-body").getBoundingClientRect()];
+        return own.top >= body.top && own.bottom <= body.bottom + 1;
+      });
+      assert.ok(seen, `${picture.name}: the refusal is seen in the open dialog`);
       await dialog.getByRole("button", { name: /^TLF/ }).click();
       assert.equal(await messageLine(page).innerText(), "Taktisches Zeichen „TLF“ zugewiesen.");
     }
