@@ -4,6 +4,7 @@ import { brotliCompressSync, constants } from "node:zlib";
 import { fileURLToPath } from "node:url";
 import { chooseFile, enterWorkspace, openPage, startSession, waitForRecord } from "../tests/e2e/helpers.mjs";
 import { nextSave, saveProbe } from "../tests/e2e/save-probe.mjs";
+import { pngOfSize } from "../tests/e2e/pictures.mjs";
 
 const assets = fileURLToPath(new URL("../dist/assets/", import.meta.url));
 const reference = { js: [306_059, 80_536], css: [75_022, 15_273] };
@@ -22,13 +23,14 @@ try {
   await page.reload();
   const record = await waitForRecord(page);
   await enterWorkspace(page);
-  const image = "data:image/png;base64," + "A".repeat(15_000_000 - 22);
+  // A whole picture padded after its end, since a backup leaves out a picture that is not.
+  const image = "data:image/png;base64," + pngOfSize(11_249_982).toString("base64");
   const file = Buffer.from(JSON.stringify({ ...record, mapImage: image }));
   const runs = [];
   for (let i = 0; i < 5; i++) {
     // A new image each time, so that every run pays for the first save of an image.
     const variant = Buffer.from(file);
-    variant[variant.indexOf("AAAA")] = 0x42 + i;
+    variant[variant.indexOf("AAAA", variant.indexOf("data:image/png;base64,") + 200)] = 0x42 + i;
     const first = await nextSave(page, () => chooseFile(page, () => page.getByRole("button", { name: "Laden" }).click(), "gross.brevlo.json", variant), { timeout: 30_000 });
     const longest = await page.evaluate((from) => Math.max(0, ...window.__tasks.filter(([at]) => at >= from - 1).map(([, d]) => d)), first.timer);
     // A second save of the same image, as every later change makes.

@@ -1,4 +1,4 @@
-import type { ChangeEvent } from "react";
+import { useEffect, useRef, useState, type ChangeEvent } from "react";
 import { mapImageAccept } from "../frame/accepts";
 import { Dialog } from "../frame/Dialog";
 import { useAppState, useStore } from "../state/useAppState";
@@ -10,11 +10,18 @@ export function TacticalSignDialog() {
   const store = useStore();
   const search = useAppState((s) => s.signSearch);
   const ownCode = useAppState((s) => s.ownSignCode);
+  // The manager's message line lies behind the dialog, so a refused picture is said here too.
+  const [refusal, setRefusal] = useState("");
+  const refusalLine = useRef<HTMLParagraphElement>(null);
+  // The body scrolls; the refusal stands under the upload row, which may lie at its lower edge.
+  useEffect(() => refusalLine.current?.scrollIntoView({ block: "nearest" }), [refusal]);
 
   function choosePicture(event: ChangeEvent<HTMLInputElement>) {
     const file = event.target.files?.[0];
     event.target.value = "";
-    if (file) void uploadSignImage(store, file);
+    if (!file) return;
+    setRefusal("");
+    void uploadSignImage(store, file).then((text) => setRefusal(text ?? ""));
   }
 
   return (
@@ -62,6 +69,11 @@ export function TacticalSignDialog() {
             <input type="file" accept={mapImageAccept} onChange={choosePicture} />
           </label>
         </div>
+        {refusal !== "" && (
+          <p ref={refusalLine} className="sign-refusal" role="alert">
+            {refusal}
+          </p>
+        )}
         <button type="button" className="remove-sign" onClick={() => store.set(removeSign)}>
           Zeichen entfernen
         </button>

@@ -1,4 +1,5 @@
 import type { AppState } from "../state/appState";
+import { isPictureData } from "../map/pictures";
 import { isText } from "../state/guards";
 import { patchNodeByPath } from "./poolOperations";
 import type { NodePath } from "./records";
@@ -12,7 +13,7 @@ const signImageTypes = ["image/png", "image/jpeg", "image/svg+xml"];
 /** How a record's sign is shown: its picture, else its text, else nothing. Values of another kind are ignored. */
 export function signOf(record: { tacticalSign?: unknown; tacticalSignImage?: unknown }): { image?: string; text?: string } {
   const image = record.tacticalSignImage;
-  if (isText(image) && image.startsWith("data:image/")) return { image };
+  if (isPictureData(image)) return { image };
   const text = record.tacticalSign;
   return isText(text) && text !== "" ? { text } : {};
 }

@@ -1,6 +1,7 @@
 import type { AppState } from "../state/appState";
 import { isList, isRecord, isText, type JsonRecord } from "../state/guards";
 import { downloadText } from "../state/hostBridge";
+import { leaveOutFaultyPictures } from "../state/filePictures";
 import { refused, type ImportOutcome } from "../state/importOutcome";
 import { toJsonText } from "../state/jsonText";
 import { tooDeepText, type JsonContent } from "../state/jsonContent";
@@ -75,5 +76,10 @@ export async function importStructure(store: AppStore, file: Blob): Promise<void
     return;
   }
   const outcome = structureImportOutcome(content);
-  store.set(outcome.ok ? outcome.patch : { structureMessage: outcome.message });
+  if (!outcome.ok) {
+    store.set({ structureMessage: outcome.message });
+    return;
+  }
+  const { patch, notes } = await leaveOutFaultyPictures(outcome.patch);
+  store.set(notes.length === 0 ? patch : { ...patch, structureMessage: [`${stationsText(patch.watchPool?.length ?? 0)} importiert`, ...notes].join(" · ") });
 }

@@ -1,6 +1,7 @@
 import type { AppState } from "../state/appState";
 import { isList, isRecord, isText } from "../state/guards";
 import { downloadText } from "../state/hostBridge";
+import { leaveOutFaultyPictures } from "../state/filePictures";
 import { refused, type ImportOutcome } from "../state/importOutcome";
 import { toJsonText } from "../state/jsonText";
 import { showMessageBox } from "../state/messageBox";
@@ -46,11 +47,20 @@ export function applyLibraryContent(parsed: JsonContent): ImportOutcome {
   return { ok: true, patch: { scenarioItems: list as ScenarioItem[], libraryChosenItemId: firstItemId(list) } };
 }
 
-/** Replaces the whole library by the file's, or says why not; a file that cannot be read changes nothing. */
+/**
+ * Replaces the whole library by the file's, or says why not; a file that cannot be read
+ * changes nothing. Symbol pictures that cannot be shown are left out of their items.
+ */
 export async function importLibrary(store: AppStore, file: Blob): Promise<void> {
   const content = await readJsonFile(file);
   if (content.kind === "unreadable") return;
   const outcome = applyLibraryContent(content);
-  if (outcome.ok) store.set(outcome.patch);
-  else showMessageBox(outcome.message);
+  if (!outcome.ok) {
+    showMessageBox(outcome.message);
+    return;
+  }
+  const { patch, notes } = await leaveOutFaultyPictures(outcome.patch);
+  store.set(patch);
+  // The manager has no message line; what was left out is said in a message box.
+  if (notes.length > 0) showMessageBox(["Schadensbibliothek importiert", ...notes].join(" · "));
 }

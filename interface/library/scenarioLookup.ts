@@ -1,3 +1,4 @@
+import { isPictureData } from "../map/pictures";
 import { isRecord, isText } from "../state/guards";
 import type { ScenarioCategory, ScenarioItem } from "./records";
 
@@ -30,5 +31,5 @@ const pictureAddress = /^data:image\/(png|jpeg|svg\+xml)[;,]/i;
 /** The item's own picture when it has one that can be shown, else undefined (the symbol text shows). */
 export function symbolPictureOf(item: ScenarioItem): string | undefined {
   const picture: unknown = item.symbolImage;
-  return isText(picture) && pictureAddress.test(picture) ? picture : undefined;
+  return isPictureData(picture) && pictureAddress.test(picture) ? picture : undefined;
 }

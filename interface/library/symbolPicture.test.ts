@@ -1,4 +1,5 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
+import { onePixelPng, pngOfSize, smallJpeg } from "../../tests/e2e/pictures.mjs";
 import { undecodablePicture, useStandInDecoder } from "../map/pictures.testing";
 import { initialAppState } from "../state/appState";
 import { createStore } from "../state/store";
@@ -12,12 +13,12 @@ function library() {
   return createStore(initialAppState(new Date("2026-01-01T00:00:00Z"), { mapImage: null, mapConfiguration: undefined, incidents: undefined }));
 }
 
-const picture = (size: number, type: string, name = "zeichen.png") => new File([new Uint8Array(size)], name, { type });
+const picture = (size: number, type: string, name = "zeichen.png") => new File([new Uint8Array(pngOfSize(size))], name, { type });
 
 describe("setScenarioItemImage", () => {
   it.each([
     ["a PNG of exactly the limit", picture(maxSymbolPictureBytes, "image/png"), "data:image/png;base64,"],
-    ["a JPEG with a name of another kind", picture(10, "image/jpeg", "zeichen.gif"), "data:image/jpeg;base64,"],
+    ["a JPEG with a name of another kind", new File([new Uint8Array(smallJpeg)], "zeichen.gif", { type: "image/jpeg" }), "data:image/jpeg;base64,"],
     ["an SVG", new File(['<svg xmlns="http://www.w3.org/2000/svg"/>'], "z.svg", { type: "image/svg+xml" }), "data:image/svg+xml;base64,"],
   ])("takes %s in place of the symbol text", async (_, file, start) => {
     const store = library();
@@ -29,8 +30,8 @@ describe("setScenarioItemImage", () => {
 
   it.each([
     ["one byte over the limit", picture(maxSymbolPictureBytes + 1, "image/png")],
-    ["a GIF", picture(10, "image/gif", "zeichen.png")],
-    ["a file without a type", picture(10, "", "zeichen.png")],
+    ["a GIF", picture(onePixelPng.length, "image/gif", "zeichen.png")],
+    ["a file without a type", picture(onePixelPng.length, "", "zeichen.png")],
   ])("ignores %s", async (_, file) => {
     const store = library();
     const before = store.get().scenarioItems;
@@ -52,13 +53,13 @@ describe("setScenarioItemImage", () => {
     const store = library();
     store.set({ libraryChosenItemId: "" });
     const before = store.get().scenarioItems;
-    await setScenarioItemImage(store, picture(10, "image/png"));
+    await setScenarioItemImage(store, picture(onePixelPng.length, "image/png"));
     expect(store.get().scenarioItems).toBe(before);
   });
 
   it("lands on the item chosen when the file was chosen, though the choice changed meanwhile", async () => {
     const store = library();
-    const reading = setScenarioItemImage(store, picture(10, "image/png"));
+    const reading = setScenarioItemImage(store, picture(onePixelPng.length, "image/png"));
     store.set({ libraryChosenItemId: "massnahme-dekon" });
     await reading;
     expect(findScenarioItem(store.get().scenarioItems, "schaden-vku")!.symbolImage).toMatch(/^data:image\/png/);

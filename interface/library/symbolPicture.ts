@@ -1,4 +1,4 @@
-import { readPicture } from "../map/pictures";
+import { readPicture, tooLargeReason } from "../map/pictures";
 import { showMessageBox } from "../state/messageBox";
 import type { AppStore } from "../state/useAppState";
 import { updateScenarioItem } from "./libraryOperations";
@@ -13,16 +13,18 @@ export function isFitSymbolPicture(file: Pick<Blob, "type" | "size">): boolean {
 }
 
 export const undecodableSymbolText = "Das Symbol lässt sich nicht anzeigen: Die Datei ist kein lesbares Bild.";
+export const tooLargeSymbolText = `Das Symbol lässt sich nicht anzeigen: ${tooLargeReason}`;
 
 /**
  * Gives the item chosen at the moment of the call its own picture in place of the symbol
  * text. An unfit or unreadable file changes nothing and says nothing; a picture the view
- * cannot show changes nothing and says so.
+ * cannot show whole changes nothing and says so.
  */
 export async function setScenarioItemImage(store: AppStore, file: Blob): Promise<void> {
   const id = store.get().libraryChosenItemId;
   if (id === "" || !isFitSymbolPicture(file)) return;
   const read = await readPicture(file);
   if (read.kind === "undecodable") showMessageBox(undecodableSymbolText);
+  else if (read.kind === "tooLarge") showMessageBox(tooLargeSymbolText);
   else if (read.kind === "picture") store.set((state) => updateScenarioItem(state, id, { symbolImage: read.dataUrl, symbol: "" }));
 }

@@ -34,7 +34,8 @@ function Placeholder() {
 export function BoardLayer() {
   const zoom = useAppState((s) => s.zoom);
   const offset = useAppState((s) => s.offset);
-  const mapImage = useAppState((s) => s.mapImage);
+  // Selected as drawn, so that a stored picture let through by the start's check is drawn then.
+  const mapImage = useAppState((s) => (isPictureData(s.mapImage) ? s.mapImage : null));
   // A new line width repaints the whole layer, where a new transform only scales what is
   // drawn: while the wheel turns, the lines keep the width of the zoom it began at.
   const lineWidth = gridLineWidth(useAppState((s) => s.wheelPreviewZoom ?? s.zoom));
@@ -44,7 +45,7 @@ export function BoardLayer() {
   } as CSSProperties;
   return (
     <div className="map-grid" style={style}>
-      {isPictureData(mapImage) ? (
+      {mapImage !== null ? (
         <>
           <MetricGrid lineWidth={lineWidth} />
           <img className="imported-map-image" src={mapImage} alt="Importierte Lagekarte" draggable={false} />

@@ -2,10 +2,11 @@ import { createStore } from "../state/store";
 import type { AppState } from "../state/appState";
 import { mapImageEntry } from "../state/keyValueEntries";
 import { acceptsMapFile, loadMapImage, mapImageTexts, mapNameOf } from "./mapImage";
+import { onePixelPng, pngOf } from "../../tests/e2e/pictures.mjs";
 import { undecodablePicture, useStandInDecoder } from "./pictures.testing";
 import { mapTestState } from "./testState";
 
-const png = (name: string, type = "image/png", content = "\x89PNG") => new File([content], name, { type });
+const png = (name: string, type = "image/png", content: BlobPart = new Uint8Array(onePixelPng)) => new File([content], name, { type });
 
 function setUp(values: Partial<AppState> = {}) {
   const alerts: string[] = [];
@@ -38,14 +39,15 @@ describe("map image files", () => {
     expect(alerts).toEqual([]);
   });
 
-  test("a refused type or a picture the view cannot decode says so and changes nothing; a read that gives no picture changes nothing silently", async () => {
+  test("a refused type, a picture the view cannot decode or one of too many pixels says so and changes nothing; a read that gives no picture changes nothing silently", async () => {
     const { store, alerts } = setUp({ mapImage: "data:image/png;base64,alt" });
     localStorage.setItem(mapImageEntry, "data:image/png;base64,alt");
     const before = store.get();
     await loadMapImage(store, png("lage.gif", "image/gif"));
     await loadMapImage(store, png("lage.png", ""));
     await loadMapImage(store, png("kaputt.png", "image/png", undecodablePicture));
-    expect(alerts).toEqual([mapImageTexts.wrongType, mapImageTexts.undecodable]);
+    await loadMapImage(store, png("riesig.png", "image/png", new Uint8Array(pngOf(20000, 20000, Buffer.alloc(10)))));
+    expect(alerts).toEqual([mapImageTexts.wrongType, mapImageTexts.undecodable, "Die Karte lässt sich nicht anzeigen: Das Bild ist zu groß (höchstens 60 Millionen Bildpunkte)."]);
     expect(store.get()).toBe(before);
     expect(localStorage.getItem(mapImageEntry)).toBe("data:image/png;base64,alt");
   });

@@ -3,7 +3,7 @@ import { mapImageEntry, writeEntry } from "../state/keyValueEntries";
 import { showMessageBox } from "../state/messageBox";
 import type { AppStore } from "../state/useAppState";
 import { editConfiguration } from "./mapConfiguration";
-import { readPicture } from "./pictures";
+import { readPicture, tooLargeReason } from "./pictures";
 import { resetView } from "./zoom";
 
 export const mapImageMaxBytes = 15_000_000;
@@ -12,6 +12,7 @@ export const mapImageTexts = {
   wrongType: "Erlaubt sind PNG, JPG/JPEG und SVG.",
   tooLarge: "Die Karte darf höchstens 15 MB groß sein.",
   undecodable: "Die Karte lässt sich nicht anzeigen: Die Datei ist kein lesbares Bild.",
+  tooManyPixels: `Die Karte lässt sich nicht anzeigen: ${tooLargeReason}`,
   notKept: "Die Karte wurde geladen, konnte wegen ihrer Größe aber nicht dauerhaft gespeichert werden.",
 } as const;
 
@@ -50,8 +51,8 @@ export async function loadMapImage(store: AppStore, file: File): Promise<void> {
   const read = await readPicture(file);
   // A failed reading changes nothing and says nothing.
   if (read.kind === "unreadable") return;
-  if (read.kind === "undecodable") {
-    showMessageBox(mapImageTexts.undecodable);
+  if (read.kind !== "picture") {
+    showMessageBox(read.kind === "tooLarge" ? mapImageTexts.tooManyPixels : mapImageTexts.undecodable);
     return;
   }
   const image = read.dataUrl;

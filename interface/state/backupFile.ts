@@ -62,6 +62,7 @@ export const backupImport: JsonImport = {
   unreadable: "Sicherungsdatei konnte nicht gelesen werden.",
   fallback: "Import fehlgeschlagen",
   tooDeep: `${refusedText}: ${tooDeepText}`,
+  partlyLoaded: "Sicherungsdatei geladen",
 };
 
 export function loadBackup(store: AppStore, file: Blob): Promise<void> {

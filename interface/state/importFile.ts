@@ -1,7 +1,9 @@
+import { leaveOutFaultyPictures } from "./filePictures";
 import type { JsonContent } from "./jsonContent";
 import { readJsonFile } from "./jsonFileReader";
 import { refused, type ImportOutcome } from "./importOutcome";
 import { failureMessage, showMessageBox } from "./messageBox";
+import { joinedTexts } from "./statusTexts";
 import type { AppStore } from "./useAppState";
 
 export interface JsonImport {
@@ -13,6 +15,8 @@ export interface JsonImport {
   fallback: string;
   /** The refusal of a file nested deeper than the program can store. */
   tooDeep: string;
+  /** The status line, before the notes of what was left out, when pictures that cannot be shown were left out. */
+  partlyLoaded: string;
 }
 
 /** The outcome of a file's content: tested, never throwing. */
@@ -34,6 +38,12 @@ export async function importJsonFile(store: AppStore, file: Blob, rules: JsonImp
     return;
   }
   const outcome = importOutcomeOf(content, rules);
-  if (outcome.ok) store.set(outcome.patch);
-  else showMessageBox(outcome.message);
+  if (!outcome.ok) {
+    showMessageBox(outcome.message);
+    return;
+  }
+  const { patch, notes } = await leaveOutFaultyPictures(outcome.patch);
+  if (notes.length === 0) store.set(patch);
+  // The save that follows at once replaces the status line; it says the notes again.
+  else store.set((state) => ({ ...patch, statusText: joinedTexts(rules.partlyLoaded, ...notes), startNotice: joinedTexts(state.startNotice, ...notes) }));
 }

@@ -104,6 +104,7 @@ export const lagebildImport: JsonImport = {
   unreadable: "Lagebild-Datei konnte nicht gelesen werden.",
   fallback: "Lagebild konnte nicht importiert werden.",
   tooDeep: `${refusedText}: ${tooDeepText}`,
+  partlyLoaded: "Lagebild importiert",
 };
 
 export function readLagebild(store: AppStore, file: Blob): Promise<void> {

@@ -1,5 +1,6 @@
 import type { AppState } from "./appState";
 import type { Autosave } from "./autosave";
+import { holdBackFirstMapImage, withholdFaultyPictures } from "./filePictures";
 import { isText } from "./guards";
 import { incidentsEntry, writeEntry } from "./keyValueEntries";
 import { browserPorts, type PersistencePorts } from "./persistence";
@@ -49,17 +50,20 @@ export function loadOnStart(ports: PersistencePorts = browserPorts, autosave?: P
       const ownWork = () => storedValues(store.get()).some((value, index) => !Object.is(value, base[index]));
       const failed = () => store.set({ loaded: true, otherWindowHoldsDatabase: false, storedRecordUnread: true, statusText: statusTexts.readFailed });
 
+      holdBackFirstMapImage(state.mapImage);
+
       const readAsWriter = async (keptText: string) => {
         let read: StartRead;
         try {
           read = await ports.loadWorkState();
         } catch {
+          await withholdFaultyPictures(state.mapImage);
           if (!cancelled) failed();
           return;
         }
+        const notices = await withholdFaultyPictures(state.mapImage, read);
         if (cancelled) return;
         const kept = [...read.kept];
-        const notices: string[] = [];
         if (read.record !== undefined && ownWork()) {
           try {
             const work = buildWorkState(store.get(), ports.now());
@@ -78,6 +82,7 @@ export function loadOnStart(ports: PersistencePorts = browserPorts, autosave?: P
       // Shows what the other window stored; work done here stays as it is, and unsaved.
       const readAsGuest = async () => {
         const read = await ports.loadWorkState().catch(() => undefined);
+        await withholdFaultyPictures(state.mapImage, read);
         if (cancelled) return;
         const show = read !== undefined && read.record !== undefined && !ownWork();
         store.set({ ...(show ? startReadPatch(read).record : {}), loaded: true, keptRecords: read?.kept ?? [], statusText: statusTexts.otherWindow });

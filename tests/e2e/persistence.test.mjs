@@ -15,6 +15,9 @@ import {
   waitForRecord,
 } from "./helpers.mjs";
 
+/** A whole SVG picture as a data URL, made large by a comment of `n` times "ABC". */
+const svgPicture = (n) => "data:image/svg+xml;base64," + Buffer.from(`<svg xmlns="http://www.w3.org/2000/svg"><!--${"ABC".repeat(n)}--></svg>`).toString("base64");
+
 const storedKeyOrder = [
   "format", "version", "savedAt", "mapImage", "mapConfiguration", "watchPool", "activeWatchIds", "equipmentSets",
   "scenarioItems", "incidents", "activeIncidentId", "incidentName", "markers", "scenarioPlacements", "commands",
@@ -193,7 +196,7 @@ describe("a start whose database read fails", () => {
     const { context, page } = await openPage(session);
     const record = await waitForRecord(page);
     await enterWorkspace(page);
-    const image = "data:image/svg+xml;base64," + "QUJD".repeat(1000);
+    const image = svgPicture(1000);
     const situation = { ...record, incidentName: "Großbrand Werk 2", mapImage: image, markers: [{ id: "fahrzeug-2", x: 300, y: 200 }] };
     await page.getByLabel("Sicherungsdatei wählen").setInputFiles({ name: "lage.brevlo.json", mimeType: "application/json", buffer: Buffer.from(JSON.stringify(situation)) });
     const stored = await waitForRecord(page, (r) => r.mapImage === image);
@@ -370,7 +373,7 @@ describe("backup file", () => {
     const { context, page } = await openPage(session);
     const record = await waitForRecord(page);
     await enterWorkspace(page);
-    const image = "data:image/svg+xml;base64," + "QUJD".repeat(600_000);
+    const image = svgPicture(600_000);
     const snapshot = { markers: [{ id: "fahrzeug-1", x: 10.5, y: 20 }], scenarioPlacements: [], commands: [], vehicleStatuses: { "fahrzeug-1": 3 } };
     const lageEntries = [
       { id: "lage-1", at: "2026-01-05T08:05:07.000Z", text: "Lagefilm gestartet", snapshot },

@@ -1,94 +1,254 @@
-// Files that pass as pictures by type and name but that the web view cannot show: as the
-// map, as a tactical sign and as a library symbol each is refused with a message, and the
-// picture held before stays.
+// Pictures that pass by type and name but are not whole, or hold too many pixels: each way a
+// picture comes in (the map, a tactical sign, a library symbol, the files, the start) refuses
+// or leaves them out with a message, and the picture held before stays shown and stored.
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { collectDialogs, openPage, readStoredRecord, startSession, waitForRecord } from "./helpers.mjs";
+import { captureDownload, collectDialogs, enterWorkspace, openPage, readStoredRecord, startSession, statusLine, waitForRecord } from "./helpers.mjs";
 import { manager as structureManager, messageLine, openManager, vehicleEditor, waitForPool } from "./forces-helpers.mjs";
-import { onePixelPng, undecodablePictures } from "./pictures.mjs";
+import { dataUrlOf, pictureTable, plainPng, undecodablePictures } from "./pictures.mjs";
 
+const { refused, taken } = pictureTable();
+const tooLarge = "Das Bild ist zu groß (höchstens 60 Millionen Bildpunkte).";
 let session;
+let huge;
 before(async () => {
   session = await startSession();
+  huge = { name: "riesig.png", type: "image/png", bytes: await plainPng(20000, 20000) };
 });
 after(async () => {
   await session?.close();
 });
 
-async function choose(page, trigger, name, buffer) {
+/** Every picture that must be refused, with whether it is refused for its size. */
+const allRefused = () => [
+  ...refused.map((entry) => ({ ...entry, large: false })),
+  ...undecodablePictures.map(([name, bytes]) => ({ name, type: "image/png", bytes, large: false })),
+  { ...huge, large: true },
+];
+
+async function choose(page, trigger, { name, type, bytes }) {
   const [chooser] = await Promise.all([page.waitForEvent("filechooser"), trigger()]);
-  await chooser.setFiles({ name, mimeType: "image/png", buffer });
+  await chooser.setFiles({ name, mimeType: type, buffer: bytes });
 }
 
 async function untilMessages(messages, count) {
-  const end = Date.now() + 5000;
+  const end = Date.now() + 10_000;
   while (messages.length < count && Date.now() < end) await new Promise((resolve) => setTimeout(resolve, 25));
 }
 
-describe("pictures the view cannot show", () => {
-  test("as the map: refused with a message, the map held before stays", async () => {
-    const { context, page } = await openPage(session);
+/** Opens the page and fails the test at any page error or crash. */
+async function openWatched() {
+  const opened = await openPage(session);
+  opened.page.on("crash", () => assert.fail("the page crashed"));
+  return opened;
+}
+
+describe("pictures chosen", () => {
+  test("as the map: each refused with its message, the map held before stays shown and stored; whole ones are taken", async () => {
+    const { context, page } = await openWatched();
     const messages = collectDialogs(page);
-    const insert = (name, buffer) => choose(page, () => page.getByRole("button", { name: "Karte einfügen" }).click(), name, buffer);
-    await insert("Lageplan.png", onePixelPng);
+    const insert = (picture) => choose(page, () => page.getByRole("button", { name: "Karte einfügen" }).click(), picture);
+    await insert({ ...taken[0], name: "Lageplan.png" });
     await page.locator(".map-settings-modal").waitFor();
     const kept = await waitForRecord(page, (r) => typeof r.mapImage === "string");
     await page.locator(".modal-backdrop").click({ position: { x: 5, y: 5 } });
     await page.getByTitle("Startseite").click();
 
-    for (const [index, [name, buffer]] of undecodablePictures.entries()) {
-      await insert(name, buffer);
+    const pictures = allRefused();
+    for (const [index, picture] of pictures.entries()) {
+      await insert(picture);
       await untilMessages(messages, index + 1);
     }
-    assert.deepEqual(messages, undecodablePictures.map(() => "Die Karte lässt sich nicht anzeigen: Die Datei ist kein lesbares Bild."));
+    const reason = (picture) => (picture.large ? tooLarge : "Die Datei ist kein lesbares Bild.");
+    assert.deepEqual(messages, pictures.map((picture) => `Die Karte lässt sich nicht anzeigen: ${reason(picture)}`));
     assert.equal(await page.locator(".start-screen").count(), 1, "the start screen stays");
     assert.equal(await page.evaluate(() => localStorage.getItem("brevolan-map-image")), kept.mapImage);
     await page.waitForTimeout(700);
     const record = await readStoredRecord(page);
     assert.equal(record.mapImage, kept.mapImage);
     assert.equal(record.mapConfiguration.name, "Lageplan");
+    await enterWorkspace(page);
+    assert.equal(await page.locator(".imported-map-image").getAttribute("src"), kept.mapImage);
+
+    for (const picture of taken.slice(1)) {
+      await page.getByTitle("Startseite").click();
+      await insert(picture);
+      await page.locator(".map-settings-modal").waitFor();
+      assert.equal(await page.locator(".imported-map-image").getAttribute("src"), dataUrlOf(picture), picture.name);
+      await page.locator(".modal-backdrop").click({ position: { x: 5, y: 5 } });
+    }
+    assert.equal(messages.length, pictures.length, "no message for whole pictures");
     await context.close();
   });
 
-  test("as a tactical sign: refused in the message line, the dialog open, the sign held before kept", async () => {
-    const { context, page } = await openPage(session);
+  test("as a tactical sign: refused in the dialog itself and in the message line, the dialog open, the sign held before kept", async () => {
+    const { context, page } = await openWatched();
     await openManager(page);
     const dialog = page.getByRole("dialog", { name: "Taktisches Zeichen einfügen" });
     const signButton = vehicleEditor(page, 2).getByRole("button", { name: "▭ Taktisches Zeichen" });
+    const upload = (picture) => dialog.locator(".sign-upload input[type=file]").setInputFiles({ name: picture.name, mimeType: picture.type, buffer: picture.bytes });
     await signButton.click();
     await dialog.getByRole("button", { name: /^TLF/ }).click();
-    for (const [name, buffer] of undecodablePictures) {
+    for (const picture of allRefused()) {
       await signButton.click();
-      await dialog.locator(".sign-upload input[type=file]").setInputFiles({ name, mimeType: "image/png", buffer });
-      await page.waitForFunction(() => document.querySelector(".structure-message")?.textContent === "Datei abgelehnt: Das Bild lässt sich nicht anzeigen.");
-      assert.equal(await dialog.count(), 1, `${name}: the dialog stays open`);
+      await upload(picture);
+      const text = `Datei abgelehnt: ${picture.large ? tooLarge : "Das Bild lässt sich nicht anzeigen."}`;
+      await dialog.getByRole("alert").getByText(text, { exact: true }).waitFor();
+      assert.equal(await messageLine(page).innerText(), text);
+      // Seen, not only present: inside the dialog's scrolling body, not below its edge.
+      const seen = await dialog.getByRole("alert").evaluate((line) => {
+        const [own, body] = [line.getBoundingClientRect(), line.closest(".sign-modal-body").getBoundingClientRect()];
+        return own.top >= body.top && own.bottom <= body.bottom + 1;
+      });
+      assert.ok(seen, `${picture.name}: the refusal is seen in the open dialog`);
       await dialog.getByRole("button", { name: /^TLF/ }).click();
       assert.equal(await messageLine(page).innerText(), "Taktisches Zeichen „TLF“ zugewiesen.");
     }
     const pool = await waitForPool(page, (watchPool) => watchPool[0].vehicles?.[2]?.tacticalSign === "TLF");
     assert.equal("tacticalSignImage" in pool.watchPool[0].vehicles[2], false);
     assert.equal(await structureManager(page).locator(".tactical-upload-preview img").count(), 0);
+
+    for (const picture of taken) {
+      await signButton.click();
+      await upload(picture);
+      await dialog.waitFor({ state: "detached" });
+      assert.equal(await messageLine(page).innerText(), `Eigenes taktisches Zeichen „${picture.name}“ eingefügt und im Export gespeichert.`);
+      await waitForPool(page, (watchPool) => watchPool[0].vehicles[2].tacticalSignImage === dataUrlOf(picture));
+    }
     await context.close();
   });
 
   test("as a library symbol: refused with a message, the item's picture held before kept", async () => {
-    const { context, page } = await openPage(session);
+    const { context, page } = await openWatched();
     await waitForRecord(page);
     const messages = collectDialogs(page);
     await page.getByRole("button", { name: "Schaddarstellung & Maßnahmen" }).click();
     const library = page.locator(".scenario-manager");
-    const pick = (name, buffer) => choose(page, () => library.getByRole("button", { name: "PNG, JPG oder SVG auswählen" }).click(), name, buffer);
-    await pick("vku.png", onePixelPng);
+    const pick = (picture) => choose(page, () => library.getByRole("button", { name: "PNG, JPG oder SVG auswählen" }).click(), picture);
+    await pick(taken[0]);
     const kept = (await waitForRecord(page, (r) => r.scenarioItems[0].symbolImage !== undefined)).scenarioItems[0];
 
-    for (const [index, [name, buffer]] of undecodablePictures.entries()) {
-      await pick(name, buffer);
+    const pictures = allRefused();
+    for (const [index, picture] of pictures.entries()) {
+      await pick(picture);
       await untilMessages(messages, index + 1);
     }
-    assert.deepEqual(messages, undecodablePictures.map(() => "Das Symbol lässt sich nicht anzeigen: Die Datei ist kein lesbares Bild."));
+    const reason = (picture) => (picture.large ? tooLarge : "Die Datei ist kein lesbares Bild.");
+    assert.deepEqual(messages, pictures.map((picture) => `Das Symbol lässt sich nicht anzeigen: ${reason(picture)}`));
     await page.waitForTimeout(700);
     assert.deepEqual((await readStoredRecord(page)).scenarioItems[0], kept);
     assert.equal(await library.locator(".scenario-preview img").getAttribute("src"), kept.symbolImage);
+
+    for (const picture of taken.slice(1)) {
+      await pick(picture);
+      await library.locator(`.scenario-preview img[src="${dataUrlOf(picture)}"]`).waitFor();
+    }
+    assert.equal(messages.length, pictures.length);
+    await context.close();
+  });
+});
+
+describe("pictures inside files", () => {
+  /** The stored record with the picture as the map, as the first station's sign and as the first item's symbol. */
+  const withPicture = (record, picture) => ({
+    ...record,
+    mapImage: picture,
+    watchPool: record.watchPool.map((station, index) => (index === 0 ? { ...station, tacticalSignImage: picture } : station)),
+    scenarioItems: record.scenarioItems.map((item, index) => (index === 0 ? { ...item, symbol: "", symbolImage: picture } : item)),
+    incidentName: "Aus der Datei",
+  });
+
+  test("a backup and a Lagebild load all else, leave each failing picture out and say so; the map shown before stays", async () => {
+    const { context, page } = await openWatched();
+    const messages = collectDialogs(page);
+    await choose(page, () => page.getByRole("button", { name: "Karte einfügen" }).click(), taken[0]);
+    await page.locator(".map-settings-modal").waitFor();
+    await page.locator(".modal-backdrop").click({ position: { x: 5, y: 5 } });
+    const base = await waitForRecord(page, (r) => typeof r.mapImage === "string");
+
+    for (const picture of allRefused()) {
+      const dataUrl = dataUrlOf(picture);
+      const file = withPicture(base, dataUrl);
+      const mapNote = picture.large ? "Kartenbild zu groß (höchstens 60 Millionen Bildpunkte)" : "Kartenbild nicht lesbar";
+      const notes = `${mapNote} · 1 taktisches Zeichen nicht lesbar · 1 Symbolbild nicht lesbar`.replace(/[()]/g, "\\$&");
+
+      await page.getByLabel("Sicherungsdatei wählen").setInputFiles({ name: "lage.brevlo.json", mimeType: "application/json", buffer: Buffer.from(JSON.stringify(file)) });
+      // The save that follows at once says the notes again.
+      await statusLine(page).getByText(new RegExp(`^Automatisch gespeichert · [0-9:]+ · ${notes}$`)).waitFor();
+      const lagebild = { ...file, format: "brevolan-lagebild", version: 1, incidentName: "Aus dem Lagebild" };
+      await page.getByLabel("Lagebild-Datei wählen").setInputFiles({ name: "lage.lagebild.json", mimeType: "application/json", buffer: Buffer.from(JSON.stringify(lagebild)) });
+      const record = await waitForRecord(page, (r) => r.incidentName === "Aus dem Lagebild");
+      await statusLine(page).getByText(new RegExp(`^Automatisch gespeichert · [0-9:]+ · ${notes}$`)).waitFor();
+      assert.equal(record.mapImage, base.mapImage, `${picture.name}: the map held before stays stored`);
+      assert.equal("tacticalSignImage" in record.watchPool[0], false);
+      assert.equal("symbolImage" in record.scenarioItems[0], false);
+      assert.equal(await page.locator(".imported-map-image").getAttribute("src"), base.mapImage);
+      await page.locator("#incident").fill("Vorher");
+      await waitForRecord(page, (r) => r.incidentName === "Vorher");
+    }
+    assert.deepEqual(messages, []);
+
+    const whole = withPicture(base, dataUrlOf(taken[2]));
+    await page.getByLabel("Sicherungsdatei wählen").setInputFiles({ name: "lage.brevlo.json", mimeType: "application/json", buffer: Buffer.from(JSON.stringify(whole)) });
+    await page.locator(`.imported-map-image[src="${dataUrlOf(taken[2])}"]`).waitFor();
+    await context.close();
+  });
+
+  test("a structure file and a library file leave failing pictures out and say so", async () => {
+    const { context, page } = await openWatched();
+    const messages = collectDialogs(page);
+    const record = await waitForRecord(page);
+    const broken = dataUrlOf(refused[1]);
+    const stations = record.watchPool.map((station) => ({ ...station, tacticalSignImage: broken }));
+    await openManager(page);
+    await structureManager(page)
+      .locator('input[type=file][accept="application/json,.json"]')
+      .setInputFiles({ name: "wachen-struktur.json", mimeType: "application/json", buffer: Buffer.from(JSON.stringify({ format: "tessavor-struktur", version: 2, wachen: stations })) });
+    const count = stations.length;
+    await messageLine(page).getByText(`${count === 1 ? "1 Wache" : `${count} Wachen`} importiert · ${count} taktische${count === 1 ? "s" : ""} Zeichen nicht lesbar`).waitFor();
+    await structureManager(page).getByRole("button", { name: "Schließen" }).first().click();
+
+    await page.getByRole("button", { name: "Schaddarstellung & Maßnahmen" }).click();
+    const items = record.scenarioItems.map((item, index) => (index < 2 ? { ...item, symbolImage: broken } : item));
+    await page
+      .locator('.scenario-manager input[type=file][accept="application/json,.json"]')
+      .setInputFiles({ name: "bibliothek.json", mimeType: "application/json", buffer: Buffer.from(JSON.stringify({ format: "tessavor-schadensbibliothek", version: 1, elemente: items })) });
+    await untilMessages(messages, 1);
+    assert.deepEqual(messages, ["Schadensbibliothek importiert · 2 Symbolbilder nicht lesbar"]);
+    const stored = await waitForRecord(page, (r) => r.scenarioItems.every((item) => item.symbolImage === undefined) && r.watchPool.every((station) => !("tacticalSignImage" in station)));
+    assert.equal(stored.scenarioItems.length, items.length);
+    await context.close();
+  });
+});
+
+describe("pictures read at start", () => {
+  test("a work state stored with a 20000 × 20000 map opens the workspace after a restart, does not draw it, and its backup still holds it", async () => {
+    const { context, page } = await openWatched();
+    await waitForRecord(page);
+    const dataUrl = dataUrlOf(huge);
+    // Stored as an earlier version took such a picture: in the work state and in its own entry.
+    await page.evaluate(async (dataUrl) => {
+      localStorage.setItem("brevolan-map-image", dataUrl);
+      const db = await new Promise((resolve) => (indexedDB.open("brevolan-daten").onsuccess = (event) => resolve(event.target.result)));
+      const tx = db.transaction("arbeitsstaende", "readwrite");
+      const store = tx.objectStore("arbeitsstaende");
+      const get = store.get("aktueller-arbeitsstand");
+      get.onsuccess = () => store.put({ ...get.result, mapImage: new Blob([dataUrl]), incidentName: "Riesenkarte" }, "aktueller-arbeitsstand");
+      await new Promise((resolve) => (tx.oncomplete = resolve));
+      db.close();
+    }, dataUrl);
+    await page.reload();
+    await enterWorkspace(page);
+    await statusLine(page).getByText(/ · Kartenbild nicht anzeigbar$/).waitFor();
+    assert.equal(await page.locator("#incident").inputValue(), "Riesenkarte");
+    assert.equal(await page.locator(".imported-map-image").count(), 0);
+    await page.locator(".map-placeholder").waitFor();
+
+    const backup = await captureDownload(page, () => page.getByRole("button", { name: "Sicherung" }).click());
+    assert.equal(JSON.parse(backup.bytes.toString("utf8").replace(/^\uFEFF/, "")).mapImage, dataUrl);
+    await page.locator("#incident").fill("Riesenkarte bearbeitet");
+    const record = await waitForRecord(page, (r) => r.incidentName === "Riesenkarte bearbeitet");
+    assert.equal(record.mapImage, dataUrl, "the picture stays stored");
     await context.close();
   });
 });

@@ -1,0 +1,140 @@
+import { judgeDataUrl, maxPicturePixels, releasePicture, withholdPicture } from "../map/pictures";
+import type { AppState } from "./appState";
+import { isList, isRecord, type JsonRecord } from "./guards";
+import type { StartRead } from "./workStateStorage";
+
+// The pictures that files and the stored work state bring in, wherever they lie: the map
+// image, the tactical signs of stations, vehicles and crew nodes, and the library's symbols.
+// Each is checked as a chosen picture is, before it is drawn.
+
+type PictureValues = Partial<Pick<AppState, "mapImage" | "watchPool" | "scenarioItems">>;
+type Judged = Awaited<ReturnType<typeof judgeDataUrl>>;
+
+const isPicture = (value: unknown): value is string => typeof value === "string" && value.startsWith("data:image/");
+
+/** Levels below a station that hold signs: its vehicles, their level-3 nodes, and theirs. */
+const childLists = ["vehicles", "structure", "children"] as const;
+
+/** Calls `visit` for every record that may carry a sign, and builds the pool again from what it gives. */
+function mapSignHolders(pool: unknown[], visit: (record: JsonRecord) => JsonRecord): unknown[] {
+  const walk = (value: unknown, depth: number): unknown => {
+    if (!isRecord(value)) return value;
+    let record = visit(value);
+    const key = childLists[depth];
+    const children = key && record[key];
+    if (isList(children)) {
+      const mapped = children.map((child) => walk(child, depth + 1));
+      if (mapped.some((child, index) => child !== children[index])) record = { ...record, [key]: mapped };
+    }
+    return record;
+  };
+  const mapped = pool.map((station) => walk(station, 0));
+  return mapped.some((station, index) => station !== pool[index]) ? mapped : pool;
+}
+
+function signPictures(pool: unknown[]): string[] {
+  const found: string[] = [];
+  mapSignHolders(pool, (record) => {
+    if (isPicture(record.tacticalSignImage)) found.push(record.tacticalSignImage);
+    return record;
+  });
+  return found;
+}
+
+const symbolPictures = (items: unknown[]) => items.filter(isRecord).map((item) => item.symbolImage).filter(isPicture);
+
+/** What is wrong with the pictures of some values: the map's verdict, how many signs and symbols fail. */
+export interface PictureFaults {
+  map?: Exclude<Judged, "picture">;
+  signs: number;
+  symbols: number;
+  /** Every failing picture. */
+  failing: Set<string>;
+  /** Every picture that may be shown. */
+  passing: string[];
+}
+
+async function findFaults(values: PictureValues): Promise<PictureFaults> {
+  const verdicts = new Map<string, Promise<Judged>>();
+  const judge = (dataUrl: string) => {
+    let verdict = verdicts.get(dataUrl);
+    if (!verdict) verdicts.set(dataUrl, (verdict = judgeDataUrl(dataUrl)));
+    return verdict;
+  };
+  const failingOf = async (pictures: string[]) => (await Promise.all(pictures.map(async (dataUrl) => ((await judge(dataUrl)) === "picture" ? [] : [dataUrl])))).flat();
+  const map = isPicture(values.mapImage) ? await judge(values.mapImage) : "picture";
+  const signs = isList(values.watchPool) ? await failingOf(signPictures(values.watchPool)) : [];
+  const symbols = isList(values.scenarioItems) ? await failingOf(symbolPictures(values.scenarioItems)) : [];
+  const failing = new Set([...signs, ...symbols]);
+  if (map !== "picture") failing.add(values.mapImage as string);
+  const passing = [...verdicts.keys()].filter((dataUrl) => !failing.has(dataUrl));
+  return { ...(map === "picture" ? {} : { map }), signs: signs.length, symbols: symbols.length, failing, passing };
+}
+
+const counted = (count: number, one: string, many: string, state: string) => (count === 0 ? [] : [`${count} ${count === 1 ? one : many} ${state}`]);
+
+/** The notes that say which pictures are not shown, in the words of a status line. */
+export function faultTexts(faults: PictureFaults, state: "nicht lesbar" | "nicht anzeigbar"): string[] {
+  const map = !faults.map ? [] : faults.map === "tooLarge" && state === "nicht lesbar" ? [`Kartenbild zu groß (höchstens ${maxPicturePixels / 1_000_000} Millionen Bildpunkte)`] : [`Kartenbild ${state}`];
+  return [...map, ...counted(faults.signs, "taktisches Zeichen", "taktische Zeichen", state), ...counted(faults.symbols, "Symbolbild", "Symbolbilder", state)];
+}
+
+let lastCheck: Promise<unknown> = Promise.resolve();
+
+/**
+ * A file's update without the pictures that fail their check, and the notes that say so.
+ * A failing map image leaves the map shown before in place; a failing sign or symbol is
+ * dropped from its record, which keeps its text. Files are settled in the order they came.
+ */
+export function leaveOutFaultyPictures<P extends PictureValues>(patch: P): Promise<{ patch: P; notes: string[] }> {
+  const checked = lastCheck.then(async () => {
+    const faults = await findFaults(patch);
+    if (faults.failing.size === 0) return { patch, notes: [] };
+    const without: P = { ...patch };
+    if (faults.map) delete without.mapImage;
+    const dropFailing = (record: JsonRecord, key: string) => {
+      if (!faults.failing.has(record[key] as string)) return record;
+      const { [key]: _left, ...rest } = record;
+      return rest;
+    };
+    if (faults.signs > 0 && without.watchPool) without.watchPool = mapSignHolders(without.watchPool, (record) => dropFailing(record, "tacticalSignImage")) as P["watchPool"];
+    if (faults.symbols > 0 && without.scenarioItems) without.scenarioItems = without.scenarioItems.map((item) => (isRecord(item) ? dropFailing(item, "symbolImage") : item)) as P["scenarioItems"];
+    return { patch: without, notes: faultTexts(faults, "nicht lesbar") };
+  });
+  lastCheck = checked.catch(() => undefined);
+  return checked;
+}
+
+/**
+ * The map image of the key-value store is the first value of the map, before the start read
+ * has checked it: it is held back from drawing until then, lest a picture that cannot be
+ * shown is drawn while the read is under way.
+ */
+export function holdBackFirstMapImage(mapImage: unknown): void {
+  if (isPicture(mapImage)) withholdPicture(mapImage);
+}
+
+/**
+ * Checks the pictures the start is about to draw: the first map image, the stored record's
+ * pictures and those of changes kept with it. Those that fail stay stored but are never
+ * drawn; gives the notes that say so.
+ */
+export async function withholdFaultyPictures(firstMapImage: unknown, read?: StartRead): Promise<string[]> {
+  const values: PictureValues[] = [{ mapImage: firstMapImage as string | null }];
+  if (read?.record) values.push(read.record as PictureValues);
+  for (const changes of read?.unsaved ?? []) if (isRecord(changes) && isRecord(changes.fields)) values.push(changes.fields as PictureValues);
+  const faults = await findFaults(mergedPictures(values));
+  for (const dataUrl of faults.failing) withholdPicture(dataUrl);
+  for (const dataUrl of faults.passing) releasePicture(dataUrl);
+  return faultTexts(faults, "nicht anzeigbar");
+}
+
+/** The pictures of several sets of values as one: the map image the last of them gives, every sign and symbol. */
+function mergedPictures(values: PictureValues[]): PictureValues {
+  const mapImages = values.map((value) => value.mapImage).filter(isPicture);
+  return {
+    mapImage: mapImages[mapImages.length - 1] ?? null,
+    watchPool: values.flatMap((value) => (isList(value.watchPool) ? value.watchPool : [])),
+    scenarioItems: values.flatMap((value) => (isList(value.scenarioItems) ? value.scenarioItems : [])),
+  };
+}
