@@ -152,3 +152,17 @@ export async function captureDownload(page, trigger) {
   for await (const chunk of stream) chunks.push(chunk);
   return { name: download.suggestedFilename(), bytes: Buffer.concat(chunks) };
 }
+
+/** Runs in the page: one write to the database, outside the interface. */
+export function writeRaw(page, write, arg) {
+  return page.evaluate(
+    async ({ write, arg }) => {
+      const db = await new Promise((resolve) => (indexedDB.open("brevolan-daten").onsuccess = (event) => resolve(event.target.result)));
+      const tx = db.transaction(["arbeitsstaende", "lagefilm-eintraege"], "readwrite");
+      new Function("workStates", "entries", "arg", write)(tx.objectStore("arbeitsstaende"), tx.objectStore("lagefilm-eintraege"), arg);
+      await new Promise((resolve) => (tx.oncomplete = resolve));
+      db.close();
+    },
+    { write, arg },
+  );
+}

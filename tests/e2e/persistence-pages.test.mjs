@@ -2,7 +2,7 @@
 // discarding records kept aside.
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { enterWorkspace, expectSituation, openPage, readStoredRecord, restoreKept, startSession, statusLine, waitForRecord } from "./helpers.mjs";
+import { enterWorkspace, expectSituation, openPage, readStoredRecord, restoreKept, startSession, statusLine, waitForRecord, writeRaw } from "./helpers.mjs";
 
 let session;
 before(async () => {
@@ -119,20 +119,6 @@ describe("two pages on one database", () => {
     await context.close();
   });
 });
-
-/** Runs in the page: one write to the database, outside the interface. */
-function writeRaw(page, write, arg) {
-  return page.evaluate(
-    async ({ write, arg }) => {
-      const db = await new Promise((resolve) => (indexedDB.open("brevolan-daten").onsuccess = (event) => resolve(event.target.result)));
-      const tx = db.transaction(["arbeitsstaende", "lagefilm-eintraege"], "readwrite");
-      new Function("workStates", "entries", "arg", write)(tx.objectStore("arbeitsstaende"), tx.objectStore("lagefilm-eintraege"), arg);
-      await new Promise((resolve) => (tx.oncomplete = resolve));
-      db.close();
-    },
-    { write, arg },
-  );
-}
 
 const rawJson = async (page) => JSON.stringify(await readStoredRecord(page, { journal: false }));
 

@@ -2,7 +2,7 @@
 // reads, with the records it keeps aside and with the changes a leaving page kept.
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { enterWorkspace, expectSituation, failFirstReadOnce, openPage, readStoredRecord, restoreKept, startSession, statusLine, waitForRecord } from "./helpers.mjs";
+import { enterWorkspace, expectSituation, failFirstReadOnce, openPage, readStoredRecord, restoreKept, startSession, statusLine, waitForRecord, writeRaw } from "./helpers.mjs";
 
 let session;
 before(async () => {
@@ -15,20 +15,6 @@ after(async () => {
 const noteName = "brevolan-ungesicherte-aenderungen";
 const restoreButtons = (page) => page.getByRole("button", { name: /Arbeitsstand vom .+ wiederherstellen$/ });
 const toStart = (page) => page.getByTitle("Startseite", { exact: true }).click();
-
-/** Runs in the page: one write to the database, outside the interface. */
-function writeRaw(page, write, arg) {
-  return page.evaluate(
-    async ({ write, arg }) => {
-      const db = await new Promise((resolve) => (indexedDB.open("brevolan-daten").onsuccess = (event) => resolve(event.target.result)));
-      const tx = db.transaction(["arbeitsstaende", "lagefilm-eintraege"], "readwrite");
-      new Function("workStates", "entries", "arg", write)(tx.objectStore("arbeitsstaende"), tx.objectStore("lagefilm-eintraege"), arg);
-      await new Promise((resolve) => (tx.oncomplete = resolve));
-      db.close();
-    },
-    { write, arg },
-  );
-}
 
 const keptValues = (page) =>
   page.evaluate(async () => {
