@@ -1,6 +1,6 @@
 // Taking a map picture: the time from the chosen file to the map drawn, for a 15 MB PNG of
 // 35 million pixels (a map scanned from A0 at 150 dpi), and the memory of the page's process
-// with pictures of 35 and 60 million pixels shown as the map, in Chromium.
+// with pictures of 35 and 40 million pixels shown as the map, in Chromium.
 // Run `npx vite build` first. With BENCH_BEFORE=<other dist/> the times of that build are
 // taken in the same run, alternating with this one's. BENCH_RUNS sets the runs (4).
 import { execFileSync } from "node:child_process";
@@ -107,7 +107,7 @@ for (let run = 0; run < runs; run++) {
 for (const [index, [name]] of builds.entries()) console.log(`Karte übernehmen, ${name}: ${summary(times[index])}`);
 
 // Memory: a profile of its own, so that its processes are found by their command line.
-for (const [width, height] of [[4967, 7022], [7500, 8000]]) {
+for (const [width, height] of [[4967, 7022], [5000, 8000]]) {
   const profile = mkdtempSync(join(tmpdir(), "brevolan-bench-pictures-"));
   const context = await chromium.launchPersistentContext(profile, { executablePath: "/usr/bin/chromium", headless: true, args: chromiumArgs, viewport: { width: 1600, height: 1000 } });
   await context.addInitScript(() => (window.alert = () => {}));

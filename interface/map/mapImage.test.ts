@@ -47,7 +47,7 @@ describe("map image files", () => {
     await loadMapImage(store, png("lage.png", ""));
     await loadMapImage(store, png("kaputt.png", "image/png", undecodablePicture));
     await loadMapImage(store, png("riesig.png", "image/png", new Uint8Array(pngOf(20000, 20000, Buffer.alloc(10)))));
-    expect(alerts).toEqual([mapImageTexts.wrongType, mapImageTexts.undecodable, "Die Karte lässt sich nicht anzeigen: Das Bild ist zu groß (höchstens 60 Millionen Bildpunkte)."]);
+    expect(alerts).toEqual([mapImageTexts.wrongType, mapImageTexts.undecodable, "Die Karte lässt sich nicht anzeigen: Das Bild ist zu groß (höchstens 40 Millionen Bildpunkte)."]);
     expect(store.get()).toBe(before);
     expect(localStorage.getItem(mapImageEntry)).toBe("data:image/png;base64,alt");
   });

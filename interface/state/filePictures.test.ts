@@ -40,7 +40,7 @@ describe("pictures that files bring", () => {
   });
 
   test("a map over the bound is named with the bound; an update of whole pictures is taken as it is", async () => {
-    expect((await leaveOutFaultyPictures({ mapImage: huge })).notes).toEqual(["Kartenbild zu groß (höchstens 60 Millionen Bildpunkte)"]);
+    expect((await leaveOutFaultyPictures({ mapImage: huge })).notes).toEqual(["Kartenbild zu groß (höchstens 40 Millionen Bildpunkte)"]);
     const whole = { mapImage: good, watchPool: pool(good, dataUrlOf(taken[2])) } as unknown as Partial<AppState>;
     expect((await leaveOutFaultyPictures(whole)).patch).toBe(whole);
   });

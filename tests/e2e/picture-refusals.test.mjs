@@ -8,7 +8,7 @@ import { manager as structureManager, messageLine, openManager, vehicleEditor, w
 import { dataUrlOf, pictureTable, plainPng, undecodablePictures } from "./pictures.mjs";
 
 const { refused, taken } = pictureTable();
-const tooLarge = "Das Bild ist zu groß (höchstens 60 Millionen Bildpunkte).";
+const tooLarge = "Das Bild ist zu groß (höchstens 40 Millionen Bildpunkte).";
 let session;
 let huge;
 before(async () => {
@@ -169,7 +169,7 @@ describe("pictures inside files", () => {
     for (const picture of allRefused()) {
       const dataUrl = dataUrlOf(picture);
       const file = withPicture(base, dataUrl);
-      const mapNote = picture.large ? "Kartenbild zu groß (höchstens 60 Millionen Bildpunkte)" : "Kartenbild nicht lesbar";
+      const mapNote = picture.large ? "Kartenbild zu groß (höchstens 40 Millionen Bildpunkte)" : "Kartenbild nicht lesbar";
       const notes = `${mapNote} · 1 taktisches Zeichen nicht lesbar · 1 Symbolbild nicht lesbar`.replace(/[()]/g, "\\$&");
 
       await page.getByLabel("Sicherungsdatei wählen").setInputFiles({ name: "lage.brevlo.json", mimeType: "application/json", buffer: Buffer.from(JSON.stringify(file)) });

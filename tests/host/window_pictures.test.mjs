@@ -88,7 +88,7 @@ test("in the window damaged and huge pictures are refused as the map and left ou
   const refusals = await host.next("map-refusals");
   assert.deepEqual(
     refusals.shown,
-    pictures.map((p) => (p === pictures.at(-1) ? "Die Karte lässt sich nicht anzeigen: Das Bild ist zu groß (höchstens 60 Millionen Bildpunkte)." : "Die Karte lässt sich nicht anzeigen: Die Datei ist kein lesbares Bild.")),
+    pictures.map((p) => (p === pictures.at(-1) ? "Die Karte lässt sich nicht anzeigen: Das Bild ist zu groß (höchstens 40 Millionen Bildpunkte)." : "Die Karte lässt sich nicht anzeigen: Die Datei ist kein lesbares Bild.")),
   );
   assert.equal(refusals.entry, true, "the map's own entry keeps the map held before");
   assert.equal(refusals.screen, true, "the start screen stays");
@@ -103,7 +103,7 @@ test("in the window damaged and huge pictures are refused as the map and left ou
   assert.ok(peak < limitMiB, `the page's process stayed at ${peak} MiB`);
 });
 
-for (const [width, height, what] of [[4967, 7022, "a map scanned from A0 at 150 dpi"], [7500, 8000, "a map at the pixel bound of 60 million pixels"]]) {
+for (const [width, height, what] of [[4967, 7022, "a map scanned from A0 at 150 dpi"], [5000, 8000, "a map at the pixel bound of 40 million pixels"]]) {
   test(`in the window ${what} is shown with the page's process under 1.5 GB`, { skip }, async () => {
     const host = startHost(makeHome(), {
       exe: PROBE_APP,
