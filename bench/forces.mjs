@@ -60,9 +60,11 @@ async function loadPool(page, watchPool) {
 }
 
 /**
- * Types into the field a key every 40 ms, so that each key's work ends before the next key;
- * gives per key the main thread's busy time from its keydown until the next keydown: the
- * handling, the drawing into the DOM and the frame that shows it (style, layout, paint).
+ * Types into the field a key every 40 ms, so that each key's work ends before the next key.
+ * Gives per key the main thread's CPU time from the task that dispatches its keydown
+ * (handling, drawing into the DOM, the forced layout of editing) to the end of the first
+ * frame after its input event (style, layout, paint): `drawn`; and the time until the next
+ * key's task, with what follows the frame (key release, form filling, idle work): `whole`.
  */
 async function timeKeystrokes(page, cdp, field, typed) {
   await field.click();
@@ -81,22 +83,31 @@ async function timeKeystrokes(page, cdp, field, typed) {
   cdp.off("Tracing.dataCollected", collect);
   if ((await field.inputValue()) !== before + typed) throw new Error("the keystrokes did not arrive");
   // The page's main thread: the one that dispatched the keys.
-  const isKeydown = (e) => e.name === "EventDispatch" && e.args?.data?.type === "keydown";
-  const main = events.find(isKeydown);
+  const dispatchOf = (type) => (e) => e.name === "EventDispatch" && e.args?.data?.type === type;
+  const main = events.find(dispatchOf("keydown"));
   const onMain = events.filter((e) => e.pid === main.pid && e.tid === main.tid && e.ph === "X" && e.dur > 0).sort((x, y) => x.ts - y.ts);
-  const keydowns = onMain.filter(isKeydown).map((e) => e.ts);
   // The thread's outermost tasks with the CPU time each took (µs), which a loaded machine
   // stretches less than their wall time.
   const tasks = [];
   for (const e of onMain) if (!tasks.length || e.ts >= tasks.at(-1).ts + tasks.at(-1).dur) tasks.push(e);
+  const taskOf = (e) => tasks.findLast((task) => task.ts <= e.ts);
+  const keyTasks = onMain.filter(dispatchOf("keydown")).map(taskOf);
+  const inputTasks = onMain.filter(dispatchOf("input")).map(taskOf);
+  const frames = [...new Set(onMain.filter((e) => e.name === "Paint" || e.name === "Layerize").map(taskOf))];
   const busyIn = (from, to) => tasks.filter((e) => e.ts >= from && e.ts < to).reduce((sum, e) => sum + (e.tdur ?? e.dur), 0) / 1000;
-  return keydowns.map((at, i) => busyIn(at, keydowns[i + 1] ?? at + 40_000));
+  return keyTasks.map((task, i) => {
+    const next = keyTasks[i + 1]?.ts ?? task.ts + 40_000;
+    const input = inputTasks.find((t) => t.ts >= task.ts && t.ts < next) ?? task;
+    const frame = frames.find((f) => f.ts > input.ts && f.ts < next);
+    return { drawn: frame ? busyIn(task.ts, frame.ts + frame.dur) : NaN, whole: busyIn(task.ts, next) };
+  });
 }
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const fmt = (values) => `median ${median(values).toFixed(1)} (${values.map((v) => v.toFixed(0)).join(", ")})`;
 
-const session = await startSession();
+// A built page other than this tree's dist/ may be named on the command line, to compare builds.
+const session = await startSession(process.argv[2]);
 try {
   const { page } = await openPage(session);
   await waitForRecord(page);
@@ -193,9 +204,10 @@ try {
   for (const [name, locator] of fields) {
     const keys = await timeKeystrokes(page, cdp, locator, " Neustadt Nord Feuerwache");
     all.push(...keys);
-    console.log(`  keystroke in the ${name}, main-thread time until its frame is drawn: ${fmt(keys)} ms`);
+    console.log(`  keystroke in the ${name}, main-thread time until its frame is drawn: ${fmt(keys.map((k) => k.drawn))} ms`);
+    console.log(`  keystroke in the ${name}, main-thread time until the next key: ${fmt(keys.map((k) => k.whole))} ms`);
   }
-  console.log(`  keystroke, main-thread time until its frame is drawn, all fields: median ${median(all).toFixed(1)} ms over ${all.length} keys`);
+  console.log(`  keystroke, all fields, over ${all.length} keys: main-thread time until its frame is drawn, median ${median(all.map((k) => k.drawn)).toFixed(1)} ms; until the next key, median ${median(all.map((k) => k.whole)).toFixed(1)} ms`);
 } finally {
   await session.close();
 }

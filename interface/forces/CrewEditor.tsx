@@ -1,4 +1,5 @@
 import { memo, type ReactNode } from "react";
+import { FieldGroup } from "../frame/FieldGroup";
 import { recordsOf } from "../state/guards";
 import { useStore } from "../state/useAppState";
 import { textOf } from "./fields";
@@ -24,7 +25,7 @@ interface CrewRowProps {
 function CrewRow({ node, path, kinds, onField, onRemove }: CrewRowProps): ReactNode {
   const store = useStore();
   return (
-    <div className="crew-row">
+    <FieldGroup className="crew-row">
       <select value={textOf(node.kind)} onChange={(event) => onField("kind", event.target.value)}>
         {kinds.map(([value, text]) => (
           <option key={value} value={value}>
@@ -39,7 +40,7 @@ function CrewRow({ node, path, kinds, onField, onRemove }: CrewRowProps): ReactN
       <button type="button" className="remove-button" title="Eintrag entfernen" onClick={onRemove}>
         ×
       </button>
-    </div>
+    </FieldGroup>
   );
 }
 

@@ -1,4 +1,5 @@
 import { startTransition, useEffect, useState } from "react";
+import { FieldGroup } from "../frame/FieldGroup";
 import { recordsOf } from "../state/guards";
 import { useAppState, useStore } from "../state/useAppState";
 import { TextField } from "./fields";
@@ -27,7 +28,7 @@ function StationDetails({ station }: { station: Station }) {
           Wache löschen
         </button>
       </div>
-      <div className="station-fields">
+      <FieldGroup className="station-fields">
         <TextField label="Name der Wache" value={station.name} onText={setField("name")} />
         <label className="field">
           <span>Wachentyp</span>
@@ -43,7 +44,7 @@ function StationDetails({ station }: { station: Station }) {
         </label>
         <TextField label="Organisation" value={station.organization} placeholder="z. B. Freiwillige Feuerwehr" onText={setField("organization")} />
         <TextField label="Adresse" value={station.address} placeholder="Straße, PLZ Ort" onText={setField("address")} />
-      </div>
+      </FieldGroup>
     </section>
   );
 }

@@ -1,4 +1,5 @@
 import { memo } from "react";
+import { FieldGroup } from "../frame/FieldGroup";
 import { recordsOf } from "../state/guards";
 import { useStore } from "../state/useAppState";
 import { CrewCard } from "./CrewEditor";
@@ -41,7 +42,7 @@ function VehicleEditorView({ stationId, vehicle, position }: VehicleEditorProps)
         </button>
         <p>Füllt Typ, Besatzung, wichtige Beladung sowie die Ebenen 3 und 4 automatisch. Bestehende Angaben dieses Fahrzeugs werden dabei ersetzt.</p>
       </div>
-      <div className="vehicle-fields">
+      <FieldGroup className="vehicle-fields">
         <TextField label="Funkrufname" value={vehicle.callSign} onText={setField("callSign")} />
         <TextField label="Fahrzeugtyp" value={vehicle.type} onText={setField("type")} />
         <TextField label="Besatzung" value={vehicle.crew} placeholder="z. B. 1/8" onText={setField("crew")} />
@@ -51,7 +52,7 @@ function VehicleEditorView({ stationId, vehicle, position }: VehicleEditorProps)
             ＋ Beladung auswählen
           </button>
         </div>
-      </div>
+      </FieldGroup>
       <div className="level3-block">
         <div className="level-bar">
           <span>Ebene 3 · Funktionen und Trupps</span>

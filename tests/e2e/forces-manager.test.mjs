@@ -103,6 +103,33 @@ describe("structure manager", () => {
     assert.equal(await m.getByLabel("Name der Wache").inputValue(), "Neue Wache 1");
     await context.close();
   });
+
+  test("Enter in any of its fields sends nothing and presses no button", async () => {
+    const { context, page } = await openPage(session);
+    await openManager(page);
+    const m = manager(page);
+    const url = page.url();
+    await page.evaluate(() => (window.stillThisPage = true));
+    const crewRows = await m.locator(".crew-row").count();
+    const fields = [
+      m.getByLabel("Name der Wache"),
+      vehicleEditor(page, 0).getByLabel("Funkrufname"),
+      vehicleEditor(page, 0).getByLabel("Besatzung"),
+      // The only line field of its row, where Enter would send the row's form at once.
+      vehicleEditor(page, 1).locator(".crew-row input").first(),
+    ];
+    for (const field of fields) {
+      const value = await field.inputValue();
+      await field.press("Enter");
+      assert.equal(await field.inputValue(), value);
+    }
+    await page.waitForTimeout(300);
+    assert.equal(await page.evaluate(() => window.stillThisPage), true);
+    assert.equal(page.url(), url);
+    assert.equal(await m.locator(".crew-row").count(), crewRows);
+    assert.equal(await m.locator(".vehicle-editor").count(), 3);
+    await context.close();
+  });
 });
 
 const squad = (name, leader, member) => ["trupp", name, [["funktion", leader], ["mannschaft", member]]];
