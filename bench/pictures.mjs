@@ -1,6 +1,7 @@
 // Taking a map picture: the time from the chosen file to the map drawn, for a 15 MB PNG of
-// 35 million pixels (a map scanned from A0 at 150 dpi), and the memory of the page's process
-// with pictures of 35 and 40 million pixels shown as the map, in Chromium.
+// 35 million pixels (a map scanned from A0 at 150 dpi), the time its check takes in the worker
+// beside the engine's decode, and the memory of the page's process with pictures of 35 and
+// 40 million pixels shown as the map, in Chromium.
 // Run `npx vite build` first. With BENCH_BEFORE=<other dist/> the times of that build are
 // taken in the same run, alternating with this one's. BENCH_RUNS sets the runs (4).
 import { execFileSync } from "node:child_process";
@@ -50,6 +51,7 @@ async function takeMap(page, picture) {
     const input = document.querySelector('input[aria-label="Karte wählen"]');
     const files = new DataTransfer();
     files.items.add(window.benchFile);
+    performance.mark("karte-gewählt");
     const start = performance.now();
     input.files = files.files;
     input.dispatchEvent(new Event("change", { bubbles: true }));
@@ -58,11 +60,35 @@ async function takeMap(page, picture) {
       if (image?.complete && image.naturalWidth > 0) {
         await image.decode();
         await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+        performance.mark("karte-gezeigt");
         return performance.now() - start;
       }
       await new Promise((resolve) => requestAnimationFrame(resolve));
     }
   });
+}
+
+/**
+ * Takes the map once more under a trace, and gives the milliseconds the worker's thread was
+ * busy, and from its first task to its last: the check of the map's image data, which runs
+ * beside the engine's own work.
+ */
+async function checkInWorker(page, picture) {
+  const cdp = await page.context().newCDPSession(page);
+  const events = [];
+  const collect = ({ value }) => events.push(...value);
+  cdp.on("Tracing.dataCollected", collect);
+  const complete = new Promise((resolve) => cdp.once("Tracing.tracingComplete", resolve));
+  await cdp.send("Tracing.start", { traceConfig: { includedCategories: ["disabled-by-default-devtools.timeline", "blink.user_timing", "__metadata"] }, transferMode: "ReportEvents" });
+  const ms = await takeMap(page, picture);
+  await cdp.send("Tracing.end");
+  await complete;
+  const workerThreads = new Set(events.filter((e) => e.name === "thread_name" && e.args.name === "DedicatedWorker thread").map((e) => `${e.pid}:${e.tid}`));
+  const [chosen, shown] = ["karte-gewählt", "karte-gezeigt"].map((mark) => events.find((e) => e.name === mark).ts);
+  const tasks = events.filter((e) => e.name === "RunTask" && workerThreads.has(`${e.pid}:${e.tid}`) && e.ts >= chosen && e.ts < shown);
+  const busy = tasks.reduce((sum, e) => sum + e.dur / 1000, 0);
+  const span = tasks.length ? (Math.max(...tasks.map((e) => e.ts + e.dur)) - Math.min(...tasks.map((e) => e.ts))) / 1000 : 0;
+  return { ms, busy, span };
 }
 
 /** Resident memory (MiB) of this profile's processes of one type, summed. */
@@ -80,12 +106,12 @@ function residentMiB(profile, type) {
   return Math.round(kib / 1024);
 }
 
-const summary = (values) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  return `median ${sorted[Math.floor(sorted.length / 2)].toFixed(0)} ms (${sorted.map((v) => v.toFixed(0)).join(", ")})`;
-};
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+// The runs in their order, so that a stretch of load on the machine shows in both builds.
+const summary = (values) => `median ${median(values).toFixed(0)} ms (${values.map((v) => v.toFixed(0)).join(", ")})`;
+const load = () => `Last ${loadavg().map((l) => l.toFixed(1)).join(" ")}`;
 
-console.log(`${cpus().length} Kerne, Last ${loadavg().map((l) => l.toFixed(1)).join(" ")}`);
+console.log(`${cpus().length} Kerne, ${load()}`);
 const map = fifteenMegabyteMap();
 console.log(`Karte: 4967 × 7022 Bildpunkte, ${(map.length / 1e6).toFixed(2)} MB`);
 
@@ -105,6 +131,17 @@ for (let run = 0; run < runs; run++) {
   }
 }
 for (const [index, [name]] of builds.entries()) console.log(`Karte übernehmen, ${name}: ${summary(times[index])}`);
+if (times.length === 2) console.log(`Verhältnis der Mediane: ${(median(times[0]) / median(times[1])).toFixed(2)}; danach ${load()}`);
+{
+  const browser = await chromium.launch({ executablePath: "/usr/bin/chromium", headless: true, args: chromiumArgs });
+  const context = await browser.newContext({ viewport: { width: 1600, height: 1000 } });
+  await context.addInitScript(() => (window.alert = () => {}));
+  const page = await context.newPage();
+  await page.goto(`http://127.0.0.1:${servers[0].address().port}/`);
+  const { ms, busy, span } = await checkInWorker(page, map);
+  console.log(`Prüfung im Worker, this build: ${busy.toFixed(0)} ms Arbeit in ${span.toFixed(0)} ms, neben dem Übernehmen in ${ms.toFixed(0)} ms (mit Aufzeichnung)`);
+  await browser.close();
+}
 
 // Memory: a profile of its own, so that its processes are found by their command line.
 for (const [width, height] of [[4967, 7022], [5000, 8000]]) {

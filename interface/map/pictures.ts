@@ -1,4 +1,7 @@
-import { checkHeader, isWhole } from "./pictureCheck/pictureCheck";
+import { dataUrlContent } from "./pictureCheck/dataUrl";
+import { isPng } from "./pictureCheck/png";
+import { checkHeader } from "./pictureCheck/pictureCheck";
+import { isWholeAside } from "./pictureCheck/wholeCheck";
 
 /**
  * The most pixels a picture may have. The engines hold a picture decoded at four bytes a
@@ -35,20 +38,18 @@ export function releasePicture(dataUrl: string): void {
 /** Why a picture is not taken, or that it is: its data URL. */
 export type PictureRead = { kind: "picture"; dataUrl: string } | { kind: "unreadable" } | { kind: "undecodable" } | { kind: "tooLarge" };
 
-/** A file read as a data URL or as its bytes; undefined when the reading fails. */
-function readFile(file: Blob, as: "readAsDataURL" | "readAsArrayBuffer"): Promise<unknown> {
+function readDataUrl(file: Blob): Promise<unknown> {
   return new Promise((resolve) => {
     const reader = new FileReader();
     reader.onload = () => resolve(reader.result);
     reader.onerror = () => resolve(undefined);
-    reader[as](file);
+    reader.readAsDataURL(file);
   });
 }
 
 // The header's check leaves what the engine itself cannot show, such as a JPEG's broken
 // scan data or an SVG that draws nothing.
-async function decodes(dataUrl: string | undefined): Promise<boolean> {
-  if (dataUrl === undefined) return false;
+async function decodes(dataUrl: string): Promise<boolean> {
   const image = new Image();
   image.src = dataUrl;
   try {
@@ -59,64 +60,41 @@ async function decodes(dataUrl: string | undefined): Promise<boolean> {
   }
 }
 
-const dataUrlHead = /^data:([^,;]*)((?:;[^,;]*)*?)(;base64)?,/i;
-
-function base64Bytes(text: string): Uint8Array {
-  const fromBase64 = (Uint8Array as { fromBase64?: (text: string) => Uint8Array }).fromBase64;
-  if (fromBase64) return fromBase64(text);
-  const binary = atob(text);
-  const bytes = new Uint8Array(binary.length);
-  for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
-  return bytes;
-}
-
-/** A data URL's declared type and its bytes; undefined when it is no readable data URL. */
-export function dataUrlContent(dataUrl: string): { type: string; bytes: Uint8Array } | undefined {
-  const head = dataUrlHead.exec(dataUrl);
-  if (!head) return undefined;
-  const body = dataUrl.slice(head[0].length);
-  try {
-    const bytes = head[3] ? base64Bytes(body.replace(/\s+/g, "")) : new TextEncoder().encode(decodeURIComponent(body));
-    return { type: head[1], bytes };
-  } catch {
-    return undefined;
-  }
-}
-
 type Judged = "picture" | "undecodable" | "tooLarge";
 
+function pngIsWholeAside(dataUrl: string, file: Blob | undefined): Promise<boolean> {
+  const bytes = file ?? dataUrlContent(dataUrl)?.bytes;
+  return bytes ? isWholeAside(bytes) : Promise.resolve(false);
+}
+
 /**
- * Judges a picture from its own bytes and then by the engine's decode. The decode starts only
- * once the header has passed, the pixel bound with it; it runs beside the check of the rest
- * (`whole`, started as soon as the bytes were there), and only a picture that passes both is
- * taken. So the check adds little to the time the engine needs anyway.
+ * Judges a picture held as a data URL, as it comes in a file or from storage: from its own
+ * bytes and then by the engine's decode. The decode starts only once the header has passed,
+ * the pixel bound with it; it runs beside the check of a PNG's chunks and image data, which
+ * a worker does, and only a picture that passes both is taken. So the check adds little to
+ * the time the engine needs anyway. `file`, where the data URL was read from one, gives the
+ * worker the bytes without their base64 being decoded here.
  */
-async function judge(bytes: Uint8Array, type: string, dataUrl: Promise<string | undefined>): Promise<Judged> {
-  const header = checkHeader(bytes, type, maxPicturePixels);
+export async function judgeDataUrl(dataUrl: string, file?: Blob): Promise<Judged> {
+  const content = dataUrlContent(dataUrl, { pngHeaderOnly: true });
+  if (!content) return "undecodable";
+  const header = checkHeader(content.bytes, content.type, maxPicturePixels);
   if (header.kind !== "whole") return header.kind === "tooLarge" ? "tooLarge" : "undecodable";
-  const whole = isWhole(bytes);
-  const [isWholePicture, decoded] = await Promise.all([whole, dataUrl.then(decodes)]);
+  // The header's check has read all there is to read of any other picture.
+  const whole = isPng(content.bytes) ? pngIsWholeAside(dataUrl, file) : Promise.resolve(true);
+  const [isWholePicture, decoded] = await Promise.all([whole, decodes(dataUrl)]);
   return isWholePicture && decoded ? "picture" : "undecodable";
 }
 
-/** Judges a picture held as a data URL, as it comes in a file or from storage. */
-export async function judgeDataUrl(dataUrl: string): Promise<Judged> {
-  const content = dataUrlContent(dataUrl);
-  return content ? judge(content.bytes, content.type, Promise.resolve(dataUrl)) : "undecodable";
-}
-
-/** Reads a chosen picture file and makes sure the web view can show it whole. */
+/**
+ * Reads a chosen picture file and makes sure the web view can show it whole. The file is read
+ * here once, as the data URL that is kept; a second reading beside it would delay both.
+ */
 export async function readPicture(file: Blob): Promise<PictureRead> {
   // The data URL carries the type the chooser reports; a file of another type is passed over.
   if (!file.type.startsWith("image/")) return { kind: "unreadable" };
-  // The bytes are read apart from the data URL, whose base64 would cost more to decode again,
-  // and their check runs while the data URL is still being made.
-  const dataUrlRead = readFile(file, "readAsDataURL");
-  const buffer = await readFile(file, "readAsArrayBuffer");
-  const dataUrl = dataUrlRead.then((read) => (typeof read === "string" && read.startsWith("data:image/") ? read : undefined));
-  if (!(buffer instanceof ArrayBuffer)) return { kind: "unreadable" };
-  const judged = await judge(new Uint8Array(buffer), file.type, dataUrl);
-  const read = await dataUrl;
-  if (read === undefined) return { kind: "unreadable" };
-  return judged === "picture" ? { kind: "picture", dataUrl: read } : { kind: judged };
+  const dataUrl = await readDataUrl(file);
+  if (typeof dataUrl !== "string" || !dataUrl.startsWith("data:image/")) return { kind: "unreadable" };
+  const judged = await judgeDataUrl(dataUrl, file);
+  return judged === "picture" ? { kind: "picture", dataUrl } : { kind: judged };
 }

@@ -43,6 +43,13 @@ const helpers = `
     input.files = files.files;
     input.dispatchEvent(new Event("change", { bubbles: true }));
   };
+  // Pictures handed to a worker, as a PNG is for the check of its image data.
+  let handed = 0;
+  const postOf = Worker.prototype.postMessage;
+  Worker.prototype.postMessage = function (message, ...rest) {
+    if (message?.picture instanceof Blob || message?.picture instanceof ArrayBuffer) handed++;
+    return postOf.call(this, message, ...rest);
+  };
   const closeMapSettings = () => [...document.querySelectorAll(".map-settings-modal button")].find((b) => b.textContent === "×").click();
   await until(() => document.querySelector(".start-screen"));`;
 
@@ -61,13 +68,14 @@ test("in the window damaged and huge pictures are refused as the map and left ou
       closeMapSettings();
       const kept = await untilRecord((r) => typeof r.mapImage !== "string" && r.mapImage instanceof Blob);
       const keptMap = await kept.mapImage.text();
+      const handedGood = handed;
       document.querySelector('[title="Startseite"]').click();
       await until(() => document.querySelector(".start-screen"));
       for (const [index, picture] of cfg.pictures.entries()) {
         choose("Karte wählen", fileOf(picture));
         await until(() => shown.length === index + 1);
       }
-      report({ step: "map-refusals", shown, entry: localStorage.getItem("brevolan-map-image") === keptMap, screen: Boolean(document.querySelector(".start-screen")) });
+      report({ step: "map-refusals", shown, handedGood, handed: handed - handedGood, entry: localStorage.getItem("brevolan-map-image") === keptMap, screen: Boolean(document.querySelector(".start-screen")) });
 
       for (const [index, dataUrl] of cfg.dataUrls.entries()) {
         const record = await storedRecord();
@@ -90,6 +98,9 @@ test("in the window damaged and huge pictures are refused as the map and left ou
     refusals.shown,
     pictures.map((p) => (p === pictures.at(-1) ? "Die Karte lässt sich nicht anzeigen: Das Bild ist zu groß (höchstens 40 Millionen Bildpunkte)." : "Die Karte lässt sich nicht anzeigen: Die Datei ist kein lesbares Bild.")),
   );
+  assert.equal(refusals.handedGood, 1, "the good map's image data was checked in the worker");
+  const imageDataFaults = refused.filter((p) => p.type === "image/png").length;
+  assert.ok(refusals.handed >= imageDataFaults, `${refusals.handed} of the refused pictures went to the worker`);
   assert.equal(refusals.entry, true, "the map's own entry keeps the map held before");
   assert.equal(refusals.screen, true, "the start screen stays");
   for (let index = 0; index < pictures.length; index++) {
