@@ -204,10 +204,12 @@ try {
   for (const [name, locator] of fields) {
     const keys = await timeKeystrokes(page, cdp, locator, " Neustadt Nord Feuerwache");
     all.push(...keys);
-    console.log(`  keystroke in the ${name}, main-thread time until its frame is drawn: ${fmt(keys.map((k) => k.drawn))} ms`);
+    console.log(`  keystroke in the ${name}, main-thread time until its frame is drawn: ${fmt(keys.map((k) => k.drawn).filter((ms) => !Number.isNaN(ms)))} ms`);
     console.log(`  keystroke in the ${name}, main-thread time until the next key: ${fmt(keys.map((k) => k.whole))} ms`);
   }
-  console.log(`  keystroke, all fields, over ${all.length} keys: main-thread time until its frame is drawn, median ${median(all.map((k) => k.drawn)).toFixed(1)} ms; until the next key, median ${median(all.map((k) => k.whole)).toFixed(1)} ms`);
+  // A key whose frame the trace missed (rare) counts only for the whole keystroke.
+  const drawn = all.map((k) => k.drawn).filter((ms) => !Number.isNaN(ms));
+  console.log(`  keystroke, all fields, over ${all.length} keys: main-thread time until its frame is drawn, median ${median(drawn).toFixed(1)} ms (${drawn.length} keys); until the next key, median ${median(all.map((k) => k.whole)).toFixed(1)} ms`);
 } finally {
   await session.close();
 }
