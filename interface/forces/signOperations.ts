@@ -1,5 +1,5 @@
 import type { AppState } from "../state/appState";
-import { isPictureData } from "../map/pictures";
+import { isImageDataUrl, isPictureData } from "../map/pictures";
 import { isText } from "../state/guards";
 import { patchNodeByPath } from "./poolOperations";
 import type { NodePath } from "./records";
@@ -55,7 +55,7 @@ export function signFileRefusal(file: { type: string; size: number }): string | 
 
 /** Puts a read picture on the record named when the file was chosen; a result that is no image changes nothing. */
 export function applySignImage(state: Pick<AppState, "watchPool">, target: NodePath, dataUrl: unknown, fileName: string): Partial<AppState> {
-  if (!isText(dataUrl) || !dataUrl.startsWith("data:image/")) return {};
+  if (!isImageDataUrl(dataUrl)) return {};
   return {
     ...patchNodeByPath(state, target, { tacticalSignImage: dataUrl, tacticalSign: undefined }),
     structureMessage: `Eigenes taktisches Zeichen „${fileName}“ eingefügt und im Export gespeichert.`,

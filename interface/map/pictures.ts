@@ -18,12 +18,17 @@ export const tooLargeReason = `Das Bild ist zu groß (höchstens ${maxPicturePix
 // drawn, since an engine shows what it can of a broken picture and holds a huge one whole.
 const withheld = new Set<string>();
 
+/** A picture held as a data URL: the only form a picture is taken or checked in. */
+export function isImageDataUrl(value: unknown): value is string {
+  return typeof value === "string" && value.startsWith("data:image/");
+}
+
 /**
  * Pictures are shown only from data URLs: a map image, symbol or sign from a file could
  * otherwise name an address outside the program and make the page fetch it.
  */
 export function isPictureData(value: unknown): value is string {
-  return typeof value === "string" && value.startsWith("data:image/") && !withheld.has(value);
+  return isImageDataUrl(value) && !withheld.has(value);
 }
 
 /** Keeps a stored picture from being drawn: one that failed its check, or one not yet checked. */
@@ -94,7 +99,7 @@ export async function readPicture(file: Blob): Promise<PictureRead> {
   // The data URL carries the type the chooser reports; a file of another type is passed over.
   if (!file.type.startsWith("image/")) return { kind: "unreadable" };
   const dataUrl = await readDataUrl(file);
-  if (typeof dataUrl !== "string" || !dataUrl.startsWith("data:image/")) return { kind: "unreadable" };
+  if (!isImageDataUrl(dataUrl)) return { kind: "unreadable" };
   const judged = await judgeDataUrl(dataUrl, file);
   return judged === "picture" ? { kind: "picture", dataUrl } : { kind: judged };
 }

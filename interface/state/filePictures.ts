@@ -1,4 +1,4 @@
-import { judgeDataUrl, maxPicturePixels, releasePicture, withholdPicture } from "../map/pictures";
+import { isImageDataUrl as isPicture, judgeDataUrl, maxPicturePixels, releasePicture, withholdPicture } from "../map/pictures";
 import type { AppState } from "./appState";
 import { isList, isRecord, type JsonRecord } from "./guards";
 import type { StartRead } from "./workStateStorage";
@@ -9,8 +9,6 @@ import type { StartRead } from "./workStateStorage";
 
 type PictureValues = Partial<Pick<AppState, "mapImage" | "watchPool" | "scenarioItems">>;
 type Judged = Awaited<ReturnType<typeof judgeDataUrl>>;
-
-const isPicture = (value: unknown): value is string => typeof value === "string" && value.startsWith("data:image/");
 
 /** Levels below a station that hold signs: its vehicles, their level-3 nodes, and theirs. */
 const childLists = ["vehicles", "structure", "children"] as const;

@@ -1,14 +1,19 @@
 import { describe, expect, test } from "vitest";
 import { colourPng, pictureTable, pngOf, smallJpeg, goodSvg } from "../../../tests/e2e/pictures.mjs";
 import { filteredBytes } from "./png";
-import { checkPicture } from "./pictureCheck";
+import { checkHeader, isWhole } from "./pictureCheck";
 
 const bound = 100_000_000;
-const verdictOf = async (bytes: Uint8Array, type: string) => (await checkPicture(new Uint8Array(bytes), type, bound)).kind;
+// The header first, as the program judges a picture, so that one too large is never inflated; then the rest.
+async function verdictOf(picture: Uint8Array, type: string) {
+  const bytes = new Uint8Array(picture);
+  const header = checkHeader(bytes, type, bound).kind;
+  return header !== "whole" ? header : (await isWhole(bytes)) ? "whole" : "unreadable";
+}
 const table = pictureTable();
 const raw = (width: number, height: number, bitsPerPixel: number, interlaced = false) => Buffer.alloc(filteredBytes(width, height, bitsPerPixel, interlaced));
 
-describe("checkPicture", () => {
+describe("the header check, then the whole check", () => {
   test.each(table.refused.map((entry) => [entry.name, entry] as const))("refuses %s", async (_name, entry) => {
     expect(await verdictOf(entry.bytes, entry.type)).toBe("unreadable");
   });

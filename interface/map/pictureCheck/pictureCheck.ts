@@ -32,10 +32,3 @@ export function checkHeader(bytes: Uint8Array, type: string, maxPixels: number):
 export async function isWhole(bytes: Uint8Array): Promise<boolean> {
   return isPng(bytes) ? pngIsWhole(bytes) : true;
 }
-
-/** The header first, so that a picture too large to hold is never inflated either; then the rest. */
-export async function checkPicture(bytes: Uint8Array, type: string, maxPixels: number): Promise<PictureVerdict> {
-  const header = checkHeader(bytes, type, maxPixels);
-  if (header.kind !== "whole") return header;
-  return (await isWhole(bytes)) ? whole : unreadable;
-}
