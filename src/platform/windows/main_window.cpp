@@ -1,5 +1,6 @@
 #include "main_window.hpp"
 
+#include "dpi.hpp"
 #include "wide_text.hpp"
 
 namespace brevolan::windows_platform {
@@ -35,21 +36,19 @@ bool register_class(WNDPROC procedure) {
 
 }  // namespace
 
-void enable_per_monitor_dpi() { SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2); }
-
 std::unique_ptr<MainWindow> MainWindow::create(const config::WindowConfig& config, Events events,
                                                DarkFrameSetter dark_frame) {
     if (!register_class(procedure)) return nullptr;
     std::unique_ptr<MainWindow> main(new MainWindow(config, std::move(events), dark_frame));
-    const SIZE size = main->outer_size(config.width, config.height, GetDpiForSystem());
+    const SIZE size = main->outer_size(config.width, config.height, system_dpi());
     const std::wstring title = to_wide(config.title);
     CreateWindowExW(kExtendedStyle, MainWindow::kClassName, title.c_str(), kStyle, CW_USEDEFAULT, CW_USEDEFAULT, size.cx,
                     size.cy, nullptr, nullptr, GetModuleHandleW(nullptr), main.get());
     if (main->window_ == nullptr) return nullptr;
     main->dark_frame_(main->window_, applications_use_dark_theme());
     // The monitor the system chose may have another scale than the primary one.
-    const UINT dpi = GetDpiForWindow(main->window_);
-    if (dpi != GetDpiForSystem()) {
+    const UINT dpi = window_dpi(main->window_);
+    if (dpi != system_dpi()) {
         const SIZE scaled = main->outer_size(config.width, config.height, dpi);
         SetWindowPos(main->window_, nullptr, 0, 0, scaled.cx, scaled.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
@@ -102,8 +101,9 @@ void MainWindow::run_next_task() {
 }
 
 SIZE MainWindow::outer_size(int width, int height, UINT dpi) const {
-    RECT outer{0, 0, MulDiv(width, static_cast<int>(dpi), kLogicalDpi), MulDiv(height, static_cast<int>(dpi), kLogicalDpi)};
-    AdjustWindowRectExForDpi(&outer, kStyle, FALSE, kExtendedStyle, dpi);
+    const RECT client{0, 0, MulDiv(width, static_cast<int>(dpi), kLogicalDpi),
+                      MulDiv(height, static_cast<int>(dpi), kLogicalDpi)};
+    const RECT outer = outer_rect(client, kStyle, kExtendedStyle, dpi);
     return {outer.right - outer.left, outer.bottom - outer.top};
 }
 
@@ -126,7 +126,7 @@ LRESULT CALLBACK MainWindow::procedure(HWND window, UINT message, WPARAM w, LPAR
 LRESULT MainWindow::handle_message(UINT message, WPARAM w, LPARAM l) {
     switch (message) {
         case WM_GETMINMAXINFO: {
-            const SIZE minimum = outer_size(config_.min_width, config_.min_height, GetDpiForWindow(window_));
+            const SIZE minimum = outer_size(config_.min_width, config_.min_height, window_dpi(window_));
             reinterpret_cast<MINMAXINFO*>(l)->ptMinTrackSize = {minimum.cx, minimum.cy};
             return 0;
         }

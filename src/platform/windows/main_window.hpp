@@ -18,10 +18,6 @@ namespace brevolan::windows_platform {
 // The icon resource of the executable.
 inline constexpr int kIconResource = 32512;
 
-// Makes the process per-monitor DPI aware, so that windows are measured in physical
-// pixels and told when their monitor's scale changes. Before any window exists.
-void enable_per_monitor_dpi();
-
 class MainWindow {
 public:
     static constexpr const wchar_t* kClassName = L"BrevolanMainWindow";

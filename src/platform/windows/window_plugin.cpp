@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "dpi.hpp"
 #include "wide_text.hpp"
 
 namespace brevolan::windows_platform {
@@ -14,7 +15,7 @@ Plugin window_plugin(HWND window) {
             return Reply::resolve(to_utf8(title).value_or(std::string{}));
         }
         if (command == "is_maximized") return Reply::resolve(IsZoomed(window) != FALSE);
-        if (command == "scale_factor") return Reply::resolve(GetDpiForWindow(window) / double{USER_DEFAULT_SCREEN_DPI});
+        if (command == "scale_factor") return Reply::resolve(window_dpi(window) / double{USER_DEFAULT_SCREEN_DPI});
         if (command == "inner_size") {
             // Physical pixels, as the window system counts them.
             RECT client{};

@@ -4,6 +4,7 @@
 #include <source_location>
 
 #include "close_guard.hpp"
+#include "dpi.hpp"
 #include "fatal_report.hpp"
 #include "handles.hpp"
 #include "main_window.hpp"

@@ -5,6 +5,7 @@
 #include "asset_responses.hpp"
 #include "com_object.hpp"
 #include "downloads.hpp"
+#include "dpi.hpp"
 #include "environment_options.hpp"
 #include "navigation_guard.hpp"
 #include "os_error_text.hpp"
@@ -114,7 +115,7 @@ HRESULT WebView::prepare_view() {
     HRESULT result = serve_own_scheme(view_.get(), environment_.get(), setup_.context->assets.table);
     if (SUCCEEDED(result)) result = install_bridge(view_.get(), setup_.bridge);
     if (SUCCEEDED(result)) result = guard_navigation(view_.get());
-    if (SUCCEEDED(result)) result = keep_downloads(view_.get(), GetDpiForWindow(setup_.window));
+    if (SUCCEEDED(result)) result = keep_downloads(view_.get(), window_dpi(setup_.window));
     if (FAILED(result)) return result;
 
     const std::weak_ptr<WebView*> self = self_;

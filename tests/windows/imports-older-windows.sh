@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# The executable loads on Windows 10 1607 and Windows Server 2016: it imports none of
+# the scale functions that came with or after them, which the program looks up itself.
+set -euo pipefail
+exe="$1"
+imports=$(x86_64-w64-mingw32-objdump -p "$exe")
+grep -q "DLL Name: USER32.dll" -i <<<"$imports" || { echo "$exe: no import table read"; exit 1; }
+status=0
+for name in SetProcessDpiAwarenessContext GetDpiForWindow GetDpiForSystem AdjustWindowRectExForDpi; do
+  if grep -qw "$name" <<<"$imports"; then
+    echo "$exe imports $name, which Windows 10 1607 does not have"
+    status=1
+  fi
+done
+exit "$status"
