@@ -18,7 +18,7 @@
 #include "dialog_watch.hpp"
 #include "fake_save_dialog.hpp"
 #include "single_instance.hpp"
-#include "stand_in/stand_in.h"
+#include "stand_in_session.hpp"
 #include "web_view.hpp"
 #include "webview_runtime.hpp"
 #include "windows_shell.hpp"
@@ -30,62 +30,6 @@ const AssetDescription& fixture_assets();
 using namespace brevolan;
 
 namespace {
-
-std::vector<std::string> calls() {
-    std::vector<std::string> all;
-    for (int i = 0; i < standin_call_count(); ++i) all.emplace_back(standin_call(i));
-    return all;
-}
-
-std::vector<std::string> calls_starting(std::string_view prefix) {
-    std::vector<std::string> found;
-    for (const std::string& call : calls())
-        if (call.starts_with(prefix)) found.push_back(call);
-    return found;
-}
-
-std::string last_call_starting(std::string_view prefix) {
-    const auto found = calls_starting(prefix);
-    return found.empty() ? std::string("(none)") : found.back();
-}
-
-HWND main_window() { return FindWindowW(L"BrevolanMainWindow", nullptr); }
-
-// When the shell closed the view's controller.
-ULONGLONG close_time() {
-    for (int i = 0; i < standin_call_count(); ++i)
-        if (std::string_view(standin_call(i)) == "Close") return standin_call_time(i);
-    return 0;
-}
-
-// What the shell does between its start and its end, run inside its event loop.
-using Session = std::function<void()>;
-
-// The frame's dark look as the shell set it, in order.
-std::vector<bool> dark_frames;
-void record_dark_frame(HWND, bool dark) { dark_frames.push_back(dark); }
-
-// A session of the real shell on the stand-in runtime, whose loader finds a current
-// runtime unless a test says otherwise.
-class StandInWebView : public ::testing::Test {
-protected:
-    void SetUp() override {
-        standin_reset();
-        fake_save_dialog::g_script = {};
-        dark_frames.clear();
-        // A page with no pending save, unless a test says otherwise.
-        standin_when_script([](const wchar_t*, void*) { standin_complete_script(L"false"); }, nullptr);
-    }
-    void TearDown() override { standin_reset(); }
-
-    static std::variant<int, ShellError> run(Session session) {
-        static Session current;
-        current = std::move(session);
-        standin_when_navigated([](void*) { current(); }, nullptr);
-        windows_platform::WindowsShell shell({fake_save_dialog::fake_factory, record_dark_frame});
-        return shell.run(build_app_context(fixture_assets()));
-    }
-};
 
 SIZE outer_size(int width, int height) {
     RECT r{0, 0, width, height};
@@ -394,8 +338,13 @@ TEST_F(StandInWebView, LoadsTheInterfaceAgainWhenAWebProcessFails) {
         standin_process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED);
         standin_process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND_GPU_PROCESS_EXITED);
         standin_process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED);
-        // The new view is made through the event loop, as the first was.
-        SetTimer(nullptr, 0, 300, [](HWND, UINT, UINT_PTR timer, DWORD) {
+        // The new view is made through the event loop, as the first was, once the old
+        // browser's processes are gone.
+        SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR timer, DWORD) {
+            KillTimer(nullptr, timer);
+            standin_browser_process_exited(0);
+        });
+        SetTimer(nullptr, 0, 400, [](HWND, UINT, UINT_PTR timer, DWORD) {
             KillTimer(nullptr, timer);
             PostMessageW(main_window(), WM_CLOSE, 0, 0);
         });
@@ -513,24 +462,6 @@ TEST_F(StandInWebView, RetriesAFailedControllerOnceFromANewEnvironmentThenEndsWi
     }
 }
 
-namespace {
-
-// Answers the dialog the shell shows from another thread with OK, and notes it.
-struct DialogAnswer {
-    dialog_watch::Seen seen;
-    std::thread user;
-    explicit DialogAnswer(std::chrono::milliseconds limit = std::chrono::seconds(15))
-        : user([this, limit] {
-              seen = dialog_watch::wait_for_dialog(GetCurrentProcessId(), limit);
-              if (seen.window != nullptr) PostMessageW(seen.window, WM_COMMAND, IDOK, 0);
-          }) {}
-    ~DialogAnswer() {
-        if (user.joinable()) user.join();
-    }
-};
-
-}  // namespace
-
 TEST_F(StandInWebView, RefusesAMissingOrTooOldRuntimeWithItsDialogAndEndsWith101) {
     struct Case {
         const char* what;
@@ -600,39 +531,6 @@ TEST(RuntimeFloor, RefusesEveryRuntimeBeforeTheFirstThatRegistersTheScheme) {
         EXPECT_EQ(checked.version, std::string(version.begin(), version.end()));
     }
     standin_reset();
-}
-
-TEST_F(StandInWebView, StopsReloadingAPageWhoseProcessKeepsEndingAndSaysSo) {
-    static UINT_PTR rescue = 0;
-    ::testing::internal::CaptureStderr();
-    std::variant<int, ShellError> outcome;
-    dialog_watch::Seen seen;
-    {
-        DialogAnswer answer;
-        outcome = run([] {
-            for (int exit = 0; exit < 4; ++exit)
-                standin_process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED);
-            // A window still open long after is closed, so that the test fails rather than waits.
-            rescue = SetTimer(nullptr, 0, 20000, [](HWND, UINT, UINT_PTR timer, DWORD) {
-                KillTimer(nullptr, timer);
-                PostMessageW(main_window(), WM_CLOSE, 0, 0);
-                PostMessageW(main_window(), WM_CLOSE, 0, 0);
-            });
-        });
-        KillTimer(nullptr, rescue);
-        answer.user.join();
-        seen = answer.seen;
-    }
-    const std::string report = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(calls_starting("Navigate").size(), 4u) << "the start and three reloads";
-    EXPECT_EQ(seen.title, L"Error");
-    EXPECT_TRUE(dialog_watch::shows(seen, L"mehrmals kurz hintereinander abgestürzt")) << "the view keeps failing";
-    EXPECT_TRUE(dialog_watch::shows(seen, L"bereits gespeicherte Arbeit bleibt erhalten"));
-    EXPECT_EQ(std::get<int>(outcome), 101);
-    EXPECT_NE(report.find("\nFailed to setup app: the page's process ended 4 times within 60 s"), std::string::npos)
-        << report;
-    EXPECT_EQ(main_window(), nullptr);
-    EXPECT_EQ(standin_live_objects(), 0);
 }
 
 namespace {
@@ -798,24 +696,6 @@ TEST_F(StandInWebView, LeavesAnUnresponsivePageToRecover) {
     const auto scripts = calls_starting("ExecuteScript");
     ASSERT_EQ(scripts.size(), 2u) << "asked to save once, then the close's request";
     EXPECT_NE(scripts[0].find("brevolanFlushPendingSave"), std::string::npos);
-    EXPECT_EQ(standin_live_objects(), 0);
-}
-
-TEST_F(StandInWebView, ReloadsAPageThatStaysUnresponsiveForHalfAMinute) {
-    standin_when_script([](const wchar_t*, void*) {}, nullptr);
-    run([] {
-        standin_process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE);
-        // A second's room for the first report's task, which a loaded machine runs late.
-        SetTimer(nullptr, 0, 31000, [](HWND, UINT, UINT_PTR timer, DWORD) {
-            KillTimer(nullptr, timer);
-            standin_process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE);
-            PostMessageW(main_window(), WM_CLOSE, 0, 0);
-            PostMessageW(main_window(), WM_CLOSE, 0, 0);
-        });
-    });
-    EXPECT_EQ(calls_starting("Navigate").size(), 2u) << "loaded again after the long silence";
-    EXPECT_NE(calls_starting("ExecuteScript").at(0).find("brevolanFlushPendingSave"), std::string::npos)
-        << "the pending save was asked for first";
     EXPECT_EQ(standin_live_objects(), 0);
 }
 

@@ -13,6 +13,8 @@ constexpr UINT kLogicalDpi = USER_DEFAULT_SCREEN_DPI;
 constexpr UINT kRunTask = WM_APP + 1;
 // Runs the tasks when the message queue takes no more messages; timers need no room in it.
 constexpr UINT_PTR kTaskTimer = 0xB5E2;
+// The delayed tasks' timers count up from here, clear of the other timers of the window.
+constexpr UINT_PTR kFirstDelayedTimer = 0xB600;
 
 HICON icon_of_size(int size) {
     // Shared: the system keeps the one copy for the process's lifetime.
@@ -76,6 +78,26 @@ void MainWindow::post(std::function<void()> task) {
     if (window_ == nullptr) return;
     tasks_.push_back(std::move(task));
     wake_for_tasks();
+}
+
+void MainWindow::post_after(UINT delay_ms, std::function<void()> task) {
+    if (window_ == nullptr) return;
+    const UINT_PTR timer = kFirstDelayedTimer + next_delayed_++ % 0x1000;
+    if (SetTimer(window_, timer, delay_ms, nullptr) != 0) delayed_[timer] = std::move(task);
+}
+
+bool MainWindow::run_delayed_task(UINT_PTR timer) {
+    const auto found = delayed_.find(timer);
+    if (found == delayed_.end()) return false;
+    KillTimer(window_, timer);
+    const std::function<void()> task = std::move(found->second);
+    delayed_.erase(found);
+    try {
+        task();
+    } catch (...) {
+        // As for the posted tasks.
+    }
+    return true;
 }
 
 void MainWindow::wake_for_tasks() {
@@ -148,8 +170,11 @@ LRESULT MainWindow::handle_message(UINT message, WPARAM w, LPARAM l) {
             return DefWindowProcW(window_, message, w, l);
         case kRunTask: run_next_task(); return 0;
         case WM_TIMER:
-            if (w != kTaskTimer) return DefWindowProcW(window_, message, w, l);
-            run_next_task();
+            if (w == kTaskTimer) {
+                run_next_task();
+            } else if (!run_delayed_task(w)) {
+                return DefWindowProcW(window_, message, w, l);
+            }
             return 0;
         case WM_SETFOCUS:
             if (events_.focused) events_.focused();

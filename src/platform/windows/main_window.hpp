@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -54,6 +55,8 @@ public:
     // work that may not happen inside a caller's callback, such as a modal dialog. A task
     // still waiting when the window is gone is dropped.
     void post(std::function<void()> task);
+    // The same, once `delay_ms` have passed.
+    void post_after(UINT delay_ms, std::function<void()> task);
 
 private:
     MainWindow(const config::WindowConfig& config, Events events, DarkFrameSetter dark_frame)
@@ -63,6 +66,8 @@ private:
     SIZE outer_size(int width, int height, UINT dpi) const;
     void run_next_task();
     void wake_for_tasks();
+    // A delayed task whose time has come; false when the timer is none of them.
+    bool run_delayed_task(UINT_PTR timer);
 
     config::WindowConfig config_;
     Events events_;
@@ -70,6 +75,9 @@ private:
     std::deque<std::function<void()>> tasks_;
     // A message or timer that will run the next task is on its way.
     bool wake_pending_ = false;
+    // The delayed tasks by their timers' ids.
+    std::map<UINT_PTR, std::function<void()>> delayed_;
+    UINT_PTR next_delayed_ = 0;
     HWND window_ = nullptr;
 };
 

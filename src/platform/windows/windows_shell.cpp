@@ -117,13 +117,18 @@ std::variant<int, ShellError> WindowsShell::run(AppContext context) {
     web_view = std::make_unique<WebView>(WebView::Setup{
         &context, window->handle(), &bridge,
         [&](const std::string& reason, HRESULT result) {
-            later([&, reason, result] {
+            // At once: the window may have been closed while a dialog of the failure was
+            // open, and then no task would run.
+            failure = reason;
+            later([&, result] {
                 if (means_runtime_missing(result)) show_missing_runtime_dialog();
-                failure = reason;
                 end_loop();
             });
         },
-        later});
+        later,
+        [&window](UINT delay_ms, std::function<void()> task) {
+            if (window) window->post_after(delay_ms, std::move(task));
+        }});
     window->show();
     web_view->start();
 

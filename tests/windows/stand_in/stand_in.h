@@ -26,6 +26,13 @@ __declspec(dllimport) int standin_callback_depth();
 // `times` times (-1: every time).
 __declspec(dllimport) void standin_fail(const char* step, HRESULT result, int times);
 
+// The environments the shell still holds, oldest first, and their browser processes
+// end: BrowserProcessExited of the one at `index`.
+__declspec(dllimport) int standin_environment_count();
+__declspec(dllimport) void standin_browser_process_exited(int index);
+// The render processes every environment lists, beside the browser process (the test's own).
+__declspec(dllimport) void standin_renderers(const DWORD* ids, int count);
+
 // Runs once the shell has navigated the view for the first time, inside its event loop.
 __declspec(dllimport) void standin_when_navigated(void (*hook)(void* data), void* data);
 // Runs when the shell asks the view to run a script; the hook may complete it.

@@ -67,6 +67,10 @@ struct State {
     std::wstring runtime_version = L"131.0.2903.40";
     // How many of the runtime's callbacks into the shell are running now.
     int callback_depth = 0;
+    // The environments alive, oldest first.
+    std::vector<struct Environment*> environments;
+    // The render processes the environments list, by their ids.
+    std::vector<DWORD> renderers;
 };
 
 State& state() {
@@ -500,12 +504,90 @@ std::string read_all(IStream* stream) {
     return bytes;
 }
 
-struct Environment : Object {};
+struct Environment : Object {
+    Handlers browser_exits;
+    ~Environment() {
+        auto& all = state().environments;
+        all.erase(std::remove(all.begin(), all.end(), this), all.end());
+    }
+};
 
-const ICoreWebView2EnvironmentVtbl* environment_table() {
-    static const ICoreWebView2EnvironmentVtbl t = [] {
-        auto table = base_table<ICoreWebView2EnvironmentVtbl>();
-        table.CreateCoreWebView2Controller = [](ICoreWebView2Environment*, HWND parent,
+// A process of the environment's list.
+struct ProcessInfo : Object {
+    DWORD id = 0;
+    COREWEBVIEW2_PROCESS_KIND kind{};
+};
+
+struct ProcessInfos : Object {
+    std::vector<ProcessInfo*> items;
+    ~ProcessInfos() {
+        for (ProcessInfo* item : items) release(item);
+    }
+};
+
+const ICoreWebView2ProcessInfoVtbl* process_info_table() {
+    static const ICoreWebView2ProcessInfoVtbl t = [] {
+        auto table = base_table<ICoreWebView2ProcessInfoVtbl>();
+        table.get_ProcessId = [](ICoreWebView2ProcessInfo* self, INT32* id) -> HRESULT {
+            *id = static_cast<INT32>(reinterpret_cast<ProcessInfo*>(self)->id);
+            return S_OK;
+        };
+        table.get_Kind = [](ICoreWebView2ProcessInfo* self, COREWEBVIEW2_PROCESS_KIND* kind) -> HRESULT {
+            *kind = reinterpret_cast<ProcessInfo*>(self)->kind;
+            return S_OK;
+        };
+        return table;
+    }();
+    return &t;
+}
+
+const ICoreWebView2ProcessInfoCollectionVtbl* process_infos_table() {
+    static const ICoreWebView2ProcessInfoCollectionVtbl t = [] {
+        auto table = base_table<ICoreWebView2ProcessInfoCollectionVtbl>();
+        table.get_Count = [](ICoreWebView2ProcessInfoCollection* self, UINT32* count) -> HRESULT {
+            *count = static_cast<UINT32>(reinterpret_cast<ProcessInfos*>(self)->items.size());
+            return S_OK;
+        };
+        table.GetValueAtIndex = [](ICoreWebView2ProcessInfoCollection* self, UINT32 index,
+                                   ICoreWebView2ProcessInfo** out) -> HRESULT {
+            auto& items = reinterpret_cast<ProcessInfos*>(self)->items;
+            if (index >= items.size()) return E_INVALIDARG;
+            add_ref(items[index]);
+            *out = reinterpret_cast<ICoreWebView2ProcessInfo*>(items[index]);
+            return S_OK;
+        };
+        return table;
+    }();
+    return &t;
+}
+
+ProcessInfo* make_process_info(DWORD id, COREWEBVIEW2_PROCESS_KIND kind) {
+    auto* info = make<ProcessInfo>(process_info_table(), {&IID_ICoreWebView2ProcessInfo});
+    info->id = id;
+    info->kind = kind;
+    return info;
+}
+
+const ICoreWebView2Environment8Vtbl* environment_table() {
+    static const ICoreWebView2Environment8Vtbl t = [] {
+        auto table = base_table<ICoreWebView2Environment8Vtbl>();
+        table.add_BrowserProcessExited = [](ICoreWebView2Environment8* self,
+                                            ICoreWebView2BrowserProcessExitedEventHandler* handler,
+                                            EventRegistrationToken* token) -> HRESULT {
+            record("add_BrowserProcessExited");
+            return static_cast<Environment*>(reinterpret_cast<Object*>(self))->browser_exits.add(handler, token);
+        };
+        // The browser process and the render processes the test named.
+        table.GetProcessInfos = [](ICoreWebView2Environment8*, ICoreWebView2ProcessInfoCollection** out) -> HRESULT {
+            record("GetProcessInfos");
+            auto* infos = make<ProcessInfos>(process_infos_table(), {&IID_ICoreWebView2ProcessInfoCollection});
+            infos->items.push_back(make_process_info(GetCurrentProcessId(), COREWEBVIEW2_PROCESS_KIND_BROWSER));
+            for (const DWORD id : state().renderers)
+                infos->items.push_back(make_process_info(id, COREWEBVIEW2_PROCESS_KIND_RENDERER));
+            *out = reinterpret_cast<ICoreWebView2ProcessInfoCollection*>(infos);
+            return S_OK;
+        };
+        table.CreateCoreWebView2Controller = [](ICoreWebView2Environment8*, HWND parent,
                                                 ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler)
             -> HRESULT {
             wchar_t title[64] = {};
@@ -525,7 +607,7 @@ const ICoreWebView2EnvironmentVtbl* environment_table() {
                 handler);
             return S_OK;
         };
-        table.CreateWebResourceResponse = [](ICoreWebView2Environment*, IStream* content, int status, LPCWSTR reason,
+        table.CreateWebResourceResponse = [](ICoreWebView2Environment8*, IStream* content, int status, LPCWSTR reason,
                                              LPCWSTR headers, ICoreWebView2WebResourceResponse** out) -> HRESULT {
             record("CreateWebResourceResponse " + std::to_string(status) + " " + utf8(reason));
             static const ICoreWebView2WebResourceResponseVtbl response_table =
@@ -633,7 +715,14 @@ EXPORT HRESULT STDAPICALLTYPE CreateCoreWebView2EnvironmentWithOptions(
             auto* handler = static_cast<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler*>(raw);
             const HRESULT result = state().environment_outcome.next();
             Environment* environment =
-                SUCCEEDED(result) ? make<Environment>(environment_table(), {&IID_ICoreWebView2Environment}) : nullptr;
+                SUCCEEDED(result)
+                    ? make<Environment>(environment_table(),
+                                        {&IID_ICoreWebView2Environment, &IID_ICoreWebView2Environment2,
+                                         &IID_ICoreWebView2Environment3, &IID_ICoreWebView2Environment4,
+                                         &IID_ICoreWebView2Environment5, &IID_ICoreWebView2Environment6,
+                                         &IID_ICoreWebView2Environment7, &IID_ICoreWebView2Environment8})
+                    : nullptr;
+            if (environment != nullptr) state().environments.push_back(environment);
             const InCallback inside;
             handler->lpVtbl->Invoke(handler, result, reinterpret_cast<ICoreWebView2Environment*>(environment));
             if (environment != nullptr) release(environment);
@@ -698,6 +787,26 @@ EXPORT void standin_fail(const char* step, HRESULT result, int times) {
     if (std::strcmp(step, "environment") == 0) state().environment_outcome = {result, times};
     if (std::strcmp(step, "controller") == 0) state().controller_outcome = {result, times};
 }
+
+EXPORT int standin_environment_count() { return static_cast<int>(state().environments.size()); }
+
+EXPORT void standin_browser_process_exited(int index) {
+    auto& all = state().environments;
+    if (index < 0 || static_cast<std::size_t>(index) >= all.size()) return;
+    Environment* environment = all[static_cast<std::size_t>(index)];
+    record("BrowserProcessExited " + std::to_string(index));
+    static const ICoreWebView2BrowserProcessExitedEventArgsVtbl table =
+        base_table<ICoreWebView2BrowserProcessExitedEventArgsVtbl>();
+    auto* args = make<TextArgs>(&table, {&IID_ICoreWebView2BrowserProcessExitedEventArgs});
+    add_ref(environment);
+    raise<ICoreWebView2BrowserProcessExitedEventHandler>(environment->browser_exits,
+                                                         as<ICoreWebView2Environment>(environment),
+                                                         as<ICoreWebView2BrowserProcessExitedEventArgs>(args));
+    release(environment);
+    release(args);
+}
+
+EXPORT void standin_renderers(const DWORD* ids, int count) { state().renderers.assign(ids, ids + count); }
 
 EXPORT void standin_when_navigated(void (*hook)(void*), void* data) { state().navigated = {hook, data}; }
 

@@ -10,6 +10,7 @@
 #include "navigation_guard.hpp"
 #include "os_error_text.hpp"
 #include "pending_save.hpp"
+#include "render_processes.hpp"
 #include "webview_runtime.hpp"
 #include "wide_text.hpp"
 
@@ -17,9 +18,9 @@ namespace brevolan::windows_platform {
 
 namespace {
 
-std::wstring start_address() {
-    return to_wide(std::string(config::kOrigin) + "/" + std::string(config::kStartPath));
-}
+// A page the shell ended itself reports its exit soon after; one that does not is loaded
+// again all the same.
+constexpr UINT kEndedPageExitWaitMs = 5000;
 
 void apply_settings(ICoreWebView2* view) {
     ComPtr<ICoreWebView2Settings> settings;
@@ -63,10 +64,13 @@ void WebView::start() {
 
 HRESULT WebView::environment_created(HRESULT result, ICoreWebView2Environment* environment) {
     if (FAILED(result) || environment == nullptr) {
-        fail("the WebView2 environment could not be created", FAILED(result) ? result : E_POINTER);
+        const HRESULT failure = FAILED(result) ? result : E_POINTER;
+        if (!retried_after_creation_failed(failure)) fail("the WebView2 environment could not be created", failure);
         return S_OK;
     }
     environment_ = retained(environment);
+    current_browser_gone_ = false;
+    watch_browser_processes();
     const std::weak_ptr<WebView*> self = self_;
     const auto handler = callback<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>(
         [self](HRESULT result, ICoreWebView2Controller* controller) {
@@ -81,6 +85,7 @@ HRESULT WebView::environment_created(HRESULT result, ICoreWebView2Environment* e
 HRESULT WebView::controller_created(HRESULT result, ICoreWebView2Controller* controller) {
     if (FAILED(result) || controller == nullptr) {
         const HRESULT failure = FAILED(result) ? result : E_POINTER;
+        if (retried_after_creation_failed(failure)) return S_OK;
         // A runtime update may have removed the version the environment was made for; a
         // new one takes the current version. Invalid state means another start uses the
         // data with other options, which no new environment changes.
@@ -99,6 +104,8 @@ HRESULT WebView::controller_created(HRESULT result, ICoreWebView2Controller* con
         return S_OK;
     }
     retried_ = false;
+    successor_ = Successor::None;
+    departing_.reset();
     controller_ = retained(controller);
     const HRESULT got = controller_->get_CoreWebView2(view_.put());
     if (FAILED(got) || !view_) {
@@ -139,7 +146,40 @@ HRESULT WebView::prepare_view() {
     controller_->put_Bounds(client);
     controller_->put_IsVisible(TRUE);
     if (GetFocus() == setup_.window) focus();
-    return view_->Navigate(start_address().c_str());
+    return view_->Navigate(to_wide(start_page_address(page_ends_.without_pictures())).c_str());
+}
+
+void WebView::watch_browser_processes() {
+    const auto watched = query<ICoreWebView2Environment5>(environment_.get());
+    if (!watched) return;
+    // The sender is only compared, never used: it may be gone by the time the task runs.
+    const auto on_exit = callback<ICoreWebView2BrowserProcessExitedEventHandler>(
+        [self = std::weak_ptr<WebView*>(self_), later = setup_.later](ICoreWebView2Environment* sender,
+                                                                        ICoreWebView2BrowserProcessExitedEventArgs*) {
+            later([self, sender] {
+                if (const auto alive = self.lock()) (*alive)->environment_gone(sender);
+            });
+            return S_OK;
+        });
+    EventRegistrationToken token{};
+    watched->add_BrowserProcessExited(on_exit.get(), &token);
+}
+
+// An environment made while the old browser process still runs on the same data is
+// refused as invalid state; once that one is gone, the same creation succeeds.
+bool WebView::retried_after_creation_failed(HRESULT failure) {
+    if (failure != HRESULT_FROM_WIN32(ERROR_INVALID_STATE) || successor_ != Successor::Started || !departing_)
+        return false;
+    close();
+    successor_ = Successor::AfterOldGone;
+    const unsigned wait = ++wait_;
+    setup_.after(kBrowserGoneWaitMs, [self = std::weak_ptr<WebView*>(self_), wait, failure] {
+        const auto alive = self.lock();
+        if (!alive || (*alive)->wait_ != wait || (*alive)->successor_ != Successor::AfterOldGone) return;
+        (*alive)->successor_ = Successor::None;
+        (*alive)->fail("the WebView2 view could not be made again after its browser process ended", failure);
+    });
+    return true;
 }
 
 // The interface keeps its work in the local database, so loading it again after its
@@ -148,39 +188,23 @@ void WebView::process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND kind) {
     switch (kind) {
         case COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED: page_exited(); break;
         case COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE: page_unresponsive(); break;
-        case COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED:
-            // The whole runtime is gone with its view: a new one is made.
-            close();
-            start();
-            break;
+        case COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED: browser_exited(); break;
         default: break;  // a helper process, which the runtime starts again itself
     }
 }
 
-// A page that takes its process down again and again would do so forever; after a few
-// tries the user is told, and the work the page has stored stays stored.
 void WebView::page_exited() {
     if (!view_) return;
-    const ULONGLONG now = GetTickCount64();
-    while (!reloads_after_exit_.empty() && now - reloads_after_exit_.front() >= kReloadSpanMs)
-        reloads_after_exit_.pop_front();
-    if (reloads_after_exit_.size() < kReloadsAfterExit) {
-        reloads_after_exit_.push_back(now);
-        reload();
-        return;
-    }
-    // Gone before the dialog, so that no further report of the old view opens another.
-    close();
-    show_failing_view_dialog();
-    if (setup_.failed)
-        setup_.failed("the page's process ended " + std::to_string(kReloadsAfterExit + 1) + " times within " +
-                          std::to_string(kReloadSpanMs / 1000) + " s",
-                      S_OK);
+    // The end the shell brought about itself was counted when it ended the process.
+    const bool ended_by_host = ended_by_host_at_ != 0 && GetTickCount64() - ended_by_host_at_ < kEndedPageExitWaitMs;
+    ended_by_host_at_ = 0;
+    if (ended_by_host || page_ended("the page's process ended")) load_start_page();
 }
 
 // A slow page (a large journal, a slow machine) still holds the change of its last
-// moments: it is asked to save it, and loaded again only when it has answered nothing for
-// a long time. Its answer to the request shows it is back.
+// moments: it is asked to save it, and its process is ended only when it has answered
+// nothing for a while. Its answer to the request shows it is back. The runtime repeats
+// its report every few seconds while the page does not answer.
 void WebView::page_unresponsive() {
     if (!view_) return;
     const ULONGLONG now = GetTickCount64();
@@ -194,12 +218,70 @@ void WebView::page_unresponsive() {
         view_->ExecuteScript(kFlushScript, answered.get());
         return;
     }
-    if (now - unresponsive_since_ >= kUnresponsiveLimitMs) reload();
+    if (now - unresponsive_since_ < kUnresponsiveLimitMs) return;
+    unresponsive_since_ = 0;
+    if (!page_ended("the page stopped answering")) return;
+    // A page that hangs may not take a new address; a new process does.
+    if (end_render_processes(environment_.get()) == 0) return load_start_page();
+    ended_by_host_at_ = now;
+    setup_.after(kEndedPageExitWaitMs, [self = std::weak_ptr<WebView*>(self_)] {
+        const auto alive = self.lock();
+        if (!alive || (*alive)->ended_by_host_at_ == 0) return;
+        (*alive)->ended_by_host_at_ = 0;
+        (*alive)->load_start_page();
+    });
 }
 
-void WebView::reload() {
+// The runtime's browser process is gone, and the view with it. Its other processes end
+// after it; a new environment on the same data waits for them, for a few seconds at most.
+void WebView::browser_exited() {
+    if (!view_) return;
+    if (!page_ended("the browser process ended")) return;
+    const bool gone = current_browser_gone_;
+    departing_ = gone ? ComPtr<ICoreWebView2Environment>{} : environment_;
+    close();
+    retried_ = false;
+    if (gone) return start_successor();
+    successor_ = Successor::Waiting;
+    const unsigned wait = ++wait_;
+    setup_.after(kBrowserGoneWaitMs, [self = std::weak_ptr<WebView*>(self_), wait] {
+        const auto alive = self.lock();
+        if (alive && (*alive)->wait_ == wait && (*alive)->successor_ == Successor::Waiting) (*alive)->start_successor();
+    });
+}
+
+void WebView::environment_gone(ICoreWebView2Environment* environment) {
+    if (environment == environment_.get()) {
+        // Before its view's report of the failure was handled.
+        current_browser_gone_ = true;
+        return;
+    }
+    if (!departing_ || environment != departing_.get()) return;
+    departing_.reset();
+    if (successor_ == Successor::Waiting || successor_ == Successor::AfterOldGone) start_successor();
+}
+
+void WebView::start_successor() {
+    ++wait_;
+    successor_ = Successor::Started;
+    start();
+}
+
+// A page that ends again and again would do so forever; the budget loads it again a few
+// times, then without the stored pictures, and then the user is told, and the work the
+// page has stored stays stored.
+bool WebView::page_ended(const std::string& how) {
+    if (page_ends_.page_ended(GetTickCount64()) != PageEndAnswer::GiveUp) return true;
+    // Gone before the dialog, so that no further report of the old view opens another.
+    close();
+    show_failing_view_dialog();
+    if (setup_.failed) setup_.failed("the view keeps failing: " + how + " after the page was loaded without pictures", S_OK);
+    return false;
+}
+
+void WebView::load_start_page() {
     unresponsive_since_ = 0;
-    if (view_) view_->Navigate(start_address().c_str());
+    if (view_) view_->Navigate(to_wide(start_page_address(page_ends_.without_pictures())).c_str());
 }
 
 void WebView::dpi_changed(UINT dpi) {

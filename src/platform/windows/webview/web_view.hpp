@@ -1,12 +1,12 @@
 #pragma once
 // The WebView2 view of the main window, made through the loader in three steps
 // (environment, controller, view), each completed on the window's thread. It shows the
-// interface under the own scheme, with the bridge and the navigation guard in place,
-// and loads the interface again when the runtime's processes end, unless the page's
-// process keeps ending. A page that is only slow is left to recover.
+// interface under the own scheme, with the bridge and the navigation guard in place.
+// When the page ends (its process, the runtime's browser process, or a page that stopped
+// answering and was ended) it is loaded again within the budget of page ends: again as
+// it was, then without the stored pictures, then the user is told and the program ends.
 #include <windows.h>
 
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,6 +15,7 @@
 #include "app_context.hpp"
 #include "bridge.hpp"
 #include "handles.hpp"
+#include "page_ends.hpp"
 
 namespace brevolan::windows_platform {
 
@@ -29,13 +30,15 @@ public:
         std::function<void(const std::string& reason, HRESULT result)> failed;
         // Runs a task from the window's message loop, outside the runtime's callbacks.
         std::function<void(std::function<void()>)> later;
+        // The same, once the delay (in milliseconds) has passed.
+        std::function<void(UINT, std::function<void()>)> after;
     };
 
-    // How long the page may stay unresponsive before it is loaded again.
-    static constexpr ULONGLONG kUnresponsiveLimitMs = 30000;
-    // How often the page is loaded again after its process ended, within how long.
-    static constexpr std::size_t kReloadsAfterExit = 3;
-    static constexpr ULONGLONG kReloadSpanMs = 60000;
+    // How long the page may stay unresponsive before its process is ended.
+    static constexpr ULONGLONG kUnresponsiveLimitMs = 10000;
+    // How long a new environment waits for the processes of the one whose browser
+    // process ended to be gone.
+    static constexpr UINT kBrowserGoneWaitMs = 5000;
 
     explicit WebView(Setup setup) : setup_(std::move(setup)) {}
     ~WebView();
@@ -57,10 +60,18 @@ private:
     HRESULT environment_created(HRESULT result, ICoreWebView2Environment* environment);
     HRESULT controller_created(HRESULT result, ICoreWebView2Controller* controller);
     HRESULT prepare_view();
+    void watch_browser_processes();
+    // A creation step failed; true when it is tried again later.
+    bool retried_after_creation_failed(HRESULT failure);
     void process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND kind);
     void page_exited();
     void page_unresponsive();
-    void reload();
+    void browser_exited();
+    void environment_gone(ICoreWebView2Environment* environment);
+    void start_successor();
+    // Counts an end of the page; false when it was one too many and the view is gone.
+    bool page_ended(const std::string& how);
+    void load_start_page();
     void fail(const std::string& step, HRESULT result);
 
     Setup setup_;
@@ -71,8 +82,23 @@ private:
     ComPtr<ICoreWebView2> view_;
     // When the runtime first reported the page unresponsive; 0 while it answers.
     ULONGLONG unresponsive_since_ = 0;
-    // When the page was loaded again after its process ended, the latest span's.
-    std::deque<ULONGLONG> reloads_after_exit_;
+    PageEndBudget page_ends_;
+    // When the shell ended the page's process itself; its exit is then no further end.
+    ULONGLONG ended_by_host_at_ = 0;
+    // The environment whose browser process ended, held until its processes are gone:
+    // a new one made before then may find the old browser still running.
+    ComPtr<ICoreWebView2Environment> departing_;
+    enum class Successor {
+        None,          // no environment waits for an old one
+        Waiting,       // the next waits for the old one's processes to be gone
+        Started,       // the next was started
+        AfterOldGone,  // the next was refused while the old one ran; tried once more when it is gone
+    };
+    Successor successor_ = Successor::None;
+    // Tells the tasks of an earlier wait from the current one's.
+    unsigned wait_ = 0;
+    // The current environment's browser processes are gone.
+    bool current_browser_gone_ = false;
     // The controller's creation failed once since the last view was made.
     bool retried_ = false;
 };

@@ -1,0 +1,278 @@
+// The shell when its page ends again and again: the budget of page ends for the page's
+// process, the runtime's browser process and a page that stops answering; the new
+// environment after a browser process ended; the end with its dialog.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "WebView2.h"
+#include "app_context.hpp"
+#include "handles.hpp"
+#include "stand_in_session.hpp"
+#include "web_view.hpp"
+
+using namespace brevolan;
+
+namespace {
+
+constexpr const char* kStart = "Navigate brevolan://localhost/index.html";
+constexpr const char* kWithoutPictures = "Navigate brevolan://localhost/index.html?pictures=off";
+
+// Steps of a session, each run by a timer once the one before has run.
+struct Step {
+    UINT after_ms;
+    std::function<void()> run;
+};
+std::vector<Step> steps;
+std::size_t next_step = 0;
+// The timers of the test's thread still to come; stopped after each session, so that
+// none reaches the next test's window.
+std::vector<UINT_PTR> timers;
+
+void CALLBACK run_step(HWND, UINT, UINT_PTR timer, DWORD) {
+    KillTimer(nullptr, timer);
+    if (next_step >= steps.size()) return;
+    const Step& step = steps[next_step++];
+    step.run();
+    if (next_step < steps.size()) timers.push_back(SetTimer(nullptr, 0, steps[next_step].after_ms, run_step));
+}
+
+void run_steps(std::vector<Step> all) {
+    steps = std::move(all);
+    next_step = 0;
+    if (!steps.empty()) timers.push_back(SetTimer(nullptr, 0, steps[0].after_ms, run_step));
+}
+
+void stop_timers() {
+    for (const UINT_PTR timer : timers) KillTimer(nullptr, timer);
+    timers.clear();
+    steps.clear();
+}
+
+// When the stand-in saw each call that begins so.
+std::vector<ULONGLONG> times_of(std::string_view prefix) {
+    std::vector<ULONGLONG> found;
+    for (int i = 0; i < standin_call_count(); ++i)
+        if (std::string_view(standin_call(i)).starts_with(prefix)) found.push_back(standin_call_time(i));
+    return found;
+}
+
+void close_window() {
+    PostMessageW(main_window(), WM_CLOSE, 0, 0);
+    PostMessageW(main_window(), WM_CLOSE, 0, 0);
+}
+
+// A window still open long after is closed, so that a test fails rather than waits.
+void rescue_after(UINT ms) {
+    timers.push_back(SetTimer(nullptr, 0, ms, [](HWND, UINT, UINT_PTR timer, DWORD) {
+        KillTimer(nullptr, timer);
+        close_window();
+    }));
+}
+
+// The user closes the main window while the final dialog is open, then answers it.
+struct CloseThenAnswer {
+    dialog_watch::Seen seen;
+    bool window_gone = false;
+    std::thread user;
+    CloseThenAnswer()
+        : user([this] {
+              seen = dialog_watch::wait_for_dialog(GetCurrentProcessId(), std::chrono::seconds(40));
+              if (seen.window == nullptr) return;
+              close_window();
+              for (int i = 0; i < 50 && main_window() != nullptr; ++i) Sleep(100);
+              window_gone = main_window() == nullptr;
+              PostMessageW(seen.window, WM_COMMAND, IDOK, 0);
+          }) {}
+    ~CloseThenAnswer() {
+        if (user.joinable()) user.join();
+    }
+};
+
+struct Ending {
+    std::variant<int, ShellError> outcome;
+    std::string report;
+    dialog_watch::Seen dialog;
+    bool window_gone_before_answer = false;
+};
+
+// Runs the shell with these steps after its first page and the user's answer to a
+// final dialog.
+template <typename Fixture>
+Ending run_to_the_end(Fixture& fixture, std::vector<Step> all) {
+    ::testing::internal::CaptureStderr();
+    Ending ending;
+    {
+        CloseThenAnswer user;
+        ending.outcome = fixture.run_session([&] {
+            run_steps(std::move(all));
+            rescue_after(45000);
+        });
+        user.user.join();
+        ending.dialog = user.seen;
+        ending.window_gone_before_answer = user.window_gone;
+    }
+    ending.report = ::testing::internal::GetCapturedStderr();
+    return ending;
+}
+
+class PageEnds : public StandInWebView {
+protected:
+    void TearDown() override {
+        stop_timers();
+        StandInWebView::TearDown();
+    }
+
+public:
+    std::variant<int, ShellError> run_session(Session session) { return run(std::move(session)); }
+};
+
+void expect_final_dialog_and_101(const Ending& ending, const std::string& how) {
+    EXPECT_EQ(ending.dialog.title, L"Error");
+    EXPECT_TRUE(dialog_watch::shows(ending.dialog, L"mehrmals kurz hintereinander abgestürzt"));
+    EXPECT_TRUE(dialog_watch::shows(ending.dialog, L"bereits gespeicherte Arbeit bleibt erhalten"));
+    EXPECT_TRUE(ending.window_gone_before_answer) << "the main window was closed while the dialog was open";
+    EXPECT_EQ(std::get<int>(ending.outcome), 101) << "even though the window was closed first";
+    EXPECT_NE(ending.report.find("\nFailed to setup app: the view keeps failing: " + how +
+                                 " after the page was loaded without pictures"),
+              std::string::npos)
+        << ending.report;
+}
+
+}  // namespace
+
+TEST_F(PageEnds, ReloadsTwiceThenLoadsWithoutPicturesThenEndsWith101WhenThePageProcessKeepsEnding) {
+    const auto exit_of_page = [] { standin_process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED); };
+    const Ending ending = run_to_the_end(*this, {{50, exit_of_page}, {50, exit_of_page}, {50, exit_of_page}, {50, exit_of_page}});
+    EXPECT_EQ(calls_starting("Navigate"), (std::vector<std::string>{kStart, kStart, kStart, kWithoutPictures}))
+        << "the start, two reloads, then the page without pictures";
+    expect_final_dialog_and_101(ending, "the page's process ended");
+    EXPECT_EQ(main_window(), nullptr);
+    EXPECT_EQ(standin_live_objects(), 0);
+}
+
+TEST_F(PageEnds, MakesEachNewEnvironmentOnceTheOldBrowserIsGoneAndCountsBrowserExits) {
+    std::vector<ULONGLONG> gone_at;
+    const auto browser_exits = [] { standin_process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED); };
+    // The old environment is the oldest the shell holds.
+    const auto old_browser_gone = [&] {
+        gone_at.push_back(GetTickCount64());
+        standin_browser_process_exited(0);
+    };
+    const Ending ending = run_to_the_end(*this, {{50, browser_exits}, {400, old_browser_gone},
+                                                 {400, browser_exits}, {400, old_browser_gone},
+                                                 {400, browser_exits}, {400, old_browser_gone},
+                                                 {400, browser_exits}});
+    const auto created = times_of("CreateCoreWebView2EnvironmentWithOptions");
+    ASSERT_EQ(created.size(), 4u) << "the first and three new ones";
+    ASSERT_EQ(gone_at.size(), 3u);
+    for (std::size_t i = 0; i < gone_at.size(); ++i)
+        EXPECT_GE(created[i + 1], gone_at[i]) << "environment " << i + 2 << " waited for the old browser";
+    EXPECT_EQ(calls_starting("add_BrowserProcessExited").size(), 4u);
+    EXPECT_EQ(calls_starting("Navigate"), (std::vector<std::string>{kStart, kStart, kStart, kWithoutPictures}));
+    expect_final_dialog_and_101(ending, "the browser process ended");
+    EXPECT_EQ(standin_live_objects(), 0);
+}
+
+// The old browser's end is not reported in time, and the new environment is refused
+// while it still runs: the creation is tried once more when it has gone.
+TEST_F(PageEnds, MakesTheNewEnvironmentAfterAFewSecondsAndRetriesItOnceTheOldBrowserIsGone) {
+    ULONGLONG exited_at = 0, gone_at = 0;
+    const auto outcome = run([&] {
+        run_steps({{50,
+                    [&] {
+                        standin_fail("controller", HRESULT_FROM_WIN32(ERROR_INVALID_STATE), 1);
+                        exited_at = GetTickCount64();
+                        standin_process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED);
+                    }},
+                   {6500,
+                    [&] {
+                        gone_at = GetTickCount64();
+                        standin_browser_process_exited(0);
+                    }},
+                   {1000, close_window}});
+        rescue_after(20000);
+    });
+    const auto created = times_of("CreateCoreWebView2EnvironmentWithOptions");
+    ASSERT_EQ(created.size(), 3u) << "the first, one after the wait, one after the old browser went";
+    EXPECT_GE(created[1] - exited_at, 4500u) << "waited for the old browser";
+    EXPECT_LE(created[1] - exited_at, 6400u) << "for a few seconds at most";
+    EXPECT_GE(created[2], gone_at);
+    EXPECT_EQ(calls_starting("Navigate").size(), 2u) << "the new view shows the page";
+    EXPECT_EQ(std::get<int>(outcome), 0);
+    EXPECT_EQ(standin_live_objects(), 0);
+}
+
+namespace {
+
+// A process that stands for the page's render process.
+windows_platform::UniqueHandle start_stand_in_renderer() {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started{};
+    std::wstring command = L"C:\\windows\\system32\\cmd.exe";
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED | CREATE_NO_WINDOW, nullptr,
+                        nullptr, &startup, &started))
+        return {};
+    CloseHandle(started.hThread);
+    return windows_platform::UniqueHandle(started.hProcess);
+}
+
+}  // namespace
+
+TEST_F(PageEnds, EndsThePageProcessAfterTenSecondsOfSilenceAndCountsItOnce) {
+    // The page never answers the request to save.
+    standin_when_script([](const wchar_t*, void*) {}, nullptr);
+    const windows_platform::UniqueHandle renderer = start_stand_in_renderer();
+    ASSERT_TRUE(renderer);
+    const DWORD id = GetProcessId(renderer.get());
+    standin_renderers(&id, 1);
+    static HANDLE watched = nullptr;
+    watched = renderer.get();
+    static ULONGLONG first_report = 0, ended_at = 0;
+    first_report = ended_at = 0;
+    const auto outcome = run([&] {
+        first_report = GetTickCount64();
+        standin_process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE);
+        // The runtime repeats its report every few seconds while the page does not answer;
+        // once the process is gone, it reports its exit.
+        timers.push_back(SetTimer(nullptr, 0, 2000, [](HWND, UINT, UINT_PTR timer, DWORD) {
+            if (WaitForSingleObject(watched, 0) == WAIT_OBJECT_0) {
+                KillTimer(nullptr, timer);
+                ended_at = GetTickCount64();
+                standin_process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED);
+                return;
+            }
+            if (GetTickCount64() - first_report > 25000) {
+                KillTimer(nullptr, timer);
+                close_window();
+                return;
+            }
+            standin_process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE);
+        }));
+        // Two more ends of the page: the second is the budget's third.
+        timers.push_back(SetTimer(nullptr, 0, 19000, [](HWND, UINT, UINT_PTR timer, DWORD) {
+            KillTimer(nullptr, timer);
+            standin_process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED);
+            standin_process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED);
+            SetTimer(nullptr, 0, 300, [](HWND, UINT, UINT_PTR timer, DWORD) {
+                KillTimer(nullptr, timer);
+                close_window();
+            });
+        }));
+    });
+    if (WaitForSingleObject(renderer.get(), 0) != WAIT_OBJECT_0) TerminateProcess(renderer.get(), 0);
+    ASSERT_NE(ended_at, 0u) << "the page's process was ended";
+    EXPECT_GE(ended_at - first_report, 10000u);
+    EXPECT_LE(ended_at - first_report, 16500u);
+    EXPECT_NE(calls_starting("ExecuteScript").at(0).find("brevolanFlushPendingSave"), std::string::npos)
+        << "the pending save was asked for first";
+    EXPECT_EQ(calls_starting("Navigate"), (std::vector<std::string>{kStart, kStart, kStart, kWithoutPictures}))
+        << "the ended page counted once, its reported exit not again";
+    EXPECT_EQ(std::get<int>(outcome), 0);
+    EXPECT_EQ(standin_live_objects(), 0);
+}
