@@ -191,3 +191,91 @@ TEST_F(FileWrite, AnswersThePagesCommandThroughTheHandler) {
     EXPECT_FALSE(refused->ok);
     EXPECT_EQ(refused->value, os_error_text(ERROR_PATH_NOT_FOUND));
 }
+
+namespace {
+
+using brevolan::windows_platform::FilePlacing;
+
+// How the file system answers the replacement, and what the shell asked of it.
+enum class Answer { Replaces, Halfway, NeitherMoved, HeldThenReplaces, NotSupported };
+Answer answer;
+int replace_calls = 0;
+std::vector<std::wstring> moved_to;
+ULONGLONG held_until = 0;
+
+BOOL WINAPI fake_replace(LPCWSTR replaced, LPCWSTR replacement, LPCWSTR backup, DWORD, LPVOID, LPVOID) {
+    ++replace_calls;
+    switch (answer) {
+        case Answer::HeldThenReplaces:
+            if (GetTickCount64() < held_until) {
+                SetLastError(ERROR_UNABLE_TO_REMOVE_REPLACED);
+                return FALSE;
+            }
+            [[fallthrough]];
+        case Answer::Replaces:
+            MoveFileExW(replaced, backup, MOVEFILE_REPLACE_EXISTING);
+            return MoveFileExW(replacement, replaced, 0);
+        case Answer::Halfway:
+            MoveFileExW(replaced, backup, MOVEFILE_REPLACE_EXISTING);
+            SetLastError(ERROR_UNABLE_TO_MOVE_REPLACEMENT_2);
+            return FALSE;
+        case Answer::NeitherMoved: SetLastError(ERROR_UNABLE_TO_MOVE_REPLACEMENT); return FALSE;
+        case Answer::NotSupported: SetLastError(ERROR_NOT_SUPPORTED); return FALSE;
+    }
+    return FALSE;
+}
+
+BOOL WINAPI recorded_move(LPCWSTR from, LPCWSTR to, DWORD flags) {
+    moved_to.emplace_back(fs::path(to).filename().wstring());
+    return MoveFileExW(from, to, flags);
+}
+
+}  // namespace
+
+// An existing file keeps what the system keeps beside its bytes (its permissions, its
+// creation time, its streams) only when it is replaced, not moved over; and whatever the
+// file system does halfway, the target is never left missing.
+TEST_F(FileWrite, ReplacesAnExistingFileAndNeverLeavesItMissing) {
+    struct Case {
+        const char* what;
+        bool exists;
+        Answer answer;
+        bool written;
+        int replace_calls;
+        std::vector<std::wstring> moved_to;
+    };
+    const Case cases[] = {
+        {"an existing file, replaced", true, Answer::Replaces, true, 1, {}},
+        {"a new file, moved into place", false, Answer::Replaces, true, 0, {L"neu.json"}},
+        {"the system stops halfway: the old file is put back", true, Answer::Halfway, false, 1, {L"alt.json"}},
+        {"neither file moved", true, Answer::NeitherMoved, false, 1, {}},
+        {"a file system that cannot replace: moved instead", true, Answer::NotSupported, true, 1, {L"alt.json"}},
+    };
+    const FilePlacing placing{fake_replace, recorded_move};
+    for (const Case& c : cases) {
+        const std::string p = path(c.exists ? "alt.json" : "neu.json");
+        for (const char* name : {"alt.json", "neu.json"}) std::filesystem::remove(from_utf8(path(name)));
+        if (c.exists) std::ofstream(from_utf8(p)) << "alt";
+        answer = c.answer;
+        replace_calls = 0;
+        moved_to.clear();
+        const auto outcome = write_text_file(p, "neu", placing);
+        EXPECT_EQ(outcome.has_value(), !c.written) << c.what;
+        EXPECT_EQ(read(p), c.written ? "neu" : "alt") << c.what;
+        EXPECT_EQ(replace_calls, c.replace_calls) << c.what;
+        EXPECT_EQ(moved_to, c.moved_to) << c.what;
+        EXPECT_EQ(entries(), 1u) << c.what << ": neither the new file nor the backup is left behind";
+    }
+}
+
+TEST_F(FileWrite, TriesAHeldReplacementAgainForAboutASecond) {
+    const std::string p = path("gehalten.json");
+    std::ofstream(from_utf8(p)) << "alt";
+    answer = Answer::HeldThenReplaces;
+    replace_calls = 0;
+    held_until = GetTickCount64() + 300;
+    EXPECT_EQ(write_text_file(p, "neu", FilePlacing{fake_replace, recorded_move}), std::nullopt);
+    EXPECT_EQ(read(p), "neu");
+    EXPECT_GT(replace_calls, 1);
+    EXPECT_EQ(entries(), 1u);
+}

@@ -72,17 +72,52 @@ DWORD kept_attributes(DWORD attributes) {
     return kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL;
 }
 
+// A held target: the system could not open or remove it for the moment.
+bool held(DWORD error) {
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED || error == ERROR_UNABLE_TO_REMOVE_REPLACED;
+}
+
+// Replaces an existing target with the new file, which takes over the target's security
+// descriptor, attributes, creation time and streams; a plain move would give it the new
+// file's own descriptor and drop the rest. Through a backup of the target, so that when
+// the system fails halfway the old file can be put back: the target never goes missing.
+DWORD replace_existing(const std::wstring& source, const std::wstring& target, const std::wstring& backup,
+                       const FilePlacing& placing) {
+    constexpr DWORD kFlags = REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS;
+    if (placing.replace(target.c_str(), source.c_str(), backup.c_str(), kFlags, nullptr, nullptr)) {
+        DeleteFileW(backup.c_str());
+        return 0;
+    }
+    const DWORD error = GetLastError();
+    // Halfway (ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) the target is left under the backup's
+    // name and the new file under its own; otherwise both kept their names.
+    if (GetFileAttributesW(target.c_str()) == INVALID_FILE_ATTRIBUTES &&
+        GetFileAttributesW(backup.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        placing.move(backup.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
+    } else {
+        DeleteFileW(backup.c_str());
+    }
+    // A file system that cannot replace (some network shares): the new file is moved.
+    if ((error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION) &&
+        GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES)
+        return placing.move(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+                   ? 0
+                   : GetLastError();
+    return error;
+}
+
 // Puts the complete new file in the target's place, in one step that leaves either the
 // old or the new file there. Virus scanners and indexers open a file that was just
 // written for a moment, without letting it be replaced; that passes, so the step is
 // tried again for a while. Nothing on success, else the system's error.
-DWORD replace(const std::wstring& source, const std::wstring& target) {
+DWORD place(const std::wstring& source, const std::wstring& target, bool exists, const FilePlacing& placing) {
+    const std::wstring backup = source.substr(0, source.size() - 4) + L".old";
     const ULONGLONG until = GetTickCount64() + kReplaceWaitMs;
     for (;;) {
-        if (MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 0;
-        const DWORD error = GetLastError();
-        if ((error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED) || GetTickCount64() >= until)
-            return error;
+        const DWORD error =
+            exists ? replace_existing(source, target, backup, placing)
+                   : (placing.move(source.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH) ? 0 : GetLastError());
+        if (error == 0 || !held(error) || GetTickCount64() >= until) return error;
         Sleep(kReplaceAgainMs);
     }
 }
@@ -125,7 +160,12 @@ private:
 
 }  // namespace
 
-std::optional<std::string> write_text_file(std::string_view path_view, std::string_view content) {
+std::optional<std::string> write_text_file(std::string_view path, std::string_view content) {
+    return write_text_file(path, content, FilePlacing{});
+}
+
+std::optional<std::string> write_text_file(std::string_view path_view, std::string_view content,
+                                           const FilePlacing& placing) {
     if (path_view.find('\0') != std::string_view::npos) return "strings passed to WinAPI cannot contain NULs";
     DWORD error = 0;
     const auto target = full_path(to_wide(path_view), error);
@@ -144,7 +184,8 @@ std::optional<std::string> write_text_file(std::string_view path_view, std::stri
     temp.close();
     if (exists && !SetFileAttributesW(temp.path().c_str(), kept_attributes(attributes)))
         return os_error_text(GetLastError());
-    if (const DWORD failed = replace(temp.path(), *target); failed != 0) return os_error_text(failed);
+    if (const DWORD failed = place(temp.path(), *target, exists, placing); failed != 0)
+        return os_error_text(failed);
     temp.placed();
     return std::nullopt;
 }

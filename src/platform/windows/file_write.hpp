@@ -1,4 +1,6 @@
 #pragma once
+#include <windows.h>
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,8 +10,16 @@ namespace brevolan::windows_platform {
 // Puts exactly the bytes of `content` at `path` (relative to the current folder when it
 // is not absolute). The text goes into a new file in the same folder first, which
 // takes the old file's place only when it is complete, so a failed write never leaves a
-// cut-off file behind; it takes over the old file's attributes. Nothing on success,
-// else the error text.
+// cut-off file behind; it takes over the old file's attributes, security descriptor,
+// creation time and streams. Nothing on success, else the error text.
 std::optional<std::string> write_text_file(std::string_view path, std::string_view content);
+
+// The system's calls that put the new file in place, apart so that the file systems'
+// rarer failures of them can be shown.
+struct FilePlacing {
+    decltype(&ReplaceFileW) replace = ReplaceFileW;
+    decltype(&MoveFileExW) move = MoveFileExW;
+};
+std::optional<std::string> write_text_file(std::string_view path, std::string_view content, const FilePlacing& placing);
 
 }  // namespace brevolan::windows_platform
