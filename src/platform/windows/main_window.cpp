@@ -182,7 +182,9 @@ LRESULT MainWindow::handle_message(UINT message, WPARAM w, LPARAM l) {
         case WM_CLOSE:
             if (events_.close_requested) events_.close_requested();
             return 0;
-        case WM_QUERYENDSESSION: return TRUE;
+        case WM_QUERYENDSESSION:
+            if (events_.session_may_end) events_.session_may_end();
+            return TRUE;
         case WM_ENDSESSION:
             if (w && events_.session_ending) events_.session_ending();
             return 0;

@@ -33,6 +33,9 @@ public:
         // A close button, Alt+F4 or the taskbar's close: the window stays until the
         // handler destroys it.
         std::function<void()> close_requested;
+        // The session is about to end (a logoff, a shutdown) unless another program
+        // refuses; the system asks when this returns.
+        std::function<void()> session_may_end;
         // The session ends when this returns.
         std::function<void()> session_ending;
     };

@@ -20,6 +20,9 @@ namespace brevolan::windows_platform {
 
 namespace {
 
+// How long the end of the session waits for the page's pending save.
+constexpr DWORD kSessionSaveLimitMs = 3000;
+
 int fatal(const std::string& reason) {
     write_fatal_report("main", "Failed to setup app: " + reason, std::source_location::current());
     return kFatalExitCode;
@@ -94,6 +97,9 @@ std::variant<int, ShellError> WindowsShell::run(AppContext context) {
                 if (web_view) web_view->focus();
             },
             .close_requested = [&guard] { guard->request_close(); },
+            .session_may_end = [&guard] {
+                if (guard) guard->save_and_wait(kSessionSaveLimitMs);
+            },
             .session_ending = [&guard] { guard->close_and_wait(); },
         },
         system_.dark_frame);

@@ -11,6 +11,7 @@ namespace {
 
 constexpr UINT_PTR kGraceTimer = 0xB5E1;
 constexpr const wchar_t* kGuardProperty = L"BrevolanCloseGuard";
+constexpr const wchar_t* kSavingReason = L"Brevolan speichert den Arbeitsstand …";
 
 std::atomic<HWND> console_window{nullptr};
 
@@ -73,7 +74,39 @@ void CloseGuard::request_close() {
 }
 
 void CloseGuard::page_flushed() {
+    saving_ = false;
     if (state_ == State::Waiting) finish();
+}
+
+void CloseGuard::save_and_wait(DWORD limit_ms) {
+    ICoreWebView2* view = view_();
+    if (state_ != State::Open || view == nullptr) return;
+    saving_ = true;
+    const auto answered = callback<ICoreWebView2ExecuteScriptCompletedHandler>(
+        [window = window_](HRESULT result, LPCWSTR json) {
+            auto* guard = static_cast<CloseGuard*>(GetPropW(window, kGuardProperty));
+            const bool waits = SUCCEEDED(result) && json != nullptr && std::wstring_view(json) == L"true";
+            if (guard != nullptr && !waits) guard->saving_ = false;
+            return S_OK;
+        });
+    if (FAILED(view->ExecuteScript(kFlushScript, answered.get()))) return void(saving_ = false);
+    ShutdownBlockReasonCreate(window_, kSavingReason);
+    const ULONGLONG until = GetTickCount64() + limit_ms;
+    MSG message;
+    for (ULONGLONG now = GetTickCount64(); saving_ && now < until; now = GetTickCount64()) {
+        MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(until - now), QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        while (saving_ && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) {
+                PostQuitMessage(static_cast<int>(message.wParam));  // for the event loop
+                saving_ = false;
+                break;
+            }
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    }
+    saving_ = false;
+    if (IsWindow(window_)) ShutdownBlockReasonDestroy(window_);
 }
 
 void CloseGuard::close_and_wait() {

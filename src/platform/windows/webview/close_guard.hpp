@@ -25,6 +25,11 @@ public:
     // For the end of the session, which follows as soon as the window's handler returns:
     // runs the window's messages until the guard has finished.
     void close_and_wait();
+    // For the system's question whether the session may end: asks the page to finish a
+    // pending save and runs the window's messages until it has, `limit_ms` at most,
+    // while the system is told why the end waits. The window stays open, since another
+    // program may still refuse the end.
+    void save_and_wait(DWORD limit_ms);
 
 private:
     static void CALLBACK grace_over(HWND window, UINT, UINT_PTR timer, DWORD);
@@ -36,6 +41,8 @@ private:
     int grace_ms_;
     std::function<void()> finish_;
     State state_ = State::Open;
+    // A save asked for by save_and_wait has not ended yet.
+    bool saving_ = false;
 };
 
 }  // namespace brevolan::windows_platform
