@@ -70,15 +70,21 @@ struct Outcome {
     Seen dialog;
 };
 
-// Starts the executable with its standard error on a pipe and, when a dialog is
-// expected, answers it with OK.
-Outcome run_executable(bool expect_dialog) {
+// A start of the executable with its standard error on a pipe.
+struct Started {
+    UniqueHandle process;
+    UniqueHandle reader;
+    DWORD id = 0;
+};
+
+Started start_executable() {
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     HANDLE read_raw = nullptr, write_raw = nullptr;
     EXPECT_TRUE(CreatePipe(&read_raw, &write_raw, &inherit, 1 << 16));
-    const UniqueHandle reader(read_raw);
-    UniqueHandle writer(write_raw);
-    SetHandleInformation(reader.get(), HANDLE_FLAG_INHERIT, 0);
+    Started run;
+    run.reader.reset(read_raw);
+    const UniqueHandle writer(write_raw);
+    SetHandleInformation(run.reader.get(), HANDLE_FLAG_INHERIT, 0);
 
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
@@ -88,26 +94,39 @@ Outcome run_executable(bool expect_dialog) {
     startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
     PROCESS_INFORMATION started{};
     std::wstring command = L"\"" + to_wide(BREVOLAN_EXE) + L"\"";
-    Outcome run;
     if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &started)) {
         ADD_FAILURE() << "cannot start " << BREVOLAN_EXE;
         return run;
     }
-    const UniqueHandle process(started.hProcess);
-    const UniqueHandle thread(started.hThread);
-    writer.reset();
+    run.process.reset(started.hProcess);
+    CloseHandle(started.hThread);
+    run.id = started.dwProcessId;
+    return run;
+}
 
+// Waits for the start's end and reads what it reported.
+void finish(Started& started, Outcome& run) {
+    if (!started.process) return;
+    EXPECT_EQ(WaitForSingleObject(started.process.get(), 30000), static_cast<DWORD>(WAIT_OBJECT_0));
+    GetExitCodeProcess(started.process.get(), &run.exit_code);
+    char buffer[4096];
+    DWORD got = 0;
+    while (ReadFile(started.reader.get(), buffer, sizeof buffer, &got, nullptr) && got > 0)
+        run.error_output.append(buffer, got);
+}
+
+// Starts the executable and, when a dialog is expected, answers it with OK.
+Outcome run_executable(bool expect_dialog) {
+    Started started = start_executable();
+    Outcome run;
+    if (!started.process) return run;
     if (expect_dialog) {
-        run.dialog = wait_for_dialog(started.dwProcessId);
-        EXPECT_EQ(WaitForSingleObject(process.get(), 0), static_cast<DWORD>(WAIT_TIMEOUT))
+        run.dialog = wait_for_dialog(started.id);
+        EXPECT_EQ(WaitForSingleObject(started.process.get(), 0), static_cast<DWORD>(WAIT_TIMEOUT))
             << "the process waits for the dialog";
         if (run.dialog.window != nullptr) PostMessageW(run.dialog.window, WM_COMMAND, IDOK, 0);
     }
-    EXPECT_EQ(WaitForSingleObject(process.get(), 30000), static_cast<DWORD>(WAIT_OBJECT_0));
-    GetExitCodeProcess(process.get(), &run.exit_code);
-    char buffer[4096];
-    DWORD got = 0;
-    while (ReadFile(reader.get(), buffer, sizeof buffer, &got, nullptr) && got > 0) run.error_output.append(buffer, got);
+    finish(started, run);
     return run;
 }
 
@@ -135,6 +154,31 @@ TEST(MissingWebView, ShowsTheRuntimesErrorDialogThenEndsWith101) {
     EXPECT_NE(run.error_output.find(":\nFailed to setup app: WebView2 Runtime not found\n"), std::string::npos)
         << run.error_output;
     EXPECT_EQ(run.error_output.find("Startfehler"), std::string::npos) << run.error_output;
+}
+
+// The first start's dialog holds nothing: a second start says what the first says and
+// never that Brevolan hangs.
+TEST(MissingWebView, ASecondStartDuringTheDialogShowsItsOwnAndNeverSaysTheProgramHangs) {
+    Started first = start_executable();
+    Outcome first_run;
+    first_run.dialog = wait_for_dialog(first.id);
+    ASSERT_NE(first_run.dialog.window, nullptr);
+
+    Started second = start_executable();
+    const ULONGLONG asked = GetTickCount64();
+    Outcome second_run;
+    second_run.dialog = wait_for_dialog(second.id, std::chrono::seconds(15));
+    const ULONGLONG took = GetTickCount64() - asked;
+    for (Outcome* run : {&second_run, &first_run})
+        if (run->dialog.window != nullptr) PostMessageW(run->dialog.window, WM_COMMAND, IDOK, 0);
+    finish(second, second_run);
+    finish(first, first_run);
+
+    EXPECT_TRUE(shows(second_run.dialog, L"Could not find the WebView2 Runtime."));
+    EXPECT_FALSE(shows(second_run.dialog, L"reagiert aber nicht"));
+    EXPECT_LT(took, 4500u) << "without waiting for a window of the first";
+    EXPECT_EQ(first_run.exit_code, 101u);
+    EXPECT_EQ(second_run.exit_code, 101u);
 }
 
 // The updater's record of an uninstalled runtime is no runtime: the loader decides.

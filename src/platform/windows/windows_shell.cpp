@@ -54,6 +54,9 @@ std::variant<int, ShellError> WindowsShell::run(AppContext context) {
     ComApartment apartment;
     if (!apartment.join()) return fatal("COM could not be initialised for the window's thread");
 
+    // Before the claim: a start that shows the runtime's dialog holds the data without a
+    // window, and a later start would take it for one that hangs.
+    if (const auto refused = runtime_refusal()) return fatal(*refused);
     const std::wstring data_folder = user_data_folder();
     // Its claim is held until the shell ends; a later start for the same data touches none of it.
     const Arrival arrival = arrive(data_folder);
@@ -63,7 +66,6 @@ std::variant<int, ShellError> WindowsShell::run(AppContext context) {
         case Arrival::Outcome::InBackground: tell_already_open(); return 0;
         case Arrival::Outcome::NoWindow: tell_not_responding(); return 0;
     }
-    if (const auto refused = runtime_refusal()) return fatal(*refused);
 
     WindowsCommands commands(system_.save_dialog);
     Plugins plugins{{"app", app_plugin()}};
