@@ -147,7 +147,8 @@ void expect_final_dialog_and_101(const Ending& ending, const std::string& how) {
 
 TEST_F(PageEnds, ReloadsTwiceThenLoadsWithoutPicturesThenEndsWith101WhenThePageProcessKeepsEnding) {
     const auto exit_of_page = [] { standin_process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED); };
-    const Ending ending = run_to_the_end(*this, {{50, exit_of_page}, {50, exit_of_page}, {50, exit_of_page}, {50, exit_of_page}});
+    const Ending ending =
+        run_to_the_end(*this, {{50, exit_of_page}, {50, exit_of_page}, {50, exit_of_page}, {50, exit_of_page}});
     EXPECT_EQ(calls_starting("Navigate"), (std::vector<std::string>{kStart, kStart, kStart, kWithoutPictures}))
         << "the start, two reloads, then the page without pictures";
     expect_final_dialog_and_101(ending, "the page's process ended");

@@ -153,9 +153,12 @@ void WebView::watch_browser_processes() {
     const auto watched = query<ICoreWebView2Environment5>(environment_.get());
     if (!watched) return;
     // The sender is only compared, never used: it may be gone by the time the task runs.
+    // The event also comes after the program's own end, when the window that runs the
+    // tasks may be gone with the view.
     const auto on_exit = callback<ICoreWebView2BrowserProcessExitedEventHandler>(
         [self = std::weak_ptr<WebView*>(self_), later = setup_.later](ICoreWebView2Environment* sender,
                                                                         ICoreWebView2BrowserProcessExitedEventArgs*) {
+            if (self.expired()) return S_OK;
             later([self, sender] {
                 if (const auto alive = self.lock()) (*alive)->environment_gone(sender);
             });
@@ -275,7 +278,8 @@ bool WebView::page_ended(const std::string& how) {
     // Gone before the dialog, so that no further report of the old view opens another.
     close();
     show_failing_view_dialog();
-    if (setup_.failed) setup_.failed("the view keeps failing: " + how + " after the page was loaded without pictures", S_OK);
+    if (setup_.failed)
+        setup_.failed("the view keeps failing: " + how + " after the page was loaded without pictures", S_OK);
     return false;
 }
 
