@@ -1,13 +1,19 @@
-// In the real window: the host comes back from a killed page process, ends on request
-// whatever dialog is open, and asks before the save dialog's added extension names a
-// file that exists.
+// In the real window: the host comes back from a killed or hung page process, a third end
+// within a minute brings the page without the stored pictures and an end of that page the
+// last message and exit code 101; it ends on request whatever dialog is open, and asks
+// before the save dialog's added extension names a file that exists.
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import { PROBE_APP, closeAndMeasure, killGroup, makeHome, pageProcesses, requestClose, startHost, waitForWindow, xwin } from "./window_harness.mjs";
+import { PROBE_APP, closeAndMeasure, killGroup, makeHome, pageProcesses, recordReader, requestClose, startHost, waitForWindow, xwin } from "./window_harness.mjs";
+import { colourPng } from "../e2e/pictures.mjs";
 
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+const reloadedNotice = /^Die Anzeige wurde unerwartet beendet und neu geladen\./;
+const withoutPicturesText =
+  "Die Anzeige wurde mehrmals unerwartet beendet. Gespeicherte Bilder werden bis zum nächsten Start nicht angezeigt; der Arbeitsstand ist vollständig erhalten.";
 
 test("a killed page process is replaced: the interface is back within 5 s with the stored state, and a note says so", async () => {
   const home = makeHome();
@@ -158,4 +164,31 @@ test("a download notice and the notice after a killed page process leave every t
     xwin("click", "Brevolan", String(closeX), String(closeY));
     await host.next("notice", 5000, (m) => look++ >= looked && m.text === "" && m.close === null);
   }
+});
+
+test("a page that blocks its thread is ended within 15 s of the first key the user presses and reloaded; the third block brings the page without pictures", async (t) => {
+  const host = startHost(makeHome(), {
+    body: `
+      report({ step: "loaded", search: location.search, load: performance.timeOrigin });
+      if (location.search === "") setTimeout(() => { report({ step: "blocking", load: performance.timeOrigin }); for (;;) {} }, 300);
+      else setInterval(() => report({ step: "look", probe: "notice" }), 300);`,
+  });
+  waitForWindow();
+  let load = (await host.next("loaded")).load;
+  for (let block = 1; block <= 3; block++) {
+    await host.next("blocking", 20000, (m) => m.load === load);
+    const blocked = performance.now();
+    // The engine notices a page that does not answer when it is given input.
+    xwin("type", "Brevolan", "a");
+    const next = await host.next("loaded", 30000, (m) => m.load > load);
+    const ms = performance.now() - blocked;
+    t.diagnostic(`block ${block} ended and reloaded after ${Math.round(ms)} ms`);
+    assert.ok(ms < 15000, `block ${block} ended and reloaded after ${Math.round(ms)} ms`);
+    assert.equal(next.search, block < 3 ? "" : "?pictures=off", `the load after block ${block}`);
+    load = next.load;
+  }
+  await host.next("notice", 10000, (m) => m.text === withoutPicturesText);
+  assert.equal(host.count("message-dialog"), 0);
+  const end = await closeAndMeasure(host);
+  assert.equal(end.code, 0, "a page without pictures that answers closes as usual");
 });
