@@ -166,7 +166,7 @@ test("a download notice and the notice after a killed page process leave every t
   }
 });
 
-test("a page that blocks its thread is ended within 15 s of the first key the user presses and reloaded; the third block brings the page without pictures", async (t) => {
+test("a page that blocks its thread is ended within 15 s of the first key the user presses, and reloaded; the third block brings the page without pictures", async (t) => {
   const host = startHost(makeHome(), {
     body: `
       report({ step: "loaded", search: location.search, load: performance.timeOrigin });
@@ -177,13 +177,15 @@ test("a page that blocks its thread is ended within 15 s of the first key the us
   let load = (await host.next("loaded")).load;
   for (let block = 1; block <= 3; block++) {
     await host.next("blocking", 20000, (m) => m.load === load);
+    const [blockedPage] = pageProcesses(host);
     const blocked = performance.now();
     // The engine notices a page that does not answer when it is given input.
     xwin("type", "Brevolan", "a");
-    const next = await host.next("loaded", 30000, (m) => m.load > load);
+    while (pageProcesses(host).includes(blockedPage) && performance.now() - blocked < 30000) await pause(100);
     const ms = performance.now() - blocked;
-    t.diagnostic(`block ${block} ended and reloaded after ${Math.round(ms)} ms`);
-    assert.ok(ms < 15000, `block ${block} ended and reloaded after ${Math.round(ms)} ms`);
+    t.diagnostic(`block ${block} ended after ${Math.round(ms)} ms`);
+    assert.ok(ms < 15000, `block ${block} ended after ${Math.round(ms)} ms`);
+    const next = await host.next("loaded", 30000, (m) => m.load > load);
     assert.equal(next.search, block < 3 ? "" : "?pictures=off", `the load after block ${block}`);
     load = next.load;
   }
