@@ -8,7 +8,6 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include "gobject_handles.hpp"
 #include "notice_bar.hpp"
 #include "page_ends.hpp"
 
