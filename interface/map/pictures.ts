@@ -2,6 +2,7 @@ import { dataUrlContent } from "./pictureCheck/dataUrl";
 import { isPng } from "./pictureCheck/png";
 import { checkHeader } from "./pictureCheck/pictureCheck";
 import { isWholeAside } from "./pictureCheck/wholeCheck";
+import { withoutStoredPictures } from "../state/startMark";
 
 /**
  * The most pixels a picture may have. The engines hold a picture decoded at four bytes a
@@ -18,6 +19,9 @@ export const tooLargeReason = `Das Bild ist zu groß (höchstens ${maxPicturePix
 // drawn, since an engine shows what it can of a broken picture and holds a huge one whole.
 const withheld = new Set<string>();
 
+// On a page without the stored pictures, the only pictures drawn are those the user chose here.
+const chosenHere = new Set<string>();
+
 /** A picture held as a data URL: the only form a picture is taken or checked in. */
 export function isImageDataUrl(value: unknown): value is string {
   return typeof value === "string" && value.startsWith("data:image/");
@@ -28,7 +32,7 @@ export function isImageDataUrl(value: unknown): value is string {
  * otherwise name an address outside the program and make the page fetch it.
  */
 export function isPictureData(value: unknown): value is string {
-  return isImageDataUrl(value) && !withheld.has(value);
+  return isImageDataUrl(value) && !withheld.has(value) && (!withoutStoredPictures || chosenHere.has(value));
 }
 
 /** Keeps a stored picture from being drawn: one that failed its check, or one not yet checked. */
@@ -101,5 +105,9 @@ export async function readPicture(file: Blob): Promise<PictureRead> {
   const dataUrl = await readDataUrl(file);
   if (!isImageDataUrl(dataUrl)) return { kind: "unreadable" };
   const judged = await judgeDataUrl(dataUrl, file);
-  return judged === "picture" ? { kind: "picture", dataUrl } : { kind: judged };
+  if (judged !== "picture") return { kind: judged };
+  // Judged whole just now, whatever was held of the same picture before.
+  releasePicture(dataUrl);
+  if (withoutStoredPictures) chosenHere.add(dataUrl);
+  return { kind: "picture", dataUrl };
 }

@@ -1,6 +1,8 @@
 import { isImageDataUrl as isPicture, judgeDataUrl, maxPicturePixels, releasePicture, withholdPicture } from "../map/pictures";
 import type { AppState } from "./appState";
 import { isList, isRecord, type JsonRecord } from "./guards";
+import { withoutStoredPictures } from "./startMark";
+import { statusTexts } from "./statusTexts";
 import type { StartRead } from "./workStateStorage";
 
 // The pictures that files and the stored work state bring in, wherever they lie: the map
@@ -83,8 +85,11 @@ let lastCheck: Promise<unknown> = Promise.resolve();
  * A file's update without the pictures that fail their check, and the notes that say so.
  * A failing map image leaves the map shown before in place; a failing sign or symbol is
  * dropped from its record, which keeps its text. Files are settled in the order they came.
+ * On a page without the stored pictures a file's pictures are taken unread, kept and not
+ * drawn, as the stored ones are; the next start checks them.
  */
 export function leaveOutFaultyPictures<P extends PictureValues>(patch: P): Promise<{ patch: P; notes: string[] }> {
+  if (withoutStoredPictures) return Promise.resolve({ patch, notes: [] });
   const checked = lastCheck.then(async () => {
     const faults = await findFaults(patch);
     if (faults.failing.size === 0) return { patch, notes: [] };
@@ -115,9 +120,10 @@ export function holdBackFirstMapImage(mapImage: unknown): void {
 /**
  * Checks the pictures the start is about to draw: the first map image, the stored record's
  * pictures and those of changes kept with it. Those that fail stay stored but are never
- * drawn; gives the notes that say so.
+ * drawn; gives the notes that say so. A page without the stored pictures reads none of them.
  */
 export async function withholdFaultyPictures(firstMapImage: unknown, read?: StartRead): Promise<string[]> {
+  if (withoutStoredPictures) return [statusTexts.withoutPictures];
   const values: PictureValues[] = [{ mapImage: firstMapImage as string | null }];
   if (read?.record) values.push(read.record as PictureValues);
   for (const changes of read?.unsaved ?? []) if (isRecord(changes) && isRecord(changes.fields)) values.push(changes.fields as PictureValues);

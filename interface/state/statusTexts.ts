@@ -25,6 +25,7 @@ export const statusTexts = {
   backupExported: "Vollständige Sicherungsdatei exportiert",
   backupLoaded: "Sicherungsdatei vollständig geladen",
   lagefilmSaved: "Lagefilm-Dokument gespeichert: ",
+  withoutPictures: "Die Anzeige wurde mehrmals unerwartet beendet. Gespeicherte Bilder werden bis zum nächsten Start nicht angezeigt; der Arbeitsstand ist vollständig erhalten.",
 } as const;
 
 /** The note that part of the journal could not be read. */

@@ -1,13 +1,19 @@
-// In the real window: the host comes back from a killed page process, ends on request
-// whatever dialog is open, and asks before the save dialog's added extension names a
-// file that exists.
+// In the real window: the host comes back from a killed or hung page process, a third end
+// within a minute brings the page without the stored pictures and an end of that page the
+// last message and exit code 101; it ends on request whatever dialog is open, and asks
+// before the save dialog's added extension names a file that exists.
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import { PROBE_APP, closeAndMeasure, killGroup, makeHome, pageProcesses, requestClose, startHost, waitForWindow, xwin } from "./window_harness.mjs";
+import { PROBE_APP, closeAndMeasure, killGroup, makeHome, pageProcesses, recordReader, requestClose, startHost, waitForWindow, xwin } from "./window_harness.mjs";
+import { colourPng } from "../e2e/pictures.mjs";
 
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+const reloadedNotice = /^Die Anzeige wurde unerwartet beendet und neu geladen\./;
+const withoutPicturesText =
+  "Die Anzeige wurde mehrmals unerwartet beendet. Gespeicherte Bilder werden bis zum nächsten Start nicht angezeigt; der Arbeitsstand ist vollständig erhalten.";
 
 test("a killed page process is replaced: the interface is back within 5 s with the stored state, and a note says so", async () => {
   const home = makeHome();
@@ -158,4 +164,129 @@ test("a download notice and the notice after a killed page process leave every t
     xwin("click", "Brevolan", String(closeX), String(closeY));
     await host.next("notice", 5000, (m) => look++ >= looked && m.text === "" && m.close === null);
   }
+});
+
+test("a page that blocks its thread is ended within 15 s of the first key the user presses, and reloaded; the third block brings the page without pictures", async (t) => {
+  const host = startHost(makeHome(), {
+    body: `
+      report({ step: "loaded", search: location.search, load: performance.timeOrigin });
+      if (location.search === "") setTimeout(() => { report({ step: "blocking", load: performance.timeOrigin }); for (;;) {} }, 300);
+      else setInterval(() => report({ step: "look", probe: "notice" }), 300);`,
+  });
+  waitForWindow();
+  let load = (await host.next("loaded")).load;
+  for (let block = 1; block <= 3; block++) {
+    await host.next("blocking", 20000, (m) => m.load === load);
+    const [blockedPage] = pageProcesses(host);
+    const blocked = performance.now();
+    // The engine notices a page that does not answer when it is given input.
+    xwin("type", "Brevolan", "a");
+    while (pageProcesses(host).includes(blockedPage) && performance.now() - blocked < 30000) await pause(100);
+    const ms = performance.now() - blocked;
+    t.diagnostic(`block ${block} ended after ${Math.round(ms)} ms`);
+    assert.ok(ms < 15000, `block ${block} ended after ${Math.round(ms)} ms`);
+    const next = await host.next("loaded", 30000, (m) => m.load > load);
+    assert.equal(next.search, block < 3 ? "" : "?pictures=off", `the load after block ${block}`);
+    load = next.load;
+  }
+  await host.next("notice", 10000, (m) => m.text === withoutPicturesText);
+  assert.equal(host.count("message-dialog"), 0);
+  const end = await closeAndMeasure(host);
+  assert.equal(end.code, 0, "a page without pictures that answers closes as usual");
+});
+
+// Page script of the real interface: on its first start it takes a map; on every load it
+// opens the workspace and reports what is drawn, what the status line and the note say,
+// and whether the stored map is the one taken. The page without pictures exports a backup.
+const mapWatch = `${recordReader}
+  const until = async (test) => { while (!test()) await new Promise((r) => setTimeout(r, 50)); };
+  const load = performance.timeOrigin;
+  const mapOf = (record) => (record?.mapImage instanceof Blob ? record.mapImage.text() : record?.mapImage);
+  // The status line's texts pass quickly; whether it said the page's own is kept.
+  let said = false;
+  const status = () => document.querySelector(".save-indicator")?.textContent ?? "";
+  setInterval(() => (said ||= status().includes(cfg.text)), 20);
+  await until(() => document.querySelector(".start-screen"));
+  if (!localStorage.getItem("karte")) {
+    const input = document.querySelector('input[aria-label="Karte wählen"]');
+    const files = new DataTransfer();
+    files.items.add(new File([Uint8Array.from(atob(cfg.map), (c) => c.charCodeAt(0))], "karte.png", { type: "image/png" }));
+    input.files = files.files;
+    input.dispatchEvent(new Event("change", { bubbles: true }));
+    await until(() => document.querySelector(".map-settings-modal"));
+    [...document.querySelectorAll(".map-settings-modal button")].find((b) => b.textContent === "×").click();
+    await untilRecord((record) => record.mapImage);
+    localStorage.setItem("karte", "genommen");
+  } else {
+    [...document.querySelectorAll("button")].find((b) => b.textContent.includes("Brevolan")).click();
+  }
+  // The database is the interface's to create; it is read once the start read has ended.
+  await until(() => /^(?!Wird geladen)./.test(status()));
+  const mapKept = (await mapOf(await storedRecord())) === "data:image/png;base64," + cfg.map;
+  setInterval(() => report({ step: "look", load, at: Date.now(), search: location.search, mapKept, said, probe: "notice",
+    drawn: Boolean(document.querySelector(".imported-map-image")), status: status() }), 300);
+  if (location.search !== "") {
+    await until(() => said);
+    [...document.querySelectorAll(".toolbar button")].find((b) => b.textContent.includes("Sicherung")).click();
+  }`;
+
+test("a page process killed three times within a minute: two reloads, then the page without pictures keeps and exports the map undrawn; its end is the last, and the next start draws the map", { skip: !PROBE_APP && "no interface build" }, async (t) => {
+  const home = makeHome();
+  fs.mkdirSync(path.join(home, "Downloads"));
+  const map = colourPng(64, 48).toString("base64");
+  const cfg = { map, text: withoutPicturesText };
+  let host = startHost(home, { exe: PROBE_APP, body: mapWatch, cfg });
+  waitForWindow();
+  const started = performance.now();
+  let look = await host.next("look", 30000, (m) => m.drawn && m.mapKept);
+  for (let end = 1; end <= 3; end++) {
+    process.kill(pageProcesses(host)[0], "SIGKILL");
+    const before = look.load;
+    look = await host.next("look", 30000, (m) => m.load > before && (end === 3 || m.drawn));
+    assert.equal(look.search, end < 3 ? "" : "?pictures=off", `the load after end ${end}`);
+    if (end < 3) assert.match((await host.next("notice", 10000, (m) => m.text !== "" && host.count("look", (l) => l.load === look.load) > 0)).text, reloadedNotice);
+  }
+  t.diagnostic(`three ends within ${Math.round(performance.now() - started)} ms`);
+  const withoutPictures = look.load;
+  await host.next("notice", 10000, (m) => m.text === withoutPicturesText);
+
+  // The backup the page without pictures exports, a download into the download folder.
+  const backupPath = path.join(home, "Downloads", "Lageprojekt-Einsatzbezeichnung.brevlo.json");
+  await host.next("look", 20000, (m) => m.load === withoutPictures && m.status === "Vollständige Sicherungsdatei exportiert");
+  for (let i = 0; i < 100 && !fs.existsSync(backupPath); i++) await pause(100);
+  const backup = JSON.parse(fs.readFileSync(backupPath, "utf8").replace(/^\uFEFF/, ""));
+  assert.equal(backup.mapImage, `data:image/png;base64,${map}`, "the backup holds the stored map");
+
+  // Long after the start read, the map is still stored and not drawn.
+  const first = await host.next("look", 20000, (m) => m.load === withoutPictures);
+  const late = await host.next("look", 20000, (m) => m.load === withoutPictures && m.at > first.at + 3000);
+  assert.deepEqual({ drawn: late.drawn, mapKept: late.mapKept, said: late.said }, { drawn: false, mapKept: true, said: true });
+  xwin("shot", "Brevolan", path.join(home, "without-pictures.ppm"));
+  t.diagnostic(`window without pictures: ${path.join(home, "without-pictures.ppm")}`);
+
+  // An end of the page without pictures: the message of the window, then exit code 101.
+  process.kill(pageProcesses(host)[0], "SIGKILL");
+  const dialog = await host.next("message-dialog", 10000);
+  assert.deepEqual(dialog, {
+    step: "message-dialog",
+    title: "Fehler",
+    text: "Die Ansicht von Brevolan ist mehrmals kurz hintereinander abgestürzt. Brevolan wird beendet.",
+    secondary: "Ihre bereits gespeicherte Arbeit bleibt erhalten.",
+    modal: true,
+    parent: true,
+  });
+  assert.equal(host.count("look", (m) => m.load > withoutPictures), 0, "no page is loaded after the page without pictures");
+  await pause(500);
+  xwin("shot", "Fehler", path.join(home, "last-message.ppm"));
+  t.diagnostic(`the last message: ${path.join(home, "last-message.ppm")}`);
+  xwin("type", "Fehler", "");
+  const end = await Promise.race([host.exited, pause(10000).then(() => ({ code: "still running" }))]);
+  assert.equal(end.code, 101);
+
+  // The next start is a normal one and draws the stored map.
+  host = startHost(home, { exe: PROBE_APP, body: mapWatch, cfg });
+  waitForWindow();
+  look = await host.next("look", 30000, (m) => m.drawn);
+  assert.deepEqual({ search: look.search, mapKept: look.mapKept }, { search: "", mapKept: true });
+  assert.equal((await closeAndMeasure(host)).code, 0);
 });

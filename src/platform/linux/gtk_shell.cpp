@@ -84,7 +84,7 @@ std::variant<int, ShellError> GtkShell::run(AppContext context) {
     gtk_widget_set_size_request(notice.widget(), wc.min_width, wc.min_height);
     gtk_container_add(GTK_CONTAINER(window), notice.widget());
     route_downloads(web_context.get(), &notice);
-    reload_when_page_process_ends(view, &notice);
+    PageRecovery recovery(GTK_WINDOW(window), view, &notice);
 
     LinuxCommands commands;
     const Plugins plugins{{"app", app_plugin()}, {"window", window_plugin(GTK_WINDOW(window), view_widget)}};
@@ -98,13 +98,13 @@ std::variant<int, ShellError> GtkShell::run(AppContext context) {
     {
         CloseGuard guard(window, view, config::kCloseGraceMs);
         if (wc.maximized) gtk_window_maximize(GTK_WINDOW(window));
-        webkit_web_view_load_uri(view, start_page_uri().c_str());
+        webkit_web_view_load_uri(view, start_page_address(false).c_str());
         gtk_widget_show_all(window);
         gtk_widget_grab_focus(view_widget);
         instance.answer_later_starts(GTK_WINDOW(window));
         gtk_main();
     }
-    return 0;
+    return recovery.exit_code();
 }
 
 }  // namespace brevolan::linux_platform

@@ -1,26 +1,115 @@
 #include "page_recovery.hpp"
 
-#include "app_config.hpp"
+#include <cstdio>
+#include <string>
+
+#include "fatal_report.hpp"
 
 namespace brevolan::linux_platform {
 
 namespace {
 
-constexpr const char* kReloadedText =
-    "Die Anzeige wurde unerwartet beendet und neu geladen. Der zuletzt gespeicherte Arbeitsstand ist wieder da.";
+constexpr const char* kGiveUpText = "Die Ansicht von Brevolan ist mehrmals kurz hintereinander abgestürzt. Brevolan wird beendet.";
+constexpr const char* kGiveUpDetail = "Ihre bereits gespeicherte Arbeit bleibt erhalten.";
 
-void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer notice) {
-    if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
-    webkit_web_view_load_uri(view, start_page_uri().c_str());
-    static_cast<NoticeBar*>(notice)->show(kReloadedText, 0);
+std::uint64_t now_ms() { return static_cast<std::uint64_t>(g_get_monotonic_time() / 1000); }
+
+const char* reason_name(WebKitWebProcessTerminationReason reason) {
+    switch (reason) {
+        case WEBKIT_WEB_PROCESS_CRASHED: return "crashed";
+        case WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT: return "exceeded its memory limit";
+        case WEBKIT_WEB_PROCESS_TERMINATED_BY_API: return "did not answer";
+    }
+    return "ended";
 }
 
 }  // namespace
 
-std::string start_page_uri() { return std::string(config::kOrigin) + "/" + std::string(config::kStartPath); }
+PageRecovery::PageRecovery(GtkWindow* window, WebKitWebView* view, NoticeBar* notice)
+    : window_(window), view_(view), notice_(notice) {
+    handlers_[0] = g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_terminated), this);
+    handlers_[1] = g_signal_connect(view_, "notify::is-web-process-responsive", G_CALLBACK(on_responsiveness), this);
+}
 
-void reload_when_page_process_ends(WebKitWebView* view, NoticeBar* notice) {
-    g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), notice);
+PageRecovery::~PageRecovery() {
+    for (gulong handler : handlers_) g_signal_handler_disconnect(view_, handler);
+    stop_waiting();
+    if (give_up_source_) g_source_remove(give_up_source_);
+}
+
+int PageRecovery::exit_code() const { return gave_up_ ? kFatalExitCode : 0; }
+
+void PageRecovery::on_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self) {
+    auto* recovery = static_cast<PageRecovery*>(self);
+    // An end by the API is counted only when the host asked for it; any other (the view's
+    // teardown) is no end of the page.
+    if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API && !recovery->ending_unresponsive_page_) return;
+    recovery->ending_unresponsive_page_ = false;
+    recovery->page_ended(reason);
+}
+
+void PageRecovery::on_responsiveness(GObject*, GParamSpec*, gpointer self) {
+    auto* recovery = static_cast<PageRecovery*>(self);
+    if (webkit_web_view_get_is_web_process_responsive(recovery->view_)) {
+        recovery->stop_waiting();
+        return;
+    }
+    if (!recovery->unresponsive_timer_ && !recovery->gave_up_)
+        recovery->unresponsive_timer_ = g_timeout_add(kUnresponsiveMs, on_unresponsive_too_long, self);
+}
+
+gboolean PageRecovery::on_unresponsive_too_long(gpointer self) {
+    auto* recovery = static_cast<PageRecovery*>(self);
+    recovery->unresponsive_timer_ = 0;
+    recovery->ending_unresponsive_page_ = true;
+    // Reported through "web-process-terminated", at once or from the event loop.
+    webkit_web_view_terminate_web_process(recovery->view_);
+    return G_SOURCE_REMOVE;
+}
+
+void PageRecovery::stop_waiting() {
+    if (unresponsive_timer_) g_source_remove(unresponsive_timer_);
+    unresponsive_timer_ = 0;
+}
+
+void PageRecovery::page_ended(WebKitWebProcessTerminationReason reason) {
+    stop_waiting();
+    if (gave_up_) return;
+    std::fprintf(stderr, "the page process %s\n", reason_name(reason));
+    switch (budget_.page_ended(now_ms())) {
+        case PageEndAnswer::Reload:
+            webkit_web_view_load_uri(view_, start_page_address(false).c_str());
+            notice_->show(std::string(kReloadedNotice), 0);
+            break;
+        case PageEndAnswer::ReloadWithoutPictures:
+            webkit_web_view_load_uri(view_, start_page_address(true).c_str());
+            notice_->show(std::string(kWithoutPicturesNotice), 0);
+            break;
+        case PageEndAnswer::GiveUp:
+            gave_up_ = true;
+            // The dialog opens from the event loop, not inside the view's signal.
+            give_up_source_ = g_idle_add(on_give_up, this);
+            break;
+    }
+}
+
+gboolean PageRecovery::on_give_up(gpointer self) {
+    auto* recovery = static_cast<PageRecovery*>(self);
+    recovery->give_up_source_ = 0;
+    GtkWidget* dialog = gtk_message_dialog_new(recovery->window_, static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+                                               GTK_MESSAGE_ERROR, GTK_BUTTONS_OK, "%s", kGiveUpText);
+    gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", kGiveUpDetail);
+    gtk_window_set_title(GTK_WINDOW(dialog), "Fehler");
+    g_signal_connect(dialog, "response", G_CALLBACK(on_dialog_response), self);
+    gtk_widget_show(dialog);
+    return G_SOURCE_REMOVE;
+}
+
+// The OK button, Escape, the window manager's close and a close of the main window (which
+// answers every open dialog) all end the program here.
+void PageRecovery::on_dialog_response(GtkDialog* dialog, gint, gpointer) {
+    gtk_widget_destroy(GTK_WIDGET(dialog));
+    if (gtk_main_level() > 0) gtk_main_quit();
 }
 
 }  // namespace brevolan::linux_platform

@@ -1,18 +1,51 @@
 #pragma once
+// When the view's page process ends (it crashed, exited, was ended for its memory) the
+// window would keep its last frame and take no input; a page that stops answering leaves
+// it frozen. Either way the page is loaded again, since the work state is in the local
+// database, and the user is told so. The ends are counted by the shared budget: after a
+// few in a short time the page is loaded without the stored pictures, and when that page
+// ends as well the user is told in a message of the window and the program ends.
+#include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include <string>
-
 #include "notice_bar.hpp"
+#include "page_ends.hpp"
 
 namespace brevolan::linux_platform {
 
-// The address of the interface's first page.
-std::string start_page_uri();
+class PageRecovery {
+public:
+    // How long the view may report its page process unresponsive before the host ends it.
+    static constexpr guint kUnresponsiveMs = 10'000;
 
-// When the view's web process crashes or is killed, the window would keep its last
-// frame and take no input. The start page is loaded again instead (the work state is in
-// the local database) and the user is told so. `notice` must outlive the view.
-void reload_when_page_process_ends(WebKitWebView* view, NoticeBar* notice);
+    // `window`, `view` and `notice` must outlive the recovery.
+    PageRecovery(GtkWindow* window, WebKitWebView* view, NoticeBar* notice);
+    ~PageRecovery();
+    PageRecovery(const PageRecovery&) = delete;
+    PageRecovery& operator=(const PageRecovery&) = delete;
+
+    // The exit code once the event loop has ended: 101 after the host gave up on the page.
+    int exit_code() const;
+
+private:
+    static void on_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self);
+    static void on_responsiveness(GObject*, GParamSpec*, gpointer self);
+    static gboolean on_unresponsive_too_long(gpointer self);
+    static gboolean on_give_up(gpointer self);
+    static void on_dialog_response(GtkDialog*, gint, gpointer self);
+    void page_ended(WebKitWebProcessTerminationReason reason);
+    void stop_waiting();
+
+    GtkWindow* window_;
+    WebKitWebView* view_;
+    NoticeBar* notice_;
+    PageEndBudget budget_;
+    guint unresponsive_timer_ = 0;
+    guint give_up_source_ = 0;
+    // The end the host itself asked for, which the view reports as ended by the API.
+    bool ending_unresponsive_page_ = false;
+    bool gave_up_ = false;
+    gulong handlers_[2] = {};
+};
 
 }  // namespace brevolan::linux_platform

@@ -142,8 +142,36 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
     return TRUE;
 }
 
+// Every message dialog the host shows, once, with its texts: the host may show one when its
+// page has ended, when no page script is left to ask.
+gboolean report_message_dialogs(gpointer) {
+    GList* toplevels = gtk_window_list_toplevels();
+    for (GList* item = toplevels; item; item = item->next) {
+        GtkWidget* window = GTK_WIDGET(item->data);
+        if (!GTK_IS_MESSAGE_DIALOG(window) || !gtk_widget_get_visible(window) || g_object_get_data(G_OBJECT(window), "reported"))
+            continue;
+        g_object_set_data(G_OBJECT(window), "reported", window);
+        gchar* text = nullptr;
+        gchar* secondary = nullptr;
+        g_object_get(window, "text", &text, "secondary-text", &secondary, nullptr);
+        const char* title = gtk_window_get_title(GTK_WINDOW(window));
+        print_line(nlohmann::json{{"step", "message-dialog"},
+                                  {"title", title ? title : ""},
+                                  {"text", text ? text : ""},
+                                  {"secondary", secondary ? secondary : ""},
+                                  {"modal", static_cast<bool>(gtk_window_get_modal(GTK_WINDOW(window)))},
+                                  {"parent", gtk_window_get_transient_for(GTK_WINDOW(window)) != nullptr}}
+                       .dump());
+        g_free(text);
+        g_free(secondary);
+    }
+    g_list_free(toplevels);
+    return G_SOURCE_CONTINUE;
+}
+
 void install_probe(WebKitWebView* view, WebKitUserContentManager* manager) {
     g_view = view;
+    g_timeout_add(200, report_message_dialogs, nullptr);
     g_signal_connect(manager, "script-message-received::brevolanProbe", G_CALLBACK(on_report), nullptr);
     webkit_user_content_manager_register_script_message_handler(manager, "brevolanProbe");
     g_signal_connect(view, "script-dialog", G_CALLBACK(on_script_dialog), nullptr);
