@@ -1,0 +1,101 @@
+import { dataUrlContent } from "./dataUrl";
+import { isJpeg, wholeJpegSize } from "./jpeg";
+import { isPng, pngSize } from "./png";
+import { drawnElements } from "./svgInstances";
+import { readMarkup, type Markup } from "./svgMarkup";
+import { expandEntities } from "./xmlEntities";
+
+// What an SVG will draw, judged from its text before any engine parses it: the text its
+// entities expand to, the elements its references draw, and the pictures it embeds, which
+// the engine decodes at their full size however small it draws them.
+
+/**
+ * The most elements an SVG may draw. Both engines draw a map of 100,000 elements, `use` of a
+ * symbol included, within about a second; a legend of a thousand repeated symbols of a few
+ * shapes each stays far below it.
+ */
+export const maxDrawnElements = 100_000;
+
+/** SVGs inside SVGs: three levels below the picture itself. */
+const maxDepth = 3;
+
+/** What the picture draws, or why it is refused. */
+export type SvgDrawing =
+  | {
+      kind: "drawable";
+      /** The text of this SVG and of every SVG it embeds, for a parser to read each whole. */
+      svgs: string[];
+      /** Every raster picture embedded at any depth, with the pixels they hold together. */
+      rasters: Uint8Array[];
+      pixels: number;
+    }
+  | { kind: "unreadable" }
+  | { kind: "tooLarge" };
+
+const unreadable: SvgDrawing = { kind: "unreadable" };
+const rasterTypes = ["image/png", "image/jpeg", "image/jpg", "image/pjpeg"];
+const cssUrl = /url\(\s*(?:"([^"]*)"|'([^']*)'|([^)]*))\)/gi;
+
+/** The data URLs the picture embeds: in `image` and `feImage` references, and in `url(…)` wherever it stands. */
+function embeddedDataUrls(markup: Markup): string[] {
+  const found: string[] = [];
+  for (const [element, href] of markup.hrefs) {
+    const name = markup.names[element];
+    if ((name === "image" || name === "feImage") && /^data:/i.test(href)) found.push(href);
+  }
+  for (const value of markup.values) {
+    if (!/url\(/i.test(value)) continue;
+    for (const match of value.matchAll(cssUrl)) {
+      const url = (match[1] ?? match[2] ?? match[3]).trim();
+      if (/^data:/i.test(url)) found.push(url);
+    }
+  }
+  return found;
+}
+
+function decodedText(bytes: Uint8Array): string | undefined {
+  try {
+    return new TextDecoder("utf-8", { fatal: true }).decode(bytes);
+  } catch {
+    return undefined;
+  }
+}
+
+/** Judges an SVG's text; `maxPixels` bounds the pixels of all rasters it embeds, at any depth. */
+export function judgeSvgText(text: string, maxPixels: number, depth = 0): SvgDrawing {
+  const expansion = expandEntities(text);
+  if (expansion.kind === "refused") return unreadable;
+  const markup = readMarkup(expansion.text);
+  if (!markup) return unreadable;
+  const drawn = drawnElements(markup);
+  if (drawn === undefined || drawn > maxDrawnElements) return unreadable;
+  const judged: SvgDrawing = { kind: "drawable", svgs: [text], rasters: [], pixels: 0 };
+  for (const dataUrl of embeddedDataUrls(markup)) {
+    const content = dataUrlContent(dataUrl);
+    if (!content) return unreadable;
+    const type = content.type.toLowerCase();
+    if (type === "image/svg+xml") {
+      const inner = depth < maxDepth ? decodedText(content.bytes) : undefined;
+      if (inner === undefined) return unreadable;
+      const within = judgeSvgText(inner, maxPixels - judged.pixels, depth + 1);
+      if (within.kind !== "drawable") return within;
+      judged.svgs.push(...within.svgs);
+      judged.rasters.push(...within.rasters);
+      judged.pixels += within.pixels;
+      continue;
+    }
+    if (!rasterTypes.includes(type)) return unreadable;
+    const size = isPng(content.bytes) ? pngSize(content.bytes) : isJpeg(content.bytes) ? wholeJpegSize(content.bytes) : undefined;
+    if (!size) return unreadable;
+    judged.rasters.push(content.bytes);
+    judged.pixels += size.width * size.height;
+    if (judged.pixels > maxPixels) return { kind: "tooLarge" };
+  }
+  return judged;
+}
+
+/** Judges an SVG's bytes, which must be UTF-8. */
+export function judgeSvg(bytes: Uint8Array, maxPixels: number): SvgDrawing {
+  const text = decodedText(bytes);
+  return text === undefined ? unreadable : judgeSvgText(text, maxPixels);
+}
