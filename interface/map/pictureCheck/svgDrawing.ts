@@ -10,11 +10,12 @@ import { expandEntities } from "./xmlEntities";
 // the engine decodes at their full size however small it draws them.
 
 /**
- * The most elements an SVG may draw. Both engines draw a map of 100,000 elements, `use` of a
- * symbol included, within about a second; a legend of a thousand repeated symbols of a few
- * shapes each stays far below it.
+ * The most elements an SVG may draw, as counted here. On a busy machine both engines draw
+ * 20,000 within half a second to three quarters, 40,000 in about 1.4 s, so this bound keeps
+ * a picture's drawing within about a second. A legend of 1,000 repeated symbols passes while
+ * each symbol holds up to some 25 shapes.
  */
-export const maxDrawnElements = 100_000;
+export const maxDrawnElements = 30_000;
 
 /** SVGs inside SVGs: three levels below the picture itself. */
 const maxDepth = 3;
