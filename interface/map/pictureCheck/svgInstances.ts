@@ -17,11 +17,12 @@ function targetOf(markup: Markup, element: number): number | "none" | "inside" {
 }
 
 /**
- * How many elements the picture draws, every element once and every referring element its
- * target's count again; undefined when references form a circle or a `use` draws a document
- * of its own, which the count cannot see into.
+ * How many copies of elements the picture's references draw, beyond the elements the file
+ * holds itself: every referring element draws its target with all the target holds and
+ * draws in turn. Undefined when references form a circle or a `use` draws a document of its
+ * own, which the count cannot see into.
  */
-export function drawnElements(markup: Markup): number | undefined {
+export function copiesDrawn(markup: Markup): number | undefined {
   const count = markup.names.length;
   const firstChild = new Int32Array(count).fill(-1);
   const nextSibling = new Int32Array(count).fill(-1);
@@ -31,23 +32,16 @@ export function drawnElements(markup: Markup): number | undefined {
     nextSibling[element] = firstChild[parent];
     firstChild[parent] = element;
   }
-  const targets: (number | "none")[] = [];
-  for (let element = 0; element < count; element++) {
+  const targets = new Int32Array(count).fill(-1);
+  for (const element of markup.hrefs.keys()) {
     const target = targetOf(markup, element);
     if (target === "inside") return undefined;
-    targets.push(target);
+    if (target !== "none") targets[element] = target;
   }
+  // What each element draws, itself included; 0: not reached, 1: being counted, 2: counted.
   const drawn = new Float64Array(count);
-  // 0: not reached, 1: its parts are being counted, 2: counted.
   const state = new Uint8Array(count);
-  const dependsOn = (element: number) => {
-    const parts: number[] = [];
-    for (let child = firstChild[element]; child !== -1; child = nextSibling[child]) parts.push(child);
-    const target = targets[element];
-    if (target !== "none") parts.push(target);
-    return parts;
-  };
-  let total = 0;
+  let copies = 0;
   for (let root = 0; root < count; root++) {
     if (markup.parents[root] !== -1) continue;
     const stack = [root];
@@ -57,20 +51,26 @@ export function drawnElements(markup: Markup): number | undefined {
         stack.pop();
         continue;
       }
-      const parts = dependsOn(element);
+      const target = targets[element];
       if (state[element] === 1) {
-        drawn[element] = parts.reduce((sum, part) => sum + drawn[part], 1);
+        let sum = 1;
+        for (let child = firstChild[element]; child !== -1; child = nextSibling[child]) sum += drawn[child];
+        if (target !== -1) {
+          sum += drawn[target];
+          copies += drawn[target];
+        }
+        drawn[element] = sum;
         state[element] = 2;
         stack.pop();
         continue;
       }
       state[element] = 1;
-      for (const part of parts) {
-        if (state[part] === 1) return undefined;
-        if (state[part] === 0) stack.push(part);
+      for (let child = firstChild[element]; child !== -1; child = nextSibling[child]) if (state[child] === 0) stack.push(child);
+      if (target !== -1) {
+        if (state[target] === 1) return undefined;
+        if (state[target] === 0) stack.push(target);
       }
     }
-    total += drawn[root];
   }
-  return total;
+  return copies;
 }
