@@ -1,7 +1,7 @@
 import { beforeAll, describe, expect, test } from "vitest";
 import { plainPng } from "../../../tests/e2e/pictures.mjs";
 import { layeredUses, nestedEntities, repeatedSymbol, svgTable } from "../../../tests/e2e/svg-pictures.mjs";
-import { judgeSvgText, maxCopiesDrawn } from "./svgDrawing";
+import { judgeSvgText, maxDrawnByReference } from "./svgDrawing";
 
 const bound = 40_000_000;
 const verdictOf = (text: string) => judgeSvgText(text, bound).kind;
@@ -64,9 +64,11 @@ describe("elements drawn by reference", () => {
   const uses = (count: number, target = "#s") => Array.from({ length: count }, () => `<use href="${target}"/>`).join("");
   const shapes = (count: number) => Array.from({ length: count }, (_, i) => `<rect x="${i % 1000}" width="1" height="1"/>`).join("");
   test.each([
-    ["a shape drawn by reference up to the bound", svg(`<defs><rect id="s"/></defs>${uses(maxCopiesDrawn)}`), "drawable"],
-    ["one use more", svg(`<defs><rect id="s"/></defs>${uses(maxCopiesDrawn + 1)}`), "unreadable"],
-    ["a group of three shapes used a quarter of the bound times, and once more", svg(`<defs><g id="s">${shapes(3)}</g></defs>${uses(maxCopiesDrawn / 4 + 1)}`), "unreadable"],
+    // Each use counts itself and what it draws.
+    ["a shape used up to the bound", svg(`<defs><rect id="s"/></defs>${uses(maxDrawnByReference / 2)}`), "drawable"],
+    ["one use more", svg(`<defs><rect id="s"/></defs>${uses(maxDrawnByReference / 2 + 1)}`), "unreadable"],
+    ["a group of three shapes used up to the bound", svg(`<defs><g id="s">${shapes(3)}</g></defs>${uses(maxDrawnByReference / 5)}`), "drawable"],
+    ["and once more", svg(`<defs><g id="s">${shapes(3)}</g></defs>${uses(maxDrawnByReference / 5 + 1)}`), "unreadable"],
     ["60,000 shapes of the file's own", svg(shapes(60_000)), "drawable"],
     ["a legend of 1,000 symbols of three shapes", repeatedSymbol(1000), "drawable"],
     ["three layers of ten", layeredUses(3), "drawable"],

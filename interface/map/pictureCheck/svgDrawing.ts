@@ -1,7 +1,7 @@
 import { dataUrlContent } from "./dataUrl";
 import { isJpeg, wholeJpegSize } from "./jpeg";
 import { isPng, pngSize } from "./png";
-import { copiesDrawn } from "./svgInstances";
+import { drawnByReference } from "./svgInstances";
 import { readMarkup, type Markup } from "./svgMarkup";
 import { expandEntities } from "./xmlEntities";
 
@@ -10,13 +10,14 @@ import { expandEntities } from "./xmlEntities";
 // the engine decodes at their full size however small it draws them.
 
 /**
- * The most copies an SVG's references may draw. On a busy machine both engines draw 20,000
- * copies of a shape within half a second to three quarters, 40,000 in about 1.4 s, so this
- * bound keeps what references add within about a second. A legend of 1,000 repeated symbols
- * passes while each symbol holds up to some 30 shapes. The elements a file holds itself are
- * not counted: their cost grows with the file's size, which is bounded where it is chosen.
+ * The most elements an SVG's references may draw, each referring element counted with all
+ * its target draws. Measured on a busy machine with `use` of a small shape: 20,000 drawn so
+ * take Chromium 0.4–0.6 s and the Linux window 0.7–0.8 s, 40,000 take 1.3–1.8 s in both, so
+ * this bound keeps what references add within about a second. A legend of 1,000 repeated
+ * symbols passes while each symbol holds up to 28 shapes. The elements a file holds itself
+ * are not counted: their cost grows with the file's size, which is bounded where it is chosen.
  */
-export const maxCopiesDrawn = 30_000;
+export const maxDrawnByReference = 30_000;
 
 /** SVGs inside SVGs: three levels below the picture itself. */
 const maxDepth = 3;
@@ -69,8 +70,8 @@ export function judgeSvgText(text: string, maxPixels: number, depth = 0): SvgDra
   if (expansion.kind === "refused") return unreadable;
   const markup = readMarkup(expansion.text);
   if (!markup) return unreadable;
-  const copies = copiesDrawn(markup);
-  if (copies === undefined || copies > maxCopiesDrawn) return unreadable;
+  const byReference = drawnByReference(markup);
+  if (byReference === undefined || byReference > maxDrawnByReference) return unreadable;
   const judged: SvgDrawing = { kind: "drawable", svgs: [text], rasters: [], pixels: 0 };
   for (const dataUrl of embeddedDataUrls(markup)) {
     const content = dataUrlContent(dataUrl);

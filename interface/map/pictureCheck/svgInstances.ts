@@ -17,12 +17,12 @@ function targetOf(markup: Markup, element: number): number | "none" | "inside" {
 }
 
 /**
- * How many copies of elements the picture's references draw, beyond the elements the file
- * holds itself: every referring element draws its target with all the target holds and
- * draws in turn. Undefined when references form a circle or a `use` draws a document of its
- * own, which the count cannot see into.
+ * How many elements the picture's references draw: every referring element itself and its
+ * target with all the target holds and draws in turn. The elements a file holds beyond them
+ * are not counted. Undefined when references form a circle or a `use` draws a document of
+ * its own, which the count cannot see into.
  */
-export function copiesDrawn(markup: Markup): number | undefined {
+export function drawnByReference(markup: Markup): number | undefined {
   const count = markup.names.length;
   const firstChild = new Int32Array(count).fill(-1);
   const nextSibling = new Int32Array(count).fill(-1);
@@ -41,7 +41,7 @@ export function copiesDrawn(markup: Markup): number | undefined {
   // What each element draws, itself included; 0: not reached, 1: being counted, 2: counted.
   const drawn = new Float64Array(count);
   const state = new Uint8Array(count);
-  let copies = 0;
+  let byReference = 0;
   for (let root = 0; root < count; root++) {
     if (markup.parents[root] !== -1) continue;
     const stack = [root];
@@ -57,7 +57,7 @@ export function copiesDrawn(markup: Markup): number | undefined {
         for (let child = firstChild[element]; child !== -1; child = nextSibling[child]) sum += drawn[child];
         if (target !== -1) {
           sum += drawn[target];
-          copies += drawn[target];
+          byReference += 1 + drawn[target];
         }
         drawn[element] = sum;
         state[element] = 2;
@@ -72,5 +72,5 @@ export function copiesDrawn(markup: Markup): number | undefined {
       }
     }
   }
-  return copies;
+  return byReference;
 }
