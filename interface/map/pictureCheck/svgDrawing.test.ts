@@ -8,6 +8,7 @@ const verdictOf = (text: string) => judgeSvgText(text, bound).kind;
 const svg = (body: string, head = "") => `${head}<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink">${body}</svg>`;
 const doctype = (declarations: string) => `<?xml version="1.0"?><!DOCTYPE svg [${declarations}]>`;
 const pngUrl = (png: Buffer) => `data:image/png;base64,${png.toString("base64")}`;
+const uses = (count: number, target = "#s") => Array.from({ length: count }, () => `<use href="${target}"/>`).join("");
 const svgUrl = (text: string) => `data:image/svg+xml;base64,${Buffer.from(text).toString("base64")}`;
 
 let table: Awaited<ReturnType<typeof svgTable>>;
@@ -61,7 +62,6 @@ describe("entities", () => {
 });
 
 describe("elements drawn by reference", () => {
-  const uses = (count: number, target = "#s") => Array.from({ length: count }, () => `<use href="${target}"/>`).join("");
   const shapes = (count: number) => Array.from({ length: count }, (_, i) => `<rect x="${i % 1000}" width="1" height="1"/>`).join("");
   test.each([
     // Each use counts itself and what it draws.
@@ -87,6 +87,8 @@ describe("elements drawn by reference", () => {
 });
 
 describe("embedded pictures", () => {
+  // Each use counts itself and the shape it draws.
+  const thirdOfBound = svg(`<defs><rect id="s"/></defs>${uses(maxDrawnByReference / 6)}`);
   const image = (url: string, name = "image") => `<${name} href="${url}"/>`;
   /** The SVG text embedded `levels` times, each in an SVG of its own. */
   const embeddedIn = (levels: number, text: string): string => (levels === 0 ? text : embeddedIn(levels - 1, svg(image(svgUrl(text)))));
@@ -99,6 +101,8 @@ describe("embedded pictures", () => {
     ["the same, and one beside it at the top", () => svg(image(halfBound) + image(svgUrl(embeddedIn(2, svg(image(halfBound)))))), "tooLarge"],
     ["an SVG four levels down", () => embeddedIn(4, svg("<rect/>")), "unreadable"],
     ["an embedded SVG of layered uses", () => svg(image(svgUrl(layeredUses(6)))), "unreadable"],
+    ["SVGs each drawing a third of the bound by reference, two embedded", () => svg(image(svgUrl(thirdOfBound)) + image(svgUrl(thirdOfBound))), "drawable"],
+    ["and three embedded beside the picture's own third", () => svg(`<defs><rect id="s"/></defs>${uses(maxDrawnByReference / 6)}` + image(svgUrl(thirdOfBound)) + image(svgUrl(thirdOfBound)) + image(svgUrl(thirdOfBound))), "unreadable"],
     ["an embedded picture that is no picture", () => svg(image("data:image/png;base64,aGFsbG8=")), "unreadable"],
     ["an embedded page", () => svg(image("data:text/html,<b>x</b>")), "unreadable"],
     ["an address, which an SVG picture never fetches", () => svg(image("https://example.org/karte.png")), "drawable"],

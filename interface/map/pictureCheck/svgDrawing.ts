@@ -31,6 +31,8 @@ export type SvgDrawing =
       /** Every raster picture embedded at any depth, with the pixels they hold together. */
       rasters: Uint8Array[];
       pixels: number;
+      /** What the references of this SVG and of every SVG it embeds draw together. */
+      byReference: number;
     }
   | { kind: "unreadable" }
   | { kind: "tooLarge" };
@@ -64,15 +66,19 @@ function decodedText(bytes: Uint8Array): string | undefined {
   }
 }
 
-/** Judges an SVG's text; `maxPixels` bounds the pixels of all rasters it embeds, at any depth. */
-export function judgeSvgText(text: string, maxPixels: number, depth = 0): SvgDrawing {
+/**
+ * Judges an SVG's text; `maxPixels` bounds the pixels of all rasters it embeds, at any depth,
+ * and `maxDrawnByReference` what the references of all its SVGs draw, since the engine draws
+ * each embedded SVG as a picture of its own.
+ */
+export function judgeSvgText(text: string, maxPixels: number, depth = 0, drawnBefore = 0): SvgDrawing {
   const expansion = expandEntities(text);
   if (expansion.kind === "refused") return unreadable;
   const markup = readMarkup(expansion.text);
   if (!markup) return unreadable;
   const byReference = drawnByReference(markup);
-  if (byReference === undefined || byReference > maxDrawnByReference) return unreadable;
-  const judged: SvgDrawing = { kind: "drawable", svgs: [text], rasters: [], pixels: 0 };
+  if (byReference === undefined || drawnBefore + byReference > maxDrawnByReference) return unreadable;
+  const judged: SvgDrawing = { kind: "drawable", svgs: [text], rasters: [], pixels: 0, byReference };
   for (const dataUrl of embeddedDataUrls(markup)) {
     const content = dataUrlContent(dataUrl);
     if (!content) return unreadable;
@@ -80,11 +86,12 @@ export function judgeSvgText(text: string, maxPixels: number, depth = 0): SvgDra
     if (type === "image/svg+xml") {
       const inner = depth < maxDepth ? decodedText(content.bytes) : undefined;
       if (inner === undefined) return unreadable;
-      const within = judgeSvgText(inner, maxPixels - judged.pixels, depth + 1);
+      const within = judgeSvgText(inner, maxPixels - judged.pixels, depth + 1, drawnBefore + judged.byReference);
       if (within.kind !== "drawable") return within;
       judged.svgs.push(...within.svgs);
       judged.rasters.push(...within.rasters);
       judged.pixels += within.pixels;
+      judged.byReference += within.byReference;
       continue;
     }
     if (!rasterTypes.includes(type)) return unreadable;
