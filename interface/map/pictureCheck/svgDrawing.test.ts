@@ -105,6 +105,8 @@ describe("embedded pictures", () => {
     ["and three embedded beside the picture's own third", () => svg(`<defs><rect id="s"/></defs>${uses(maxDrawnByReference / 6)}` + image(svgUrl(thirdOfBound)) + image(svgUrl(thirdOfBound)) + image(svgUrl(thirdOfBound))), "unreadable"],
     ["an embedded picture that is no picture", () => svg(image("data:image/png;base64,aGFsbG8=")), "unreadable"],
     ["an embedded page", () => svg(image("data:text/html,<b>x</b>")), "unreadable"],
+    ["a font embedded in a style sheet", () => svg(`<style>@font-face { font-family: A; src: url(data:font/woff2;base64,d09GMgABAAAA) format("woff2"); }</style>`), "drawable"],
+    ["a style sheet embedded in one, which may hold pictures of its own", () => svg(`<style>@import url(data:text/css;base64,cmVjdHtmaWxsOnJlZH0=);</style>`), "unreadable"],
     ["an address, which an SVG picture never fetches", () => svg(image("https://example.org/karte.png")), "drawable"],
   ])("%s", (_case, text, verdict) => {
     expect(verdictOf(text())).toBe(verdict);

@@ -39,6 +39,7 @@ export type SvgDrawing =
 
 const unreadable: SvgDrawing = { kind: "unreadable" };
 const rasterTypes = ["image/png", "image/jpeg", "image/jpg", "image/pjpeg"];
+const fontType = /^data:\s*(?:font\/|application\/(?:x-)?font|application\/vnd\.ms-fontobject)[^,]*,/i;
 const cssUrl = /url\(\s*(?:"([^"]*)"|'([^']*)'|([^)]*))\)/gi;
 
 /** The data URLs the picture embeds: in `image` and `feImage` references, and in `url(…)` wherever it stands. */
@@ -80,6 +81,8 @@ export function judgeSvgText(text: string, maxPixels: number, depth = 0, drawnBe
   if (byReference === undefined || drawnBefore + byReference > maxDrawnByReference) return unreadable;
   const judged: SvgDrawing = { kind: "drawable", svgs: [text], rasters: [], pixels: 0, byReference };
   for (const dataUrl of embeddedDataUrls(markup)) {
+    // Fonts, as drawing programs embed them in a style sheet, draw no picture of their own.
+    if (fontType.test(dataUrl)) continue;
     const content = dataUrlContent(dataUrl);
     if (!content) return unreadable;
     const type = content.type.toLowerCase();
