@@ -1,19 +1,24 @@
 // Importing a large backup: 2,000 journal entries whose snapshots hold 500 units each, written
-// as the program exports it (about 137 MB). Measures, in the built interface in Chromium, from
+// as the program exports it (about 139 MB). Measures, in the built interface in Chromium, from
 // choosing the file until the incident card names the imported incident: the time, the longest
 // main-thread task, and the longest gap between two drawn frames while it loads.
-// Needs the built interface in dist/ (`npx vite build`).
+// Needs the built interface in dist/ (`npx vite build`). Other builds' dist folders given on
+// the command line are measured in the same run, the builds taking turns at every run:
+// `node bench/import.mjs /tmp/before/dist`. RUNS sets the runs of each build (5).
 import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { loadavg, tmpdir } from "node:os";
 import { join } from "node:path";
+import { fileURLToPath } from "node:url";
 import { enterWorkspace, openPage, startSession, waitForRecord } from "../tests/e2e/helpers.mjs";
 import { saveProbe } from "../tests/e2e/save-probe.mjs";
 
 const entryCount = Number(process.env.ENTRIES ?? 2000);
 const unitCount = 500;
 const runs = Number(process.env.RUNS ?? 5);
-const statuses = { "fahrzeug-1": 1, "fahrzeug-2": 2, "fahrzeug-3": 6 };
-const units = () => Array.from({ length: unitCount }, (_, i) => ({ id: `einheit-${i}`, x: 20 + (i % 40) * 30, y: 20 + Math.floor(i / 40) * 40 }));
+// Ids as the program makes them, and positions where a unit was let go, off the whole pixel.
+const unitId = (i) => `einheit-${1767258000000 + i}-${i.toString(36).padStart(5, "0")}`;
+const statuses = Object.fromEntries(Array.from({ length: 160 }, (_, i) => [unitId(i), (i % 6) + 1]));
+const units = () => Array.from({ length: unitCount }, (_, i) => ({ id: unitId(i), x: 20.25 + (i % 40) * 30, y: 20.75 + Math.floor(i / 40) * 40 }));
 const journal = () =>
   Array.from({ length: entryCount }, (_, i) => ({
     id: `lage-auto-${1767258000000 + i}-abc${i}`,
@@ -25,9 +30,11 @@ const journal = () =>
 const ms = (value) => `${value.toFixed(0)} ms`;
 const list = (values) => values.map(ms).join(", ");
 
-const dir = mkdtempSync(join(tmpdir(), "import-bench-"));
-const session = await startSession();
-try {
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+/** A page of the build at `root` with the probes in place, on the workspace, and the record it starts with. */
+async function openBuild(root) {
+  const session = await startSession(root);
   const { page } = await openPage(session);
   await page.addInitScript(saveProbe);
   await page.addInitScript(() => {
@@ -49,45 +56,67 @@ try {
   await page.reload();
   const record = await waitForRecord(page);
   await enterWorkspace(page);
+  return { session, page, record, times: [], longest: [], gaps: [], untilSaved: [] };
+}
 
-  const text = JSON.stringify({ ...record, incidentName: "Großübung Nr. 0", markers: units(), lageEntries: journal() }, null, 2);
+/** Imports the file in the build's page and notes the time, the longest task and the longest frame gap. */
+async function importIn(build, path, run) {
+  const { page } = build;
+  await page.evaluate(() => (window.__tasks.length = 0));
+  await page.getByLabel("Sicherungsdatei wählen").setInputFiles(path);
+  await page.waitForFunction((n) => window.__shown === String(n), run % 10, { timeout: 120_000 });
+  // The frame after the import is drawn as well.
+  await page.waitForTimeout(100);
+  const [time, task, gap] = await page.evaluate(() => {
+    const from = window.__chosenAt;
+    const to = window.__shownAt;
+    const task = Math.max(0, ...window.__tasks.filter(([at, d]) => at + d >= from && at <= to).map(([, d]) => d));
+    const frames = window.__frames.filter((at) => at >= from);
+    let gap = 0;
+    for (let i = 1; i < frames.length && frames[i - 1] <= to; i++) gap = Math.max(gap, frames[i] - frames[i - 1]);
+    return [to - from, task, gap];
+  });
+  build.times.push(time);
+  build.longest.push(task);
+  build.gaps.push(gap);
+  // The autosave of the imported state ends before the next run; its tasks are counted apart.
+  await page.waitForFunction(() => /Automatisch gespeichert|fehlgeschlagen/.test(document.querySelector(".save-indicator")?.textContent ?? ""), null, { timeout: 120_000 });
+  build.untilSaved.push(await page.evaluate(() => Math.max(0, ...window.__tasks.filter(([at, d]) => at + d >= window.__chosenAt).map(([, d]) => d))));
+}
+
+const roots = [["this build", fileURLToPath(new URL("../dist", import.meta.url))], ...process.argv.slice(2).map((root) => [root, root])];
+const dir = mkdtempSync(join(tmpdir(), "import-bench-"));
+const builds = [];
+try {
+  for (const [name, root] of roots) builds.push({ name, ...(await openBuild(root)) });
+  // One file for every build, made from the first build's start record.
+  const text = JSON.stringify({ ...builds[0].record, incidentName: "Großübung Nr. 0", markers: units(), lageEntries: journal() }, null, 2);
   const bytes = Buffer.from(text);
   const digit = bytes.indexOf("Großübung Nr. 0") + Buffer.byteLength("Großübung Nr. ");
   console.log(`backup file of ${entryCount} entries × ${unitCount} units: ${(bytes.length / 1e6).toFixed(1)} MB`);
-
-  const times = [];
-  const longest = [];
-  const gaps = [];
+  console.log(`load average before (1, 5, 15 min): ${loadavg().map((value) => value.toFixed(2)).join(", ")}`);
   for (let run = 1; run <= runs; run++) {
-    bytes[digit] = 0x30 + run;
+    bytes[digit] = 0x30 + (run % 10);
     const path = join(dir, `gross-${run}.brevlo.json`);
     writeFileSync(path, bytes);
-    await page.evaluate(() => (window.__tasks.length = 0));
-    await page.getByLabel("Sicherungsdatei wählen").setInputFiles(path);
-    await page.waitForFunction((n) => window.__shown === String(n), run, { timeout: 120_000 });
-    // The frame after the import is drawn as well.
-    await page.waitForTimeout(100);
-    const [time, task, gap] = await page.evaluate(() => {
-      const from = window.__chosenAt;
-      const to = window.__shownAt;
-      const task = Math.max(0, ...window.__tasks.filter(([at, d]) => at + d >= from && at <= to).map(([, d]) => d));
-      const frames = window.__frames.filter((at) => at >= from);
-      let gap = 0;
-      for (let i = 1; i < frames.length && frames[i - 1] <= to; i++) gap = Math.max(gap, frames[i] - frames[i - 1]);
-      return [to - from, task, gap];
-    });
-    times.push(time);
-    longest.push(task);
-    gaps.push(gap);
+    // The builds take turns, so that the machine's load falls on each alike.
+    const order = run % 2 === 1 ? builds : [...builds].reverse();
+    for (const build of order) await importIn(build, path, run);
     rmSync(path);
-    // The autosave of the imported state ends before the next run.
-    await page.waitForFunction(() => /Automatisch gespeichert|fehlgeschlagen/.test(document.querySelector(".save-indicator")?.textContent ?? ""), null, { timeout: 120_000 });
   }
-  console.log(`from choosing the file to the imported incident in the incident card: ${list(times)}`);
-  console.log(`  longest main-thread task in it: ${list(longest)}`);
-  console.log(`  longest gap between two drawn frames in it: ${list(gaps)}`);
-  console.log(`load average (1, 5, 15 min): ${loadavg().map((value) => value.toFixed(2)).join(", ")}`);
+  for (const build of builds) {
+    console.log(`${build.name}:`);
+    console.log(`  from choosing the file to the imported incident in the incident card: ${list(build.times)} (median ${ms(median(build.times))})`);
+    console.log(`  longest main-thread task in it: ${list(build.longest)} (median ${ms(median(build.longest))})`);
+    console.log(`  longest gap between two drawn frames in it: ${list(build.gaps)} (median ${ms(median(build.gaps))})`);
+    console.log(`  longest main-thread task until the imported state is stored: ${list(build.untilSaved)} (median ${ms(median(build.untilSaved))})`);
+  }
+  for (const other of builds.slice(1)) {
+    const ratio = (key) => (median(builds[0][key]) / median(other[key])).toFixed(2);
+    console.log(`against ${other.name}, medians: longest task of the import ${ratio("longest")} ×, until stored ${ratio("untilSaved")} ×`);
+  }
+  console.log(`load average after (1, 5, 15 min): ${loadavg().map((value) => value.toFixed(2)).join(", ")}`);
 } finally {
-  await session.close();
+  for (const build of builds) await build.session.close();
   rmSync(dir, { recursive: true, force: true });
 }

@@ -81,5 +81,6 @@ export async function importStructure(store: AppStore, file: Blob): Promise<void
     return;
   }
   const { patch, notes } = await leaveOutFaultyPictures(outcome.patch);
-  store.set(notes.length === 0 ? patch : { ...patch, structureMessage: [`${stationsText(patch.watchPool?.length ?? 0)} importiert`, ...notes].join(" · ") });
+  // The sentence stays whole; what was left out follows it.
+  store.set(notes.length === 0 ? patch : { ...patch, structureMessage: [patch.structureMessage, ...notes].join(" · ") });
 }

@@ -1,4 +1,5 @@
 import { dataUrlContent } from "./pictureCheck/dataUrl";
+import { isJpeg } from "./pictureCheck/jpeg";
 import { isPng } from "./pictureCheck/png";
 import { checkHeader } from "./pictureCheck/pictureCheck";
 import { isWholeAside } from "./pictureCheck/wholeCheck";
@@ -89,8 +90,9 @@ export async function judgeDataUrl(dataUrl: string, file?: Blob): Promise<Judged
   if (!content) return "undecodable";
   const header = checkHeader(content.bytes, content.type, maxPicturePixels);
   if (header.kind !== "whole") return header.kind === "tooLarge" ? "tooLarge" : "undecodable";
-  // The header's check has read all there is to read of any other picture.
-  const whole = isPng(content.bytes) ? pngIsWholeAside(dataUrl, file) : Promise.resolve(true);
+  // The header's check has read all there is to read of a JPEG; an SVG's embedded PNGs are
+  // checked whole beside the decode, as a PNG is.
+  const whole = isPng(content.bytes) ? pngIsWholeAside(dataUrl, file) : isJpeg(content.bytes) ? Promise.resolve(true) : isWholeAside(content.bytes);
   const [isWholePicture, decoded] = await Promise.all([whole, decodes(dataUrl)]);
   return isWholePicture && decoded ? "picture" : "undecodable";
 }

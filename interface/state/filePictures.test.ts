@@ -39,8 +39,10 @@ describe("pictures that files bring", () => {
     expect(notes).toEqual(["Kartenbild nicht lesbar", "2 taktische Zeichen nicht lesbar", "1 Symbolbild nicht lesbar"]);
   });
 
-  test("a map over the bound is named with the bound; an update of whole pictures is taken as it is", async () => {
+  test("pictures over the bound are named as too large, apart from those that do not read; an update of whole pictures is taken as it is", async () => {
     expect((await leaveOutFaultyPictures({ mapImage: huge })).notes).toEqual(["Kartenbild zu groß (höchstens 40 Millionen Bildpunkte)"]);
+    const mixed = { watchPool: pool(huge, broken), scenarioItems: [{ id: "a", symbolImage: huge }] } as unknown as Partial<AppState>;
+    expect((await leaveOutFaultyPictures(mixed)).notes).toEqual(["1 taktisches Zeichen zu groß", "1 taktisches Zeichen nicht lesbar", "1 Symbolbild zu groß"]);
     const whole = { mapImage: good, watchPool: pool(good, dataUrlOf(taken[2])) } as unknown as Partial<AppState>;
     expect((await leaveOutFaultyPictures(whole)).patch).toBe(whole);
   });
@@ -61,11 +63,11 @@ describe("pictures read at start", () => {
     const firstMap = dataUrlOf({ type: "image/png", bytes: colourPng(5, 5) });
     holdBackFirstMapImage(firstMap);
     expect(isPictureData(firstMap)).toBe(false);
-    const notes = await withholdFaultyPictures(firstMap, read({ watchPool: pool(huge, good), scenarioItems: [] }));
+    const notes = await withholdFaultyPictures(firstMap, read({ watchPool: pool(huge, broken), scenarioItems: [] }));
     expect(isPictureData(firstMap)).toBe(true);
     expect(isPictureData(huge)).toBe(false);
     expect(isPictureData(good)).toBe(true);
-    expect(notes).toEqual(["1 taktisches Zeichen nicht anzeigbar"]);
+    expect(notes).toEqual(["2 taktische Zeichen nicht anzeigbar"]);
 
     expect(await withholdFaultyPictures(firstMap, read({ mapImage: broken }))).toEqual(["Kartenbild nicht anzeigbar"]);
     expect(isPictureData(broken)).toBe(false);

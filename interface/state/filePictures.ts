@@ -43,11 +43,16 @@ function signPictures(pool: unknown[]): string[] {
 
 const symbolPictures = (items: unknown[]) => items.filter(isRecord).map((item) => item.symbolImage).filter(isPicture);
 
-/** What is wrong with the pictures of some values: the map's verdict, how many signs and symbols fail. */
+type Fault = Exclude<Judged, "picture">;
+
+/** How many pictures of one kind fail, by why. */
+type FaultCounts = Record<Fault, number>;
+
+/** What is wrong with the pictures of some values: the map's verdict, how many signs and symbols fail, and why. */
 export interface PictureFaults {
-  map?: Exclude<Judged, "picture">;
-  signs: number;
-  symbols: number;
+  map?: Fault;
+  signs: FaultCounts;
+  symbols: FaultCounts;
   /** Every failing picture. */
   failing: Set<string>;
   /** Every picture that may be shown. */
@@ -61,22 +66,38 @@ async function findFaults(values: PictureValues): Promise<PictureFaults> {
     if (!verdict) verdicts.set(dataUrl, (verdict = judgeDataUrl(dataUrl)));
     return verdict;
   };
-  const failingOf = async (pictures: string[]) => (await Promise.all(pictures.map(async (dataUrl) => ((await judge(dataUrl)) === "picture" ? [] : [dataUrl])))).flat();
+  const failing = new Set<string>();
+  const faultsOf = async (pictures: string[]) => {
+    const counts: FaultCounts = { undecodable: 0, tooLarge: 0 };
+    for (const [index, verdict] of (await Promise.all(pictures.map(judge))).entries()) {
+      if (verdict === "picture") continue;
+      counts[verdict]++;
+      failing.add(pictures[index]);
+    }
+    return counts;
+  };
   const map = isPicture(values.mapImage) ? await judge(values.mapImage) : "picture";
-  const signs = isList(values.watchPool) ? await failingOf(signPictures(values.watchPool)) : [];
-  const symbols = isList(values.scenarioItems) ? await failingOf(symbolPictures(values.scenarioItems)) : [];
-  const failing = new Set([...signs, ...symbols]);
+  const signs = await faultsOf(isList(values.watchPool) ? signPictures(values.watchPool) : []);
+  const symbols = await faultsOf(isList(values.scenarioItems) ? symbolPictures(values.scenarioItems) : []);
   if (map !== "picture") failing.add(values.mapImage as string);
   const passing = [...verdicts.keys()].filter((dataUrl) => !failing.has(dataUrl));
-  return { ...(map === "picture" ? {} : { map }), signs: signs.length, symbols: symbols.length, failing, passing };
+  return { ...(map === "picture" ? {} : { map }), signs, symbols, failing, passing };
 }
 
 const counted = (count: number, one: string, many: string, state: string) => (count === 0 ? [] : [`${count} ${count === 1 ? one : many} ${state}`]);
+const bound = `höchstens ${maxPicturePixels / 1_000_000} Millionen Bildpunkte`;
 
-/** The notes that say which pictures are not shown, in the words of a status line. */
+/**
+ * The notes that say which pictures are not shown, in the words of a status line. A file's
+ * pictures over the pixel bound are named as too large, apart from those that do not read;
+ * at start both are simply not shown.
+ */
 export function faultTexts(faults: PictureFaults, state: "nicht lesbar" | "nicht anzeigbar"): string[] {
-  const map = !faults.map ? [] : faults.map === "tooLarge" && state === "nicht lesbar" ? [`Kartenbild zu groß (höchstens ${maxPicturePixels / 1_000_000} Millionen Bildpunkte)`] : [`Kartenbild ${state}`];
-  return [...map, ...counted(faults.signs, "taktisches Zeichen", "taktische Zeichen", state), ...counted(faults.symbols, "Symbolbild", "Symbolbilder", state)];
+  const apart = state === "nicht lesbar";
+  const map = !faults.map ? [] : faults.map === "tooLarge" && apart ? [`Kartenbild zu groß (${bound})`] : [`Kartenbild ${state}`];
+  const kind = (counts: FaultCounts, one: string, many: string) =>
+    apart ? [...counted(counts.tooLarge, one, many, "zu groß"), ...counted(counts.undecodable, one, many, state)] : counted(counts.tooLarge + counts.undecodable, one, many, state);
+  return [...map, ...kind(faults.signs, "taktisches Zeichen", "taktische Zeichen"), ...kind(faults.symbols, "Symbolbild", "Symbolbilder")];
 }
 
 let lastCheck: Promise<unknown> = Promise.resolve();
@@ -100,8 +121,9 @@ export function leaveOutFaultyPictures<P extends PictureValues>(patch: P): Promi
       const { [key]: _left, ...rest } = record;
       return rest;
     };
-    if (faults.signs > 0 && without.watchPool) without.watchPool = mapSignHolders(without.watchPool, (record) => dropFailing(record, "tacticalSignImage")) as P["watchPool"];
-    if (faults.symbols > 0 && without.scenarioItems) without.scenarioItems = without.scenarioItems.map((item) => (isRecord(item) ? dropFailing(item, "symbolImage") : item)) as P["scenarioItems"];
+    const anyOf = (counts: FaultCounts) => counts.tooLarge + counts.undecodable > 0;
+    if (anyOf(faults.signs) && without.watchPool) without.watchPool = mapSignHolders(without.watchPool, (record) => dropFailing(record, "tacticalSignImage")) as P["watchPool"];
+    if (anyOf(faults.symbols) && without.scenarioItems) without.scenarioItems = without.scenarioItems.map((item) => (isRecord(item) ? dropFailing(item, "symbolImage") : item)) as P["scenarioItems"];
     return { patch: without, notes: faultTexts(faults, "nicht lesbar") };
   });
   lastCheck = checked.catch(() => undefined);

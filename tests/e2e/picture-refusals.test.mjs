@@ -6,14 +6,20 @@ import assert from "node:assert/strict";
 import { captureDownload, collectDialogs, enterWorkspace, openPage, readStoredRecord, startSession, statusLine, waitForRecord } from "./helpers.mjs";
 import { manager as structureManager, messageLine, openManager, vehicleEditor, waitForPool } from "./forces-helpers.mjs";
 import { dataUrlOf, pictureTable, plainPng, undecodablePictures } from "./pictures.mjs";
+import { svgTable } from "./svg-pictures.mjs";
 
-const { refused, taken } = pictureTable();
+const { refused, taken: rasters } = pictureTable();
 const tooLarge = "Das Bild ist zu groß (höchstens 40 Millionen Bildpunkte).";
 let session;
 let huge;
+let svgs;
+/** The whole pictures every way in takes: the rasters and an SVG, then SVGs that expand, repeat or embed within bounds. */
+let taken;
 before(async () => {
   session = await startSession();
   huge = { name: "riesig.png", type: "image/png", bytes: await plainPng(20000, 20000) };
+  svgs = await svgTable();
+  taken = [...rasters, ...svgs.taken];
 });
 after(async () => {
   await session?.close();
@@ -24,6 +30,7 @@ const allRefused = () => [
   ...refused.map((entry) => ({ ...entry, large: false })),
   ...undecodablePictures.map(([name, bytes]) => ({ name, type: "image/png", bytes, large: false })),
   { ...huge, large: true },
+  ...svgs.refused,
 ];
 
 async function choose(page, trigger, { name, type, bytes }) {
@@ -36,11 +43,30 @@ async function untilMessages(messages, count) {
   while (messages.length < count && Date.now() < end) await new Promise((resolve) => setTimeout(resolve, 25));
 }
 
-/** Opens the page and fails the test at any page error or crash. */
+/** Opens the page and fails the test at any page error or crash; a page timer keeps the longest gap between its turns. */
 async function openWatched() {
   const opened = await openPage(session);
   opened.page.on("crash", () => assert.fail("the page crashed"));
+  await watchTurns(opened.page);
   return opened;
+}
+
+function watchTurns(page) {
+  return page.evaluate(() => {
+    let last = performance.now();
+    window.__longestGap = 0;
+    setInterval(() => {
+      const now = performance.now();
+      window.__longestGap = Math.max(window.__longestGap, now - last);
+      last = now;
+    }, 50);
+  });
+}
+
+/** Fails when the page's thread was held for more than 2 s at a time. */
+async function assertAnswered(page) {
+  const gap = await page.evaluate(() => window.__longestGap);
+  assert.ok(gap < 2000, `the page answered nothing for ${Math.round(gap)} ms`);
 }
 
 describe("pictures chosen", () => {
@@ -78,6 +104,7 @@ describe("pictures chosen", () => {
       await page.locator(".modal-backdrop").click({ position: { x: 5, y: 5 } });
     }
     assert.equal(messages.length, pictures.length, "no message for whole pictures");
+    await assertAnswered(page);
     await context.close();
   });
 
@@ -115,6 +142,7 @@ describe("pictures chosen", () => {
       assert.equal(await messageLine(page).innerText(), `Eigenes taktisches Zeichen „${picture.name}“ eingefügt und im Export gespeichert.`);
       await waitForPool(page, (watchPool) => watchPool[0].vehicles[2].tacticalSignImage === dataUrlOf(picture));
     }
+    await assertAnswered(page);
     await context.close();
   });
 
@@ -144,6 +172,7 @@ describe("pictures chosen", () => {
       await library.locator(`.scenario-preview img[src="${dataUrlOf(picture)}"]`).waitFor();
     }
     assert.equal(messages.length, pictures.length);
+    await assertAnswered(page);
     await context.close();
   });
 });
@@ -170,7 +199,8 @@ describe("pictures inside files", () => {
       const dataUrl = dataUrlOf(picture);
       const file = withPicture(base, dataUrl);
       const mapNote = picture.large ? "Kartenbild zu groß (höchstens 40 Millionen Bildpunkte)" : "Kartenbild nicht lesbar";
-      const notes = `${mapNote} · 1 taktisches Zeichen nicht lesbar · 1 Symbolbild nicht lesbar`.replace(/[()]/g, "\\$&");
+      const state = picture.large ? "zu groß" : "nicht lesbar";
+      const notes = `${mapNote} · 1 taktisches Zeichen ${state} · 1 Symbolbild ${state}`.replace(/[()]/g, "\\$&");
 
       await page.getByLabel("Sicherungsdatei wählen").setInputFiles({ name: "lage.brevlo.json", mimeType: "application/json", buffer: Buffer.from(JSON.stringify(file)) });
       // The save that follows at once says the notes again.
@@ -191,6 +221,7 @@ describe("pictures inside files", () => {
     const whole = withPicture(base, dataUrlOf(taken[2]));
     await page.getByLabel("Sicherungsdatei wählen").setInputFiles({ name: "lage.brevlo.json", mimeType: "application/json", buffer: Buffer.from(JSON.stringify(whole)) });
     await page.locator(`.imported-map-image[src="${dataUrlOf(taken[2])}"]`).waitFor();
+    await assertAnswered(page);
     await context.close();
   });
 
@@ -199,13 +230,17 @@ describe("pictures inside files", () => {
     const messages = collectDialogs(page);
     const record = await waitForRecord(page);
     const broken = dataUrlOf(refused[1]);
-    const stations = record.watchPool.map((station) => ({ ...station, tacticalSignImage: broken }));
+    // The first station's sign is over the pixel bound, its first vehicle's does not read.
+    const stations = record.watchPool.map((station, index) =>
+      index > 0 ? station : { ...station, tacticalSignImage: dataUrlOf(svgs.refused[0]), vehicles: station.vehicles.map((vehicle, at) => (at === 0 ? { ...vehicle, tacticalSignImage: broken } : vehicle)) },
+    );
     await openManager(page);
     await structureManager(page)
       .locator('input[type=file][accept="application/json,.json"]')
       .setInputFiles({ name: "wachen-struktur.json", mimeType: "application/json", buffer: Buffer.from(JSON.stringify({ format: "tessavor-struktur", version: 2, wachen: stations })) });
     const count = stations.length;
-    await messageLine(page).getByText(`${count === 1 ? "1 Wache" : `${count} Wachen`} importiert · ${count} taktische${count === 1 ? "s" : ""} Zeichen nicht lesbar`).waitFor();
+    const message = `${count === 1 ? "1 Wache" : `${count} Wachen`} importiert. · 1 taktisches Zeichen zu groß · 1 taktisches Zeichen nicht lesbar`;
+    await messageLine(page).getByText(message, { exact: true }).waitFor();
     await structureManager(page).getByRole("button", { name: "Schließen" }).first().click();
 
     await page.getByRole("button", { name: "Schaddarstellung & Maßnahmen" }).click();
@@ -215,40 +250,48 @@ describe("pictures inside files", () => {
       .setInputFiles({ name: "bibliothek.json", mimeType: "application/json", buffer: Buffer.from(JSON.stringify({ format: "tessavor-schadensbibliothek", version: 1, elemente: items })) });
     await untilMessages(messages, 1);
     assert.deepEqual(messages, ["Schadensbibliothek importiert · 2 Symbolbilder nicht lesbar"]);
-    const stored = await waitForRecord(page, (r) => r.scenarioItems.every((item) => item.symbolImage === undefined) && r.watchPool.every((station) => !("tacticalSignImage" in station)));
+    const stored = await waitForRecord(
+      page,
+      (r) => r.scenarioItems.every((item) => item.symbolImage === undefined) && r.watchPool.every((station) => !("tacticalSignImage" in station) && station.vehicles.every((vehicle) => !("tacticalSignImage" in vehicle))),
+    );
     assert.equal(stored.scenarioItems.length, items.length);
+    await assertAnswered(page);
     await context.close();
   });
 });
 
 describe("pictures read at start", () => {
-  test("a work state stored with a 20000 × 20000 map opens the workspace after a restart, does not draw it, and its backup still holds it", async () => {
-    const { context, page } = await openWatched();
-    await waitForRecord(page);
-    const dataUrl = dataUrlOf(huge);
-    // Stored as an earlier version took such a picture: in the work state and in its own entry.
-    await page.evaluate(async (dataUrl) => {
-      localStorage.setItem("brevolan-map-image", dataUrl);
-      const db = await new Promise((resolve) => (indexedDB.open("brevolan-daten").onsuccess = (event) => resolve(event.target.result)));
-      const tx = db.transaction("arbeitsstaende", "readwrite");
-      const store = tx.objectStore("arbeitsstaende");
-      const get = store.get("aktueller-arbeitsstand");
-      get.onsuccess = () => store.put({ ...get.result, mapImage: new Blob([dataUrl]), incidentName: "Riesenkarte" }, "aktueller-arbeitsstand");
-      await new Promise((resolve) => (tx.oncomplete = resolve));
-      db.close();
-    }, dataUrl);
-    await page.reload();
-    await enterWorkspace(page);
-    await statusLine(page).getByText(/ · Kartenbild nicht anzeigbar$/).waitFor();
-    assert.equal(await page.locator("#incident").inputValue(), "Riesenkarte");
-    assert.equal(await page.locator(".imported-map-image").count(), 0);
-    await page.locator(".map-placeholder").waitFor();
+  for (const what of ["a 20000 × 20000 map", "an SVG map embedding three such rasters"]) {
+    test(`a work state stored with ${what} opens the workspace after a restart, does not draw it, and its backup still holds it`, async () => {
+      const { context, page } = await openWatched();
+      await waitForRecord(page);
+      const dataUrl = dataUrlOf(what.startsWith("an SVG") ? svgs.refused[0] : huge);
+      // Stored as an earlier version took such a picture: in the work state and in its own entry.
+      await page.evaluate(async (dataUrl) => {
+        localStorage.setItem("brevolan-map-image", dataUrl);
+        const db = await new Promise((resolve) => (indexedDB.open("brevolan-daten").onsuccess = (event) => resolve(event.target.result)));
+        const tx = db.transaction("arbeitsstaende", "readwrite");
+        const store = tx.objectStore("arbeitsstaende");
+        const get = store.get("aktueller-arbeitsstand");
+        get.onsuccess = () => store.put({ ...get.result, mapImage: new Blob([dataUrl]), incidentName: "Riesenkarte" }, "aktueller-arbeitsstand");
+        await new Promise((resolve) => (tx.oncomplete = resolve));
+        db.close();
+      }, dataUrl);
+      await page.reload();
+      await watchTurns(page);
+      await enterWorkspace(page);
+      await statusLine(page).getByText(/ · Kartenbild nicht anzeigbar$/).waitFor();
+      assert.equal(await page.locator("#incident").inputValue(), "Riesenkarte");
+      assert.equal(await page.locator(".imported-map-image").count(), 0);
+      await page.locator(".map-placeholder").waitFor();
 
-    const backup = await captureDownload(page, () => page.getByRole("button", { name: "Sicherung" }).click());
-    assert.equal(JSON.parse(backup.bytes.toString("utf8").replace(/^\uFEFF/, "")).mapImage, dataUrl);
-    await page.locator("#incident").fill("Riesenkarte bearbeitet");
-    const record = await waitForRecord(page, (r) => r.incidentName === "Riesenkarte bearbeitet");
-    assert.equal(record.mapImage, dataUrl, "the picture stays stored");
-    await context.close();
-  });
+      const backup = await captureDownload(page, () => page.getByRole("button", { name: "Sicherung" }).click());
+      assert.equal(JSON.parse(backup.bytes.toString("utf8").replace(/^\uFEFF/, "")).mapImage, dataUrl);
+      await page.locator("#incident").fill("Riesenkarte bearbeitet");
+      const record = await waitForRecord(page, (r) => r.incidentName === "Riesenkarte bearbeitet");
+      assert.equal(record.mapImage, dataUrl, "the picture stays stored");
+      await assertAnswered(page);
+      await context.close();
+    });
+  }
 });

@@ -9,7 +9,7 @@ export function pngOfSize(bytes: number): Buffer;
 export const undecodablePictures: [string, Buffer][];
 export function pngOf(width: number, height: number, raw: Buffer, options?: { depth?: number; colour?: number; interlace?: number }, piece?: number): Buffer;
 export function colourPng(width: number, height: number): Buffer;
-export function plainPng(width: number, height: number): Promise<Buffer>;
+export function plainPng(width: number, height: number, options?: { depth?: number }): Promise<Buffer>;
 export const smallJpeg: Buffer;
 export const goodSvg: Buffer;
 export function flippedPng(png: Buffer, options: { mendCrc: boolean }): Buffer;

@@ -52,14 +52,15 @@ export function colourPng(width, height) {
 /**
  * A grey PNG of any size whose pixels are all alike: the rows are deflated one after another,
  * so that a picture of 20000 × 20000 pixels (400 MB of image data) is made in seconds, and
- * stays under the 1.5 MB of a sign. Engines hold it decoded at four bytes a pixel all the same.
+ * stays under the 1.5 MB of a sign; at one bit a pixel it is some 50 KB. Engines hold it decoded
+ * at four bytes a pixel all the same.
  */
-export async function plainPng(width, height) {
-  const deflate = createDeflate({ level: 6 });
+export async function plainPng(width, height, { depth = 8 } = {}) {
+  const deflate = createDeflate({ level: 9 });
   const out = [];
   deflate.on("data", (data) => out.push(data));
   const done = new Promise((resolve) => deflate.on("end", resolve));
-  const row = Buffer.alloc(1 + width, 0x80);
+  const row = Buffer.alloc(1 + Math.ceil((width * depth) / 8), 0x80);
   row[0] = 0;
   for (let y = 0; y < height; y++) if (!deflate.write(row)) await new Promise((resolve) => deflate.once("drain", resolve));
   deflate.end();
@@ -67,7 +68,7 @@ export async function plainPng(width, height) {
   const data = Buffer.concat(out);
   const parts = [];
   for (let at = 0; at < data.length; at += 1 << 20) parts.push(chunk("IDAT", data.subarray(at, at + (1 << 20))));
-  return Buffer.concat([signature, header(width, height, { colour: 0 }), ...parts, chunk("IEND", Buffer.alloc(0))]);
+  return Buffer.concat([signature, header(width, height, { depth, colour: 0 }), ...parts, chunk("IEND", Buffer.alloc(0))]);
 }
 
 /** A JPEG of 16 × 12 pixels as Chromium's canvas encodes it. */

@@ -1,5 +1,5 @@
 import { describe, expect, test } from "vitest";
-import { colourPng, pictureTable, pngOf, smallJpeg, goodSvg } from "../../../tests/e2e/pictures.mjs";
+import { colourPng, flippedPng, pictureTable, pngOf, smallJpeg, goodSvg } from "../../../tests/e2e/pictures.mjs";
 import { filteredBytes } from "./png";
 import { checkHeader, isWhole } from "./pictureCheck";
 
@@ -66,10 +66,16 @@ describe("the header check, then the whole check", () => {
     ["a PNG given as an SVG", colourPng(4, 4), "image/svg+xml", "unreadable"],
     ["a JPEG given as a PNG, which the engines tell by its bytes", smallJpeg, "image/png", "whole"],
     ["a PNG of a type no chooser takes", colourPng(4, 4), "image/gif", "unreadable"],
+    ["an SVG embedding a whole PNG", svgEmbedding(colourPng(64, 48)), "image/svg+xml", "whole"],
+    ["an SVG embedding a PNG whose image data is damaged", svgEmbedding(flippedPng(colourPng(64, 48), { mendCrc: true })), "image/svg+xml", "unreadable"],
   ])("%s", async (_case, bytes, type, verdict) => {
     expect(await verdictOf(bytes, type)).toBe(verdict);
   });
 });
+
+function svgEmbedding(png: Buffer): Buffer {
+  return Buffer.from(`<svg xmlns="http://www.w3.org/2000/svg"><image width="64" height="48" href="data:image/png;base64,${png.toString("base64")}"/></svg>`);
+}
 
 /** The PNG with a text chunk put between its first and second image data chunk. */
 function splitImageData(png: Buffer): Buffer {

@@ -1,13 +1,10 @@
 const svgNamespace = "http://www.w3.org/2000/svg";
 
-/** Whether the bytes are well-formed UTF-8 XML whose root is an SVG element; a picture in any other form is not shown. */
-export function isWholeSvg(bytes: Uint8Array): boolean {
-  let text: string;
-  try {
-    text = new TextDecoder("utf-8", { fatal: true }).decode(bytes);
-  } catch {
-    return false;
-  }
+/**
+ * Whether an SVG's text, already judged by what it draws, is well-formed XML whose root is an
+ * SVG element; a picture in any other form is not shown.
+ */
+export function isWellFormedSvg(text: string): boolean {
   const document = new DOMParser().parseFromString(text, "image/svg+xml");
   const root = document.documentElement;
   return document.getElementsByTagName("parsererror").length === 0 && root?.localName === "svg" && root.namespaceURI === svgNamespace;
