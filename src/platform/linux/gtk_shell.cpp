@@ -14,6 +14,7 @@
 #include "notice_bar.hpp"
 #include "page_recovery.hpp"
 #include "scheme_handler.hpp"
+#include "shader_cache.hpp"
 #include "single_instance.hpp"
 #include "window_plugin.hpp"
 
@@ -57,6 +58,7 @@ std::variant<int, ShellError> GtkShell::run(AppContext context) {
     }
     // Before the toolkit starts threads or the web view its processes, so they all inherit it.
     block_termination_signals();
+    keep_shader_cache_off_disk();
     if (!gtk_init_check(nullptr, nullptr)) {
         const char* display = g_getenv("DISPLAY");
         return ShellError{std::string("cannot open display") + (display ? std::string(" ") + display : "")};
