@@ -207,7 +207,9 @@ for (const { name, start, fullForMs } of recipes) {
 
       const rounds = await judgeRounds(host, started.stored);
       const whileFull = rounds.filter((r) => r.k > filledAt && r.k <= freedAt);
-      t.diagnostic(`start: "${started.status}"; ${rounds.length} rounds, ${whileFull.length} with the disk full; page processes: ${[...pages.seen]}`);
+      const shaders = path.join(disk.home, "cache", "brevolan", "shaders", "mesa_shader_cache");
+      const cached = fs.existsSync(shaders) ? fs.readdirSync(shaders).length : 0;
+      t.diagnostic(`start: "${started.status}"; ${rounds.length} rounds, ${whileFull.length} with the disk full; page processes: ${[...pages.seen]}; shader cache entries: ${cached}`);
       assert.equal(host.count("page-ended"), 0, "the page process never ended");
       assert.equal(pages.seen.size, 1, "one page process throughout");
       assert.ok([first.imported, first.typed].includes(failedText), `the first change with the disk full says the save failed: ${JSON.stringify(first)}`);
