@@ -37,9 +37,9 @@ bool back_shader_cache_index(const fs::path& folder) {
 void settle_shader_cache(const fs::path& root) {
     if (g_getenv("MESA_SHADER_CACHE_DISABLE")) return;
     const char* chosen = g_getenv("MESA_SHADER_CACHE_DIR");
+    const fs::path folder = chosen ? fs::path(chosen) : root;
     if (!chosen) g_setenv("MESA_SHADER_CACHE_DIR", root.c_str(), TRUE);
-    const bool backed = back_shader_cache_index(fs::path(chosen ? chosen : root.c_str()) / kMesaFolder);
-    if (!backed) g_setenv("MESA_SHADER_CACHE_DISABLE", "true", TRUE);
+    if (!back_shader_cache_index(folder / kMesaFolder)) g_setenv("MESA_SHADER_CACHE_DISABLE", "true", TRUE);
 }
 
 }  // namespace brevolan::linux_platform
