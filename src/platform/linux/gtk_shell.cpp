@@ -14,6 +14,7 @@
 #include "notice_bar.hpp"
 #include "page_recovery.hpp"
 #include "scheme_handler.hpp"
+#include "shader_cache.hpp"
 #include "single_instance.hpp"
 #include "window_plugin.hpp"
 
@@ -24,9 +25,11 @@ namespace {
 // Storage (the local database and the key-value entries) persists per user.
 std::filesystem::path data_folder() { return std::filesystem::path(g_get_user_data_dir()) / "brevolan"; }
 
+std::filesystem::path cache_folder() { return std::filesystem::path(g_get_user_cache_dir()) / "brevolan"; }
+
 GObjectPtr<WebKitWebContext> make_web_context() {
     const std::string data = data_folder().string();
-    const std::string cache = (std::filesystem::path(g_get_user_cache_dir()) / "brevolan").string();
+    const std::string cache = cache_folder().string();
     GObjectPtr<WebKitWebsiteDataManager> manager(webkit_website_data_manager_new(
         "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr));
     return GObjectPtr<WebKitWebContext>(webkit_web_context_new_with_website_data_manager(manager.get()));
@@ -57,6 +60,7 @@ std::variant<int, ShellError> GtkShell::run(AppContext context) {
     }
     // Before the toolkit starts threads or the web view its processes, so they all inherit it.
     block_termination_signals();
+    settle_shader_cache(cache_folder() / "shaders");
     if (!gtk_init_check(nullptr, nullptr)) {
         const char* display = g_getenv("DISPLAY");
         return ShellError{std::string("cannot open display") + (display ? std::string(" ") + display : "")};

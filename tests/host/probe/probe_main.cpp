@@ -169,11 +169,21 @@ gboolean report_message_dialogs(gpointer) {
     return G_SOURCE_CONTINUE;
 }
 
+// Each end of the page process, with the engine's reason, so that a test can tell one page
+// process throughout from one that was replaced.
+void on_page_ended(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer) {
+    GEnumClass* reasons = G_ENUM_CLASS(g_type_class_ref(WEBKIT_TYPE_WEB_PROCESS_TERMINATION_REASON));
+    const GEnumValue* value = g_enum_get_value(reasons, reason);
+    print_line(std::string("{\"step\":\"page-ended\",\"reason\":\"") + (value ? value->value_nick : "?") + "\"}");
+    g_type_class_unref(reasons);
+}
+
 void install_probe(WebKitWebView* view, WebKitUserContentManager* manager) {
     g_view = view;
     g_timeout_add(200, report_message_dialogs, nullptr);
     g_signal_connect(manager, "script-message-received::brevolanProbe", G_CALLBACK(on_report), nullptr);
     webkit_user_content_manager_register_script_message_handler(manager, "brevolanProbe");
+    g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_page_ended), nullptr);
     g_signal_connect(view, "script-dialog", G_CALLBACK(on_script_dialog), nullptr);
     g_signal_connect(view, "run-file-chooser", G_CALLBACK(on_file_chooser), nullptr);
     g_signal_connect_after(view, "context-menu", G_CALLBACK(on_context_menu), nullptr);
