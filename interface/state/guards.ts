@@ -28,3 +28,8 @@ export function isFiniteNumber(value: unknown): value is number {
 export function recordsOf<T extends object>(value: unknown): T[] {
   return isList(value) ? (value.filter(isRecord) as T[]) : [];
 }
+
+/** A record that names itself: the one thing every force record must be to be found again. */
+export function isRecordWithId(value: unknown): value is JsonRecord & { id: string } {
+  return isRecord(value) && isText(value.id);
+}
