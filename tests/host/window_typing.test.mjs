@@ -12,7 +12,7 @@ import { PROBE_APP, TITLE, killGroup, makeHome, recordReader, startHost, waitFor
 const skip = !PROBE_APP && "no interface build";
 const keyDelayMs = 15;
 // Page script: the dialogs in turn. Each is opened, its fields are emptied through the page
-// (as a user's Ctrl+A and Delete would), and the boxes of what the test clicks are reported:
+// (as a user's Ctrl+A and Delete would) or given a word to replace, and the boxes of what the test clicks are reported:
 // the fields in the order they are typed into, then what is clicked last (a spot of the dialog
 // that takes no focus, or a button). For the ways by keyboard, the Tab presses from each field
 // to the next (a time field is left out of the dialogs' fields, since its parts take a press
@@ -92,7 +92,8 @@ const dialogs = `${recordReader}
   for (const name of cfg.stages) {
     const [open, close] = stages[name];
     const { fields: inOrder, last, read, given = () => true } = await open();
-    for (const f of inOrder) setValue(f, "");
+    // A double or triple click is the usual way to replace a field's text.
+    for (const f of inOrder) setValue(f, cfg.replacing ? "Alt" : "");
     const fields = cfg.way === "Shift+Tab" ? [...inOrder].reverse() : inOrder;
     await pause(300);
     const stops = tabStops();
@@ -122,9 +123,10 @@ const xdotool = (...args) => execFileSync("xdotool", args, { encoding: "utf8" })
 const clicks = { click: 1, "double click": 2, "triple click": 3 };
 
 /**
- * Types each dialog's texts as the page reports its fields: a click into the first field, then
- * per field its text and at once the way to the next one (after the last field, a click on
- * what the page named last, or one more press of the key). Gives what each dialog then held.
+ * Types each dialog's texts as the page reports its fields: a click (as many as the way has)
+ * into the first field, then per field its text and at once the way to the next one (after the
+ * last field, a click on what the page named last, or one more press of the key). Gives what
+ * each dialog then held.
  */
 async function typeInto(host, way, texts) {
   const first = await host.next("fields", 30000);
@@ -135,7 +137,7 @@ async function typeInto(host, way, texts) {
   const held = {};
   for (const [name, typed] of Object.entries(texts)) {
     const { points, tabs } = name === first.name ? first : await host.next("fields", 20000, (m) => m.name === name);
-    click(points[0]);
+    click(points[0], clicks[way] ?? 1);
     for (const [index, text] of typed.entries()) {
       await host.next("focused", 10000, (m) => m.name === name && m.index === index);
       // "type" takes every argument after it as text, so the way on is a call of its own.
@@ -169,7 +171,8 @@ const ways = {
 
 for (const [way, texts] of Object.entries(ways)) {
   test(`in the window every key typed ${keyDelayMs} ms apart stays in its field when the next field is reached at once by ${way}`, { skip }, async () => {
-    const host = startHost(makeHome(), { exe: PROBE_APP, body: dialogs, cfg: { way, stages: Object.keys(texts) } });
+    const replacing = way === "double click" || way === "triple click";
+    const host = startHost(makeHome(), { exe: PROBE_APP, body: dialogs, cfg: { way, replacing, stages: Object.keys(texts) } });
     const held = await typeInto(host, way, texts);
     killGroup(host.child, "SIGKILL");
     await host.exited;
