@@ -15,11 +15,6 @@ export function isList(value: unknown): value is unknown[] {
   return Array.isArray(value);
 }
 
-/** "Present": any value other than null, false, 0 and the empty text (undefined is absent). */
-export function isPresent(value: unknown): boolean {
-  return value !== undefined && value !== null && value !== false && value !== 0 && value !== "";
-}
-
 export function isFiniteNumber(value: unknown): value is number {
   return typeof value === "number" && Number.isFinite(value);
 }
