@@ -8,7 +8,11 @@
 
 type TextField = HTMLInputElement | HTMLTextAreaElement;
 
-/** A key that trails its making by more than this is taken as a sign that more may wait behind it. */
+/**
+ * A key that came this much later after its making than the press after it is taken as a sign
+ * that more keys wait behind the press. Where the page is merely busy, presses and keys come
+ * equally late, in order, and nothing is held.
+ */
 const trailingKeyMs = 30;
 /** A click made this soon after such a key came may overtake keys still waiting behind it. */
 const typingGapMs = 400;
@@ -31,6 +35,8 @@ const presses: { at: number; from: TextField | undefined }[] = [];
 let clockAhead = -Infinity;
 /** The last key seen: how long after its making it came, and when it came, on the events' clock. */
 let lastKey: { late: number; cameAt: number } | undefined;
+/** The last press seen: when it was made, and how long after that it came. */
+let lastPress: { at: number; late: number } | undefined;
 /** Clicks of buttons that wait for keys made before them. */
 let held: { buttons: HTMLElement[]; pressAt: number; since: number; due: number; timer: number; extended: boolean } | undefined;
 let releasing = false;
@@ -50,7 +56,7 @@ function lateness(event: Event): number {
 }
 
 function onPress(event: MouseEvent) {
-  lateness(event);
+  lastPress = { at: event.timeStamp, late: lateness(event) };
   const focused = document.activeElement;
   presses.push({ at: event.timeStamp, from: isTextField(focused) ? focused : undefined });
   // Presses of long ago can no longer be overtaken; the list stays short without keys too.
@@ -94,8 +100,9 @@ function onClick(event: MouseEvent) {
   if (releasing || !event.isTrusted || !(event.target instanceof Element)) return;
   const button = event.target.closest("button");
   if (!button) return;
-  const pressAt = presses.at(-1)?.at ?? event.timeStamp;
-  const keysMayWait = lastKey !== undefined && lastKey.late > trailingKeyMs && pressAt - lastKey.cameAt < typingGapMs;
+  const press = lastPress ?? { at: event.timeStamp, late: 0 };
+  const pressAt = press.at;
+  const keysMayWait = lastKey !== undefined && lastKey.late - press.late > trailingKeyMs && pressAt - lastKey.cameAt < typingGapMs;
   if (!held && !keysMayWait) return;
   event.preventDefault();
   event.stopImmediatePropagation();
