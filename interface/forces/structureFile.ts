@@ -1,5 +1,5 @@
 import type { AppState } from "../state/appState";
-import { isList, isRecord, isText, type JsonRecord } from "../state/guards";
+import { isList, isRecord, isRecordWithId, isText, type JsonRecord } from "../state/guards";
 import { downloadText } from "../state/hostBridge";
 import { leaveOutFaultyPictures } from "../state/filePictures";
 import { refused, type ImportOutcome } from "../state/importOutcome";
@@ -38,7 +38,7 @@ const noStations = "Keine gültigen Wachen gefunden";
 // What the editor, the tree and the crew and equipment operations rely on below a station:
 // records with a text id, the lists they hold, and a text equipment. Anything else in a
 // record is taken over as it stands.
-const hasId = (value: unknown): value is JsonRecord => isRecord(value) && isText(value.id);
+const hasId = isRecordWithId;
 const isUsableLevel4 = hasId;
 const isUsableLevel3 = (value: unknown) => hasId(value) && isList(value.children) && value.children.every(isUsableLevel4);
 const isUsableVehicle = (value: unknown) =>

@@ -1,28 +1,24 @@
 import type { AppState } from "./appState";
 import { workStateFileName } from "./fileNames";
-import {
-  contentRecord,
-  takeCommandKeys,
-  takeIfPresent,
-  takeLibrary,
-  takeList,
-  takeMapImage,
-  takeShowMapDetails,
-  takeSymbolScales,
-  takeText,
-} from "./fileRules";
-import { isList, isRecord, isText } from "./guards";
+import { contentRecord, takeCommandKeys, takeKey, unreadableFieldNotes } from "./fileRules";
+import { isList } from "./guards";
 import { downloadText } from "./hostBridge";
 import { importJsonFile, type JsonImport } from "./importFile";
 import { tooDeepText } from "./jsonContent";
 import { refused, type ImportOutcome } from "./importOutcome";
 import { toJsonText } from "./jsonText";
-import { statusTexts } from "./statusTexts";
+import { poolOfNamedRecords } from "./poolEntries";
+import { joinedTexts, statusTexts } from "./statusTexts";
+import { storedKeys } from "./storedState";
 import type { AppStore } from "./useAppState";
 import { buildWorkState, workStateFormat } from "./workState";
 
 export const backupAccept = ".json,.brevlo.json,application/json";
 const refusedText = "Keine gültige Brevlo-Sicherungsdatei";
+const loadedInPart = "Sicherungsdatei geladen";
+const initialPositionText = "Noch keine Position übernommen";
+/** Every stored key but the save path, which a backup never gives. */
+const readKeys = storedKeys.filter((key) => key !== "savePath");
 
 export function exportBackup(store: AppStore, now: Date = new Date()): void {
   const state = store.get();
@@ -36,25 +32,26 @@ export function applyBackup(content: unknown): ImportOutcome {
   if (!file || file.format !== workStateFormat || !isList(file.watchPool)) return refused(refusedText);
 
   const patch: Record<string, unknown> = {};
-  takeMapImage(patch, file);
-  takeIfPresent(patch, file, "mapConfiguration");
-  patch.watchPool = file.watchPool;
-  const poolIds = file.watchPool.filter(isRecord).map((station) => station.id).filter(isText);
-  takeList(patch, file, "activeWatchIds", poolIds);
-  takeList(patch, file, "equipmentSets");
-  takeLibrary(patch, file);
-  takeList(patch, file, "incidents");
-  takeText(patch, file, "activeIncidentId");
-  takeText(patch, file, "incidentName");
-  takeList(patch, file, "markers", []);
-  takeList(patch, file, "scenarioPlacements", []);
+  takeKey(patch, file, "mapImage");
+  takeKey(patch, file, "mapConfiguration");
+  const watchPool = poolOfNamedRecords(file.watchPool);
+  patch.watchPool = watchPool;
+  takeKey(patch, file, "activeWatchIds", watchPool.map((station) => (station as { id: string }).id));
+  takeKey(patch, file, "equipmentSets");
+  takeKey(patch, file, "scenarioItems");
+  takeKey(patch, file, "incidents");
+  takeKey(patch, file, "activeIncidentId");
+  takeKey(patch, file, "incidentName");
+  takeKey(patch, file, "markers", []);
+  takeKey(patch, file, "scenarioPlacements", []);
   takeCommandKeys(patch, file);
-  takeList(patch, file, "lageEntries", []);
-  patch.positionText = file.positionText !== undefined && file.positionText !== null ? file.positionText : "Noch keine Position übernommen";
-  takeShowMapDetails(patch, file);
-  takeSymbolScales(patch, file);
-  patch.statusText = statusTexts.backupLoaded;
-  return { ok: true, patch: patch as Partial<AppState> };
+  takeKey(patch, file, "lageEntries", []);
+  takeKey(patch, file, "positionText", initialPositionText);
+  takeKey(patch, file, "showMapDetails");
+  takeKey(patch, file, "symbolScales");
+  const notes = unreadableFieldNotes(file, readKeys);
+  patch.statusText = notes.length === 0 ? statusTexts.backupLoaded : joinedTexts(loadedInPart, ...notes);
+  return { ok: true, patch: patch as Partial<AppState>, notes };
 }
 
 export const backupImport: JsonImport = {
@@ -62,7 +59,7 @@ export const backupImport: JsonImport = {
   unreadable: "Sicherungsdatei konnte nicht gelesen werden.",
   fallback: "Import fehlgeschlagen",
   tooDeep: `${refusedText}: ${tooDeepText}`,
-  partlyLoaded: "Sicherungsdatei geladen",
+  partlyLoaded: loadedInPart,
 };
 
 export function loadBackup(store: AppStore, file: Blob): Promise<void> {

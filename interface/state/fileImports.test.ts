@@ -5,7 +5,7 @@ import { importOutcomeOf, type JsonImport } from "./importFile";
 import { jsonContentOf } from "./jsonContent";
 import { applyLagebild, buildLagebild, lagebildImport } from "./lagebildFile";
 import { toJsonText } from "./jsonText";
-import { buildWorkState } from "./workState";
+import { buildWorkState, unreadableFields } from "./workState";
 
 const state = initialAppState(new Date("2026-03-01T10:00:00.000Z"), { mapImage: null, mapConfiguration: undefined, incidents: undefined });
 const backupText = toJsonText(buildWorkState(state));
@@ -71,11 +71,12 @@ describe("backup file rules", () => {
     expect(messageOf(withKey(backupText, key, { a: 1 }), backupImport)).toBe("Keine gültige Brevlo-Sicherungsdatei");
   });
 
-  test("keys of wrong types are skipped or emptied by their rule, never taken", () => {
+  test("keys of wrong types are read as missing ones, each by its rule, and counted", () => {
     const file = {
       format: "brevolan-arbeitsstand",
       watchPool: [{ id: "w-a", name: "A" }, { id: "w-b" }, "junk"],
       mapImage: 5,
+      mapConfiguration: "kaputt",
       equipmentSets: "keine",
       scenarioItems: {},
       incidents: null,
@@ -83,28 +84,76 @@ describe("backup file rules", () => {
       markers: "x",
       commands: { a: 1 },
       assignments: null,
-      positionText: null,
+      vehicleTimes: ["12:00"],
+      positionText: {},
       showMapDetails: "true",
       symbolScales: { units: 0, damage: "700", measures: 20 },
-      savePath: "/fremd/pfad.json",
+      savePath: 9,
       lageEntries: 3,
     };
     const outcome = applyBackup(file);
     expect(outcome.ok).toBe(true);
     if (!outcome.ok) return;
-    expect(outcome.patch).toMatchObject({
+    expect(outcome.patch).toEqual({
+      watchPool: [{ id: "w-a", name: "A" }, { id: "w-b" }],
       activeWatchIds: ["w-a", "w-b"],
       markers: [],
+      scenarioPlacements: [],
       commands: [],
       assignments: {},
+      incidentAssignments: {},
+      vehicleStatuses: {},
+      vehicleDistances: {},
+      vehicleTimes: {},
+      kmzVehicles: [],
       lageEntries: [],
       positionText: "Noch keine Position übernommen",
       symbolScales: { units: 100, damage: 500, measures: 50 },
-      statusText: "Sicherungsdatei vollständig geladen",
+      statusText: "Sicherungsdatei geladen · 13 Felder nicht lesbar",
     });
-    for (const key of ["mapImage", "equipmentSets", "scenarioItems", "incidents", "activeIncidentId", "showMapDetails", "savePath"]) {
-      expect(outcome.patch).not.toHaveProperty(key);
-    }
+    expect(outcome.notes).toEqual(["13 Felder nicht lesbar"]);
+  });
+
+  // The damaged backup a user brought: four keys of the wrong type and a pool with loose entries.
+  const damaged = {
+    ...JSON.parse(backupText),
+    mapConfiguration: 7,
+    vehicleStatuses: [1],
+    positionText: {},
+    incidentAssignments: [],
+    watchPool: [
+      { id: 5, name: "Ohne Text-Id" },
+      null,
+      3,
+      "s",
+      [1],
+      {
+        id: "w-1",
+        name: "Wache",
+        vehicles: [
+          { id: "f-1", structure: [{ id: "t-1", children: [{ id: "m-1" }, { name: "ohne Id" }] }, 4] },
+          { callSign: "ohne Id" },
+        ],
+      },
+    ],
+  };
+
+  test("a damaged backup: the well-typed rest is taken, four fields are said, and the pool keeps only named records", () => {
+    const outcome = applyBackup(damaged);
+    if (!outcome.ok) throw new Error(outcome.message);
+    expect(outcome.patch.statusText).toBe("Sicherungsdatei geladen · 4 Felder nicht lesbar");
+    expect(outcome.patch.watchPool).toEqual([{ id: "w-1", name: "Wache", vehicles: [{ id: "f-1", structure: [{ id: "t-1", children: [{ id: "m-1" }] }] }] }]);
+    expect(outcome.patch.activeWatchIds).toEqual(JSON.parse(backupText).activeWatchIds);
+    expect(outcome.patch).toMatchObject({ vehicleStatuses: {}, incidentAssignments: {}, positionText: "Noch keine Position übernommen", incidentName: state.incidentName });
+    expect(outcome.patch).not.toHaveProperty("mapConfiguration");
+    // What the load leaves in the state is what the next start reads whole.
+    expect(unreadableFields(buildWorkState({ ...state, ...outcome.patch }) as unknown as Record<string, unknown>)).toEqual([]);
+  });
+
+  test("a pool without loose entries is taken as the very list", () => {
+    const pool = [{ id: "w-1", vehicles: [{ id: "f-1", structure: [{ id: "t-1", children: [] }] }] }];
+    const outcome = applyBackup({ ...JSON.parse(backupText), watchPool: pool });
+    expect(outcome.ok && outcome.patch.watchPool).toBe(pool);
   });
 
   test("a file without a byte order mark reads like one with it, and the round trip keeps every key but savePath", () => {
@@ -130,11 +179,28 @@ describe("Lagebild file rules", () => {
     expect(patchOf(withKey(lagebildText, "zoom", zoom), lagebildImport).zoom).toBe(taken);
   });
 
-  test("zoom and offset of wrong types leave the view; the selection is cleared and the workspace shown", () => {
+  test("zoom and offset of wrong types leave the view and are counted; the selection is cleared and the workspace shown", () => {
     const patch = patchOf(JSON.stringify({ ...JSON.parse(lagebildText), zoom: "140", offset: { x: 3 } }), lagebildImport);
     expect(patch).not.toHaveProperty("zoom");
     expect(patch).not.toHaveProperty("offset");
-    expect(patch).toMatchObject({ selectedNodeId: "", armedNodeId: null, popup: { type: "none" }, started: true });
+    expect(patch).toMatchObject({ selectedNodeId: "", armedNodeId: null, popup: { type: "none" }, started: true, statusText: "Lagebild importiert · 2 Felder nicht lesbar" });
+  });
+
+  test.each([
+    ["mapConfiguration", 7, "mapConfiguration", undefined],
+    ["vehicleStatuses", [1], "vehicleStatuses", {}],
+    ["positionText", {}, "positionText", undefined],
+    ["symbolScales", "groß", "symbolScales", undefined],
+    ["showMapDetails", "false", "showMapDetails", undefined],
+  ])("a Lagebild whose %s is %j reads it as missing and says 1 Feld", (key, value, patchKey, taken) => {
+    const patch = patchOf(withKey(lagebildText, key, value), lagebildImport);
+    expect(patch[patchKey as keyof typeof patch]).toEqual(taken);
+    expect(patch.statusText).toBe("Lagebild importiert · 1 Feld nicht lesbar");
+  });
+
+  test("keys a Lagebild does not carry are not counted, whatever they hold", () => {
+    const patch = patchOf(JSON.stringify({ ...JSON.parse(lagebildText), equipmentSets: 1, lageEntries: "x", savePath: [] }), lagebildImport);
+    expect(patch.statusText).toBe("Lagebild vollständig importiert");
   });
 
   test("carries zoom and offset, and leaves equipment sets, journal and save path alone", () => {

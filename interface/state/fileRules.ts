@@ -1,60 +1,35 @@
-import type { AppState } from "./appState";
-import { isList, isPresent, isRecord, isText, type JsonRecord } from "./guards";
-import { normalizeSymbolScales } from "./numberField";
-import { firstItemId } from "./workState";
+import { isRecord, type JsonRecord } from "./guards";
+import { unreadableFieldsText } from "./statusTexts";
+import type { StoredKey } from "./storedState";
+import { storedValueFits, takeStoredValue, unreadableFields } from "./workState";
 
-// Rules the backup file and the Lagebild file share for the keys both carry.
+// Rules the backup file and the Lagebild file share for the keys both carry. Each key is
+// tested as the start read tests it, so that nothing a start would refuse is taken from a
+// file and stored: a key of the wrong type is read as a missing one.
 
 type Patch = Record<string, unknown>;
 
-export function takeList(patch: Patch, content: JsonRecord, key: keyof AppState, otherwise?: unknown[]): void {
+/** Takes the file's key when its value passes the start read's test; otherwise puts in `missing`, when given, or leaves the key. */
+export function takeKey(patch: Patch, content: JsonRecord, key: StoredKey, missing?: unknown): void {
   const value = content[key];
-  if (isList(value)) patch[key] = value;
-  else if (otherwise) patch[key] = otherwise;
+  if (value !== undefined && storedValueFits(key, value)) takeStoredValue(patch, key, value);
+  else if (missing !== undefined) patch[key] = missing;
 }
 
-export function takeText(patch: Patch, content: JsonRecord, key: keyof AppState): void {
-  if (isText(content[key])) patch[key] = content[key];
-}
-
-/** A map key: taken when present and not null, otherwise emptied. */
-export function takeMap(patch: Patch, content: JsonRecord, key: keyof AppState): void {
-  const value = content[key];
-  patch[key] = value !== undefined && value !== null ? value : {};
-}
-
-export function takeMapImage(patch: Patch, content: JsonRecord): void {
-  const value = content.mapImage;
-  if (isText(value) || value === null) patch.mapImage = value;
-}
-
-export function takeIfPresent(patch: Patch, content: JsonRecord, key: keyof AppState): void {
-  if (isPresent(content[key])) patch[key] = content[key];
-}
-
-export function takeLibrary(patch: Patch, content: JsonRecord): void {
-  const items = content.scenarioItems;
-  if (!isList(items)) return;
-  patch.scenarioItems = items;
-  patch.libraryChosenItemId = firstItemId(items);
-}
-
-export function takeSymbolScales(patch: Patch, content: JsonRecord): void {
-  if (isPresent(content.symbolScales)) patch.symbolScales = normalizeSymbolScales(content.symbolScales);
-}
-
-export function takeShowMapDetails(patch: Patch, content: JsonRecord): void {
-  if (typeof content.showMapDetails === "boolean") patch.showMapDetails = content.showMapDetails;
-}
-
-/** The keys of incident command that both files carry, in their order. */
+/** The keys of incident command that both files carry, in their order; each is emptied when not taken. */
 export function takeCommandKeys(patch: Patch, content: JsonRecord): void {
-  takeList(patch, content, "commands", []);
-  takeList(patch, content, "sections");
+  takeKey(patch, content, "commands", []);
+  takeKey(patch, content, "sections");
   for (const key of ["assignments", "incidentAssignments", "vehicleStatuses", "vehicleDistances", "vehicleTimes"] as const) {
-    takeMap(patch, content, key);
+    takeKey(patch, content, key, {});
   }
-  takeList(patch, content, "kmzVehicles", []);
+  takeKey(patch, content, "kmzVehicles", []);
+}
+
+/** The note of how many of the keys a file holds were not taken for their type; none when all were. */
+export function unreadableFieldNotes(content: JsonRecord, keys: readonly StoredKey[], others = 0): string[] {
+  const count = unreadableFields(content, keys).length + others;
+  return count === 0 ? [] : [unreadableFieldsText(count)];
 }
 
 /** The file's top-level value as a record, or undefined for any other JSON value. */

@@ -15,11 +15,6 @@ export function isList(value: unknown): value is unknown[] {
   return Array.isArray(value);
 }
 
-/** "Present": any value other than null, false, 0 and the empty text (undefined is absent). */
-export function isPresent(value: unknown): boolean {
-  return value !== undefined && value !== null && value !== false && value !== 0 && value !== "";
-}
-
 export function isFiniteNumber(value: unknown): value is number {
   return typeof value === "number" && Number.isFinite(value);
 }
@@ -27,4 +22,9 @@ export function isFiniteNumber(value: unknown): value is number {
 /** The entries of a list that are records; anything else in a list from outside is skipped. */
 export function recordsOf<T extends object>(value: unknown): T[] {
   return isList(value) ? (value.filter(isRecord) as T[]) : [];
+}
+
+/** A record that names itself: the one thing every force record must be to be found again. */
+export function isRecordWithId(value: unknown): value is JsonRecord & { id: string } {
+  return isRecord(value) && isText(value.id);
 }

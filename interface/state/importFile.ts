@@ -15,7 +15,7 @@ export interface JsonImport {
   fallback: string;
   /** The refusal of a file nested deeper than the program can store. */
   tooDeep: string;
-  /** The status line, before the notes of what was left out, when pictures that cannot be shown were left out. */
+  /** The status line, before the notes of what was left out, when pictures or fields were left out. */
   partlyLoaded: string;
 }
 
@@ -42,7 +42,8 @@ export async function importJsonFile(store: AppStore, file: Blob, rules: JsonImp
     showMessageBox(outcome.message);
     return;
   }
-  const { patch, notes } = await leaveOutFaultyPictures(outcome.patch);
+  const { patch, notes: pictureNotes } = await leaveOutFaultyPictures(outcome.patch);
+  const notes = [...pictureNotes, ...(outcome.notes ?? [])];
   if (notes.length === 0) store.set(patch);
   // The save that follows at once replaces the status line; it says the notes again.
   else store.set((state) => ({ ...patch, statusText: joinedTexts(rules.partlyLoaded, ...notes), startNotice: joinedTexts(state.startNotice, ...notes) }));

@@ -1,28 +1,23 @@
 import type { AppState } from "./appState";
 import { lagebildFileName } from "./fileNames";
-import {
-  contentRecord,
-  takeCommandKeys,
-  takeIfPresent,
-  takeLibrary,
-  takeList,
-  takeMapImage,
-  takeShowMapDetails,
-  takeSymbolScales,
-  takeText,
-} from "./fileRules";
+import { contentRecord, takeCommandKeys, takeKey, unreadableFieldNotes } from "./fileRules";
 import { isFiniteNumber, isList, isRecord } from "./guards";
 import { downloadText } from "./hostBridge";
 import { importJsonFile, type JsonImport } from "./importFile";
 import { tooDeepText } from "./jsonContent";
 import { refused, type ImportOutcome } from "./importOutcome";
 import { toJsonText } from "./jsonText";
-import { statusTexts } from "./statusTexts";
+import { poolOfNamedRecords } from "./poolEntries";
+import { joinedTexts, statusTexts } from "./statusTexts";
+import { storedKeys } from "./storedState";
 import type { AppStore } from "./useAppState";
 
 export const lagebildAccept = ".json,.lagebild.json,application/json";
 export const lagebildFormat = "brevolan-lagebild";
 const refusedText = "Keine gültige Lagebild-Datei";
+const importedInPart = "Lagebild importiert";
+/** The stored keys a Lagebild carries: all but the equipment sets, the journal and the save path. */
+const readKeys = storedKeys.filter((key) => key !== "equipmentSets" && key !== "lageEntries" && key !== "savePath");
 
 /** The zoom range of the map's buttons; a zoom from a file is brought into it. */
 export const minZoom = 50;
@@ -73,30 +68,34 @@ export function applyLagebild(content: unknown): ImportOutcome {
     return refused(refusedText);
   }
   const patch: Record<string, unknown> = {};
-  takeText(patch, file, "incidentName");
-  takeText(patch, file, "activeIncidentId");
-  takeList(patch, file, "incidents");
-  takeMapImage(patch, file);
-  takeIfPresent(patch, file, "mapConfiguration");
-  if (isFiniteNumber(file.zoom)) patch.zoom = Math.min(maxZoom, Math.max(minZoom, file.zoom));
-  if (isRecord(file.offset) && isFiniteNumber(file.offset.x) && isFiniteNumber(file.offset.y)) patch.offset = file.offset;
-  takeList(patch, file, "watchPool");
-  takeList(patch, file, "activeWatchIds");
-  takeLibrary(patch, file);
+  takeKey(patch, file, "incidentName");
+  takeKey(patch, file, "activeIncidentId");
+  takeKey(patch, file, "incidents");
+  takeKey(patch, file, "mapImage");
+  takeKey(patch, file, "mapConfiguration");
+  const zoomFits = isFiniteNumber(file.zoom);
+  if (zoomFits) patch.zoom = Math.min(maxZoom, Math.max(minZoom, file.zoom as number));
+  const offsetFits = isRecord(file.offset) && isFiniteNumber(file.offset.x) && isFiniteNumber(file.offset.y);
+  if (offsetFits) patch.offset = file.offset;
+  if (isList(file.watchPool)) patch.watchPool = poolOfNamedRecords(file.watchPool);
+  takeKey(patch, file, "activeWatchIds");
+  takeKey(patch, file, "scenarioItems");
   patch.markers = file.markers;
   patch.scenarioPlacements = file.scenarioPlacements;
   takeCommandKeys(patch, file);
-  takeText(patch, file, "positionText");
-  takeShowMapDetails(patch, file);
-  takeSymbolScales(patch, file);
+  takeKey(patch, file, "positionText");
+  takeKey(patch, file, "showMapDetails");
+  takeKey(patch, file, "symbolScales");
+  const viewNotTaken = [!zoomFits && file.zoom !== undefined, !offsetFits && file.offset !== undefined].filter(Boolean).length;
+  const notes = unreadableFieldNotes(file, readKeys, viewNotTaken);
   Object.assign(patch, {
     selectedNodeId: "",
     armedNodeId: null,
     popup: { type: "none" },
     started: true,
-    statusText: statusTexts.lagebildImported,
+    statusText: notes.length === 0 ? statusTexts.lagebildImported : joinedTexts(importedInPart, ...notes),
   });
-  return { ok: true, patch: patch as Partial<AppState> };
+  return { ok: true, patch: patch as Partial<AppState>, notes };
 }
 
 export const lagebildImport: JsonImport = {
@@ -104,7 +103,7 @@ export const lagebildImport: JsonImport = {
   unreadable: "Lagebild-Datei konnte nicht gelesen werden.",
   fallback: "Lagebild konnte nicht importiert werden.",
   tooDeep: `${refusedText}: ${tooDeepText}`,
-  partlyLoaded: "Lagebild importiert",
+  partlyLoaded: importedInPart,
 };
 
 export function readLagebild(store: AppStore, file: Blob): Promise<void> {

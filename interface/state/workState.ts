@@ -58,9 +58,9 @@ export function storedValueFits(key: StoredKey, value: unknown): boolean {
   return changeTests[key](value);
 }
 
-/** The stored keys a record holds with a value of the wrong type or shape: the start read cannot use them. */
-export function unreadableFields(record: Record<string, unknown>): StoredKey[] {
-  return storedKeys.filter((key) => record[key] !== undefined && !changeTests[key](record[key]));
+/** The stored keys (of those given) a record holds with a value of the wrong type or shape: the start read cannot use them. */
+export function unreadableFields(record: Record<string, unknown>, keys: readonly StoredKey[] = storedKeys): StoredKey[] {
+  return keys.filter((key) => record[key] !== undefined && !changeTests[key](record[key]));
 }
 
 /** The id the library manager shows after the library was replaced. */

@@ -16,10 +16,17 @@ after(async () => {
 const shots = process.env.BREVOLAN_SHOTS;
 const label = (page) => page.locator(".coordinates").textContent();
 
-/** Types the text key by key over the field's whole text; after each key, what `look` reads. */
-async function typeKeyByKey(field, text, look) {
+/**
+ * Types the text key by key over the field's whole text, selected or (with `emptied`) first
+ * taken away with Backspace; after each key, what `look` reads.
+ */
+async function typeKeyByKey(field, text, look, { emptied = false } = {}) {
   await field.click();
-  await field.press("Control+A");
+  if (emptied) {
+    await field.press("End");
+    for (let left = (await field.inputValue()).length; left > 0; left--) await field.press("Backspace");
+    assert.equal(await field.inputValue(), "", "an emptied field stays empty while it is edited");
+  } else await field.press("Control+A");
   const seen = [];
   for (const key of text) {
     await field.press(key);
@@ -53,7 +60,7 @@ describe("German numbers in the number fields", () => {
     // No step shows "0" in place of the number typed so far, and the map follows each one.
     const widthOnLabel = async () => (await label(page)).split(" · ")[1].split(" × ")[0];
     const typed = await typeKeyByKey(width, "1.250,5", widthOnLabel);
-    assert.deepEqual(typed, steps("1.250,5", ["1", "1", "1.2", "1.25", "1.25", "1250", "1250.5"]));
+    assert.deepEqual(typed, steps("1.250,5", ["1", "1", "1.2", "1.25", "1250", "1250", "1250.5"]));
 
     // The caret stays where the user put it: a digit typed after the "1" lands there.
     await width.press("Home");
@@ -105,7 +112,7 @@ describe("German numbers in the number fields", () => {
 
     // The vehicle card shows the stored text: every step of typing stores a number.
     const typed = await typeKeyByKey(first, "1.250,5", () => cards.first().textContent());
-    assert.deepEqual(typed, steps("1.250,5", ["1 km", "1 km", "1.2 km", "1.25 km", "1.25 km", "1250 km", "1250.5 km"]));
+    assert.deepEqual(typed, steps("1.250,5", ["1 km", "1 km", "1.2 km", "1.25 km", "1250 km", "1250 km", "1250.5 km"]));
     await first.press("Home");
     await first.press("ArrowRight");
     await first.press("2");
@@ -133,6 +140,53 @@ describe("German numbers in the number fields", () => {
     assert.deepEqual(await Promise.all(fields.map((field) => field.inputValue())), ["", "", "1250,5"]);
     await dialog.getByRole("button", { name: "Übernehmen" }).click();
     assert.deepEqual(await cards.allInnerTexts(), ["–", "–", "1250.5 km"]);
+    await context.close();
+  });
+  test("typed into emptied fields, each step reads as typed and a point before three digits groups thousands", async () => {
+    const { context, page } = await openPage(session);
+    await enterWorkspace(page);
+    await page.getByRole("button", { name: "Karte & Raster" }).click();
+    const dialog = page.locator(".map-settings-modal");
+    const labels = ["Länge / Breite Ost–West (m)", "Höhe Nord–Süd (m)", "Maßstab 1 :", "Rasterweite (m)"];
+    const fields = labels.map((text) => dialog.getByLabel(text));
+    // The coordinates label names width, height, scale and grid in this order.
+    const numbers = async () => (await label(page)).match(/([\d.]+) × ([\d.]+) m · 1:([\d.]+) · Raster ([\d.]+) m/).slice(1);
+    for (const [index, field] of fields.entries()) {
+      const typed = await typeKeyByKey(field, "1.250,5", async () => (await numbers())[index], { emptied: true });
+      assert.deepEqual(typed, steps("1.250,5", ["1", "1", "1.2", "1.25", "1250", "1250", "1250.5"]), labels[index]);
+    }
+    // Grouped thousands without a comma, as a German writes five thousand.
+    const [, , scale, grid] = fields;
+    await typeKeyByKey(scale, "5.000", async () => (await numbers())[2], { emptied: true });
+    await typeKeyByKey(grid, "12.5", async () => (await numbers())[3], { emptied: true });
+    assert.deepEqual(await numbers(), ["1250.5", "1250.5", "5000", "12.5"]);
+    await dialog.locator("p").click();
+    assert.deepEqual(await Promise.all(fields.map((field) => field.inputValue())), ["1250,5", "1250,5", "5000", "12,5"]);
+
+    // Left empty, a field shows "0" once it is left, as an unreadable entry does.
+    await typeKeyByKey(grid, "", () => undefined, { emptied: true });
+    await dialog.locator("p").click();
+    assert.equal(await grid.inputValue(), "0");
+    await typeKeyByKey(grid, "50", () => undefined, { emptied: true });
+
+    await dialog.getByRole("button", { name: "Kartenparameter übernehmen" }).click();
+    await page.getByRole("button", { name: "Karte & Raster" }).click();
+    assert.deepEqual(await Promise.all(fields.map((field) => field.inputValue())), ["1250,5", "1250,5", "5000", "50"], "opened again, with a comma");
+    const record = await waitForRecord(page, (r) => r.mapConfiguration.scale === 5000 && r.mapConfiguration.gridM === 50);
+    assert.deepEqual(record.mapConfiguration, { name: "Einsatzkarte", widthM: 1250.5, heightM: 1250.5, scale: 5000, gridM: 50 });
+    if (shots) await dialog.screenshot({ path: `${shots}/map-settings-emptied.png` });
+
+    await dialog.getByRole("button", { name: "Schließen" }).click();
+    await page.getByRole("button", { name: "Kräfte · Mittel · Zeit" }).click();
+    const kmz = page.locator(".kmz-modal");
+    await kmz.getByRole("checkbox", { name: "Fahrzeug 1" }).check();
+    const distance = kmz.getByLabel("Entfernung Fahrzeug 1");
+    const card = () => page.locator(".vehicle-status-card .vehicle-card-meta b").first().textContent();
+    assert.deepEqual(await typeKeyByKey(distance, "1.250", card, { emptied: true }), steps("1.250", ["1 km", "1 km", "1.2 km", "1.25 km", "1250 km"]));
+    await kmz.getByRole("button", { name: "Übernehmen" }).click();
+    await page.getByRole("button", { name: "Kräfte · Mittel · Zeit" }).click();
+    assert.equal(await distance.inputValue(), "1250", "opened again");
+    assert.equal((await waitForRecord(page, (r) => r.vehicleDistances["fahrzeug-1"] === "1250")).vehicleDistances["fahrzeug-1"], "1250");
     await context.close();
   });
 });

@@ -150,7 +150,7 @@ test("in the window the number fields read German numbers typed key by key, edit
   // No step shows "0" in place of the number typed so far, and the map follows each one.
   click(centre(fields.width));
   keys("Control_L+a");
-  assert.deepEqual(await typeKeyByKey(host, "width", "1.250,5"), steps("1.250,5", ["1", "1", "1.2", "1.25", "1.25", "1250", "1250.5"]));
+  assert.deepEqual(await typeKeyByKey(host, "width", "1.250,5"), steps("1.250,5", ["1", "1", "1.2", "1.25", "1250", "1250", "1250.5"]));
   keys("Home", "Right");
   type("2");
   assert.equal((await host.next("edited", 10000)).value, "12.250,5");
@@ -166,7 +166,7 @@ test("in the window the number fields read German numbers typed key by key, edit
 
   const kmz = await host.next("kmz-fields", 10000);
   click(centre(kmz.first));
-  assert.deepEqual(await typeKeyByKey(host, "distance", "1.250,5"), steps("1.250,5", ["1 km", "1 km", "1.2 km", "1.25 km", "1.25 km", "1250 km", "1250.5 km"]));
+  assert.deepEqual(await typeKeyByKey(host, "distance", "1.250,5"), steps("1.250,5", ["1 km", "1 km", "1.2 km", "1.25 km", "1250 km", "1250 km", "1250.5 km"]));
   keys("Home", "Right");
   type("2");
   assert.equal((await host.next("distance-edited", 10000)).value, "12.250,5");
@@ -177,6 +177,79 @@ test("in the window the number fields read German numbers typed key by key, edit
   assert.deepEqual(distance.stored, { "fahrzeug-1": "12250.5", "fahrzeug-2": "1250.5" });
   assert.deepEqual(distance.configuration, { name: "Einsatzkarte", widthM: 12250.5, heightM: 1250.5, scale: 2500, gridM: 1250.5 });
   assert.deepEqual((await host.next("kmz-reopened", 10000)).shown, ["12250,5", "1250,5"]);
+  killGroup(host.child, "SIGKILL");
+  await host.exited;
+});
+
+test("in the window a number field emptied with Backspace reads each key typed into it, and a point before three digits groups thousands", { skip }, async () => {
+  const texts = { width: "1.250,5", height: "1.250,5", scale: "5.000", grid: "1.250,5", distance: "1.250" };
+  const host = startHost(makeHome(), {
+    exe: PROBE_APP,
+    cfg: { texts },
+    body: `${enterSavedWorkspace}${recordReader}${toolbarButton}${fieldWatch}
+      // The coordinates label names width, height, scale and grid in this order.
+      const numbers = () => document.querySelector(".coordinates").textContent.match(/([\\d.]+) × ([\\d.]+) m · 1:([\\d.]+) · Raster ([\\d.]+) m/).slice(1);
+      const openMap = async () => {
+        toolbarButton("Karte & Raster").click();
+        await until(() => document.querySelector(".map-settings-modal"));
+        const field = (text) => [...document.querySelectorAll(".map-settings-modal label")].find((l) => l.textContent.startsWith(text)).querySelector("input");
+        return [field("Länge"), field("Höhe"), field("Maßstab"), field("Rasterweite")];
+      };
+      // Each field in turn: its box and text for the test to empty it, then every key typed into it watched.
+      const typeInto = async (name, field, look) => {
+        report({ step: "number-field", name, box: box(field), length: field.value.length });
+        await until(() => document.activeElement === field && field.value === "");
+        watchKeys(name, field, look);
+        report({ step: "emptied", name });
+        await until(() => field.value === cfg.texts[name]);
+      };
+      let map = await openMap();
+      for (const [index, name] of ["width", "height", "scale", "grid"].entries()) await typeInto(name, map[index], () => numbers()[index]);
+      [...document.querySelectorAll(".map-settings-modal button")].find((b) => b.textContent === "Kartenparameter übernehmen").click();
+      await until(() => !document.querySelector(".map-settings-modal"));
+      map = await openMap();
+      report({ step: "map-reopened", shown: map.map((field) => field.value), numbers: numbers() });
+      [...document.querySelectorAll(".map-settings-modal button")].find((b) => b.textContent === "×").click();
+
+      toolbarButton("Kräfte · Mittel · Zeit").click();
+      await until(() => document.querySelector(".kmz-modal"));
+      [...document.querySelectorAll(".vehicle-picker label")].find((l) => l.textContent === "Fahrzeug 1").querySelector("input").click();
+      await until(() => document.querySelector('[aria-label="Entfernung Fahrzeug 1"]'));
+      const distance = () => document.querySelector('[aria-label="Entfernung Fahrzeug 1"]');
+      const card = () => [...document.querySelectorAll(".vehicle-status-card")].find((c) => c.textContent.includes("Fahrzeug 1")).querySelector(".vehicle-card-meta b").textContent;
+      const setValue = (element, value) => {
+        Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set.call(element, value);
+        element.dispatchEvent(new Event("input", { bubbles: true }));
+      };
+      setValue(distance(), "7.5");
+      await until(() => card() === "7.5 km");
+      await typeInto("distance", distance(), card);
+      [...document.querySelectorAll(".kmz-modal button")].find((b) => b.textContent === "Übernehmen").click();
+      await until(() => !document.querySelector(".kmz-modal"));
+      toolbarButton("Kräfte · Mittel · Zeit").click();
+      await until(() => document.querySelector(".kmz-modal"));
+      const stored = await untilRecord((r) => r.vehicleDistances?.["fahrzeug-1"] === "1250");
+      report({ step: "kmz-reopened", shown: distance().value, stored: stored.vehicleDistances["fahrzeug-1"] });`,
+  });
+  const looks = {
+    "1.250,5": ["1", "1", "1.2", "1.25", "1250", "1250", "1250.5"],
+    "5.000": ["5", "5", "5", "5", "5000"],
+    "1.250": ["1 km", "1 km", "1.2 km", "1.25 km", "1250 km"],
+  };
+  let first = true;
+  for (const [name, text] of Object.entries(texts)) {
+    const field = await host.next("number-field", 30000, (m) => m.name === name);
+    if (first) waitForWindow();
+    first = false;
+    click(centre(field.box));
+    keys("End", ...Array(field.length).fill("BackSpace"));
+    await host.next("emptied", 10000, (m) => m.name === name);
+    assert.deepEqual(await typeKeyByKey(host, name, text), steps(text, looks[text]), name);
+  }
+  const reopened = await host.next("map-reopened", 10000);
+  assert.deepEqual(reopened.shown, ["1250,5", "1250,5", "5000", "1250,5"]);
+  assert.deepEqual(reopened.numbers, ["1250.5", "1250.5", "5000", "1250.5"]);
+  assert.deepEqual(await host.next("kmz-reopened", 15000), { step: "kmz-reopened", shown: "1250", stored: "1250" });
   killGroup(host.child, "SIGKILL");
   await host.exited;
 });
