@@ -3,7 +3,7 @@
 // fields were not, and what is stored is read whole at the next start.
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { chooseFile, enterWorkspace, openPage, readStoredRecord, startSession, statusLine, waitForRecord } from "./helpers.mjs";
+import { chooseFile, enterWorkspace, holdDatabaseOpen, openPage, recordStatusTexts, readStoredRecord, startSession, statusLine, waitForRecord } from "./helpers.mjs";
 
 let session;
 before(async () => {
@@ -31,21 +31,8 @@ async function load(page, button, name, bytes, note) {
  * so that the workspace, which shows them, is open before it ends.
  */
 async function restart(page) {
-  await page.addInitScript(() => {
-    window.__statusTexts = [];
-    new MutationObserver(() => {
-      const text = document.querySelector(".save-indicator")?.textContent;
-      if (text && window.__statusTexts.at(-1) !== text) window.__statusTexts.push(text);
-    }).observe(document, { subtree: true, childList: true, characterData: true });
-    const open = indexedDB.open.bind(indexedDB);
-    indexedDB.open = (...args) => {
-      const request = open(...args);
-      let handler;
-      Object.defineProperty(request, "onsuccess", { set: (fn) => (handler = fn), get: () => handler });
-      request.addEventListener("success", (event) => setTimeout(() => handler?.call(request, event), 1500));
-      return request;
-    };
-  });
+  await recordStatusTexts(page);
+  await holdDatabaseOpen(page, 1500);
   await page.reload();
   await enterWorkspace(page);
   await page.waitForFunction(() => window.__statusTexts.some((t) => t.startsWith("Automatisch gespeichert")));

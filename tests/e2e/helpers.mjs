@@ -166,3 +166,33 @@ export function writeRaw(page, write, arg) {
     { write, arg },
   );
 }
+
+/** From the page's next load on, every status text the header shows lands in `window.__statusTexts`. */
+export function recordStatusTexts(page) {
+  return page.addInitScript(() => {
+    window.__statusTexts = [];
+    new MutationObserver(() => {
+      const text = document.querySelector(".save-indicator")?.textContent;
+      if (text && window.__statusTexts.at(-1) !== text) window.__statusTexts.push(text);
+    }).observe(document, { subtree: true, childList: true, characterData: true });
+  });
+}
+
+/** From the page's next load on, the database's open succeeds `ms` late: the first open only, or every one. */
+export function holdDatabaseOpen(page, ms, { firstOnly = false } = {}) {
+  return page.addInitScript(
+    ({ ms, firstOnly }) => {
+      const open = indexedDB.open.bind(indexedDB);
+      let held = 0;
+      indexedDB.open = (...args) => {
+        const request = open(...args);
+        if (firstOnly && held++ > 0) return request;
+        let handler;
+        Object.defineProperty(request, "onsuccess", { set: (fn) => (handler = fn), get: () => handler });
+        request.addEventListener("success", (event) => setTimeout(() => handler?.call(request, event), ms));
+        return request;
+      };
+    },
+    { ms, firstOnly },
+  );
+}

@@ -7,8 +7,10 @@ import {
   enterWorkspace,
   expectSituation,
   failFirstReadOnce,
+  holdDatabaseOpen,
   openPage,
   readStoredRecord,
+  recordStatusTexts,
   startSession,
   restoreKept,
   statusLine,
@@ -54,32 +56,9 @@ describe("work state in the local database", () => {
 
   test("the status line goes from loading through pending to saved", async () => {
     const { context, page } = await openPage(session);
-    await page.addInitScript(() => {
-      // Record every status text the header shows, from the first drawing on.
-      window.__statusTexts = [];
-      new MutationObserver(() => {
-        const text = document.querySelector(".save-indicator")?.textContent;
-        if (text && window.__statusTexts.at(-1) !== text) window.__statusTexts.push(text);
-      }).observe(document, { subtree: true, childList: true, characterData: true });
-    });
+    await recordStatusTexts(page);
     // Hold the database read back so the workspace is open while it is still loading.
-    await page.addInitScript(() => {
-      const open = indexedDB.open.bind(indexedDB);
-      let first = true;
-      indexedDB.open = (...args) => {
-        const request = open(...args);
-        if (first) {
-          first = false;
-          let handler;
-          Object.defineProperty(request, "onsuccess", {
-            set: (fn) => (handler = fn),
-            get: () => handler,
-          });
-          request.addEventListener("success", (event) => setTimeout(() => handler?.call(request, event), 2000));
-        }
-        return request;
-      };
-    });
+    await holdDatabaseOpen(page, 2000, { firstOnly: true });
     await page.reload();
     await enterWorkspace(page);
     await page.waitForFunction(() => document.querySelector(".save-indicator")?.textContent?.startsWith("Automatisch gespeichert · "));
