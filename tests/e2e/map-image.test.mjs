@@ -124,9 +124,12 @@ describe("map settings", () => {
     await dialog.getByLabel("Länge / Breite Ost–West (m)").fill("-5");
     await dialog.getByLabel("Maßstab 1 :").fill("2.5");
     await dialog.getByLabel("Rasterweite (m)").fill("");
-    assert.equal(await dialog.getByLabel("Rasterweite (m)").inputValue(), "0");
+    // An emptied field stays empty while it is edited, counts as 0, and shows the 0 once left.
+    assert.equal(await dialog.getByLabel("Rasterweite (m)").inputValue(), "");
     assert.equal(await page.locator(".coordinates").textContent(), "Übungsgelände · -5 × 750 m · 1:2.5 · Raster 0 m");
     assert.equal(await page.locator(".grid-preview").evaluate((box) => getComputedStyle(box).backgroundSize), "12px 12px, 12px 12px");
+    await dialog.getByLabel("Maßstab 1 :").focus();
+    assert.equal(await dialog.getByLabel("Rasterweite (m)").inputValue(), "0");
     assert.equal(await entry(page, "brevolan-map-configuration"), null, "nothing kept before applying");
 
     await dialog.getByRole("button", { name: "Kartenparameter übernehmen" }).click();
