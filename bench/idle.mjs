@@ -1,5 +1,5 @@
 // The workspace left idle with its clock running, in headless Chromium against the built page:
-// the CPU time of the whole browser (all its processes) over 10 s, once the first drawing has
+// the CPU time of the whole browser (all the processes the driver started) over 10 s, once the first drawing has
 // settled, in % of one core (100 = one core for one second). Builds side by side, run after run:
 //   node bench/idle.mjs [--runs 3] [name=dist-folder …]
 import { readdirSync, readFileSync } from "node:fs";
@@ -16,8 +16,8 @@ const builds = (positionals.length ? positionals : [`dist=${fileURLToPath(new UR
 });
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-/** CPU ticks (1/100 s) of a process and all its descendants. */
-function treeTicks(root) {
+/** CPU ticks (1/100 s) of this process's descendants: the browser that the driver started. */
+function browserTicks() {
   const children = new Map();
   const ticks = new Map();
   for (const entry of readdirSync("/proc")) {
@@ -30,7 +30,7 @@ function treeTicks(root) {
     } catch {}
   }
   const sum = (pid) => (ticks.get(pid) ?? 0) + (children.get(pid) ?? []).reduce((s, child) => s + sum(child), 0);
-  return sum(root);
+  return sum(process.pid) - ticks.get(process.pid);
 }
 
 async function idleCpu(root) {
@@ -40,10 +40,9 @@ async function idleCpu(root) {
     await enterWorkspace(page);
     await statusLine(page).filter({ hasText: /^Automatisch/ }).waitFor();
     await sleep(8000);
-    const pid = session.browser.process().pid;
-    const before = treeTicks(pid);
+    const before = browserTicks();
     await sleep(10_000);
-    return treeTicks(pid) - before;
+    return browserTicks() - before;
   } finally {
     await session.close();
   }
