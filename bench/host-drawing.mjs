@@ -4,8 +4,8 @@
 // - typing: a keystroke in the structure manager (3 stations of 5 vehicles, all active),
 //   beside one into a bare field on the start screen. Keys are typed 2 ms apart; the web view
 //   hands the page one key at a time, so the time until the last key has landed and been
-//   drawn, divided by the keys, is what a key costs. The process group's CPU per key stands
-//   beside it.
+//   drawn, divided by the keys, is what a key costs (the median of three bursts of 25 keys).
+//   The process group's CPU per key stands beside it.
 // CPU is given in % of one core (100 = one core for one second). On a shared machine the
 // figures vary with its load, which is printed beside them; compare the ratios of one run.
 //
@@ -71,8 +71,8 @@ const bareClock = `
   tick();
   setInterval(tick, 1000);`;
 
-// The field is focused by the page; once reported, the keys are typed into the window and
-// the page reports when the last of them is in the field and drawn.
+// The field is focused by the page; once reported, the text is typed into the window in
+// bursts, and after each the page reports when its last key is in the field and drawn.
 const typingInto = (findField) => `${prelude}
   const field = await (async () => { ${findField} })();
   field.focus();
@@ -82,9 +82,16 @@ const typingInto = (findField) => `${prelude}
   field.addEventListener("keydown", () => (first ||= performance.now()));
   await new Promise((r) => setTimeout(r, 1000));
   report({ step: "ready" });
-  await until(() => field.value === start + cfg.typed);
-  await new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
-  report({ step: "typed", ms: performance.now() - first });`;
+  for (let burst = 1; burst <= cfg.bursts; burst++) {
+    const whole = start + cfg.typed.repeat(burst);
+    await new Promise((resolve) => field.addEventListener("input", function landed() {
+      if (field.value !== whole) return;
+      field.removeEventListener("input", landed);
+      requestAnimationFrame(() => setTimeout(resolve, 0));
+    }));
+    report({ step: "typed-" + burst, ms: performance.now() - first });
+    first = 0;
+  }`;
 
 const structureManager = typingInto(`${enterWorkspace}
   const request = (r) => new Promise((resolve, reject) => { r.onsuccess = () => resolve(r.result); r.onerror = () => reject(r.error); });
@@ -125,20 +132,32 @@ async function idleCpu(exe, body) {
   }
 }
 
-const typed = "Neustadt Nord Feuerwache 12";
+const typed = " Neustadt Nord Feuerwache";
+const bursts = 3;
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
-/** Types into the field the page has focused; gives ms until the last key is drawn, and CPU ms, per key. */
+/**
+ * Types bursts into the field the page has focused; gives the medians of the bursts' ms until
+ * the last key is drawn, and of their process group's CPU ms, per key.
+ */
 async function keystroke(exe, body) {
-  const host = startProbe(exe, makeHome("drawing"), { body, cfg: { typed, pool: largeWatchPool(3).map((s) => ({ ...s, vehicles: s.vehicles.slice(0, 5) })) } });
+  const pool = largeWatchPool(3).map((station) => ({ ...station, vehicles: station.vehicles.slice(0, 5) }));
+  const host = startProbe(exe, makeHome("drawing"), { body, cfg: { typed, bursts, pool } });
   try {
     await host.next("ready", 60_000);
     const window = execFileSync("xdotool", ["search", "--name", "^Brevolan$"], { encoding: "utf8" }).trim().split("\n")[0];
     execFileSync("xdotool", ["windowfocus", "--sync", window]);
     await sleep(500);
-    const before = groupTicks(host);
-    execFileSync("xdotool", ["type", "--delay", "2", "--", typed]);
-    const { ms } = await host.next("typed", 60_000);
-    return { ms: ms / typed.length, cpu: ((groupTicks(host) - before) * 10) / typed.length };
+    const ms = [];
+    const cpu = [];
+    for (let burst = 1; burst <= bursts; burst++) {
+      const before = groupTicks(host);
+      execFileSync("xdotool", ["type", "--delay", "2", "--", typed]);
+      ms.push((await host.next(`typed-${burst}`, 60_000)).ms / typed.length);
+      cpu.push(((groupTicks(host) - before) * 10) / typed.length);
+      await sleep(1000);
+    }
+    return { ms: median(ms), cpu: median(cpu) };
   } finally {
     await host.stop();
   }
@@ -162,7 +181,6 @@ for (let run = 0; run < runs; run++) {
     );
   }
 }
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 console.log(`\nmedians over ${runs} runs (load now ${loadavg()[0].toFixed(1)}):`);
 for (const [i, build] of builds.entries()) {
   const r = results[i];
