@@ -21,11 +21,15 @@ export function probeOrSkip(...tools) {
     console.log(`skipped: no test build of the host at ${needed} (make host)`);
     process.exit(0);
   }
-  if (!process.env.DISPLAY) {
-    const args = ["-a", "-s", "-screen 0 1920x1080x24", process.execPath, ...process.argv.slice(1)];
-    process.exit(spawnSync("xvfb-run", args, { stdio: "inherit" }).status ?? 1);
-  }
+  runUnderDisplay();
   return probe;
+}
+
+/** Without a display, runs this benchmark again under an X server of its own and ends with it. */
+export function runUnderDisplay() {
+  if (process.env.DISPLAY) return;
+  const args = ["-a", "-s", "-screen 0 1920x1080x24", process.execPath, ...process.argv.slice(1)];
+  process.exit(spawnSync("xvfb-run", args, { stdio: "inherit" }).status ?? 1);
 }
 
 export const makeHome = (name) => mkdtempSync(join(tmpdir(), `bench-${name}-`));
