@@ -24,9 +24,13 @@ const script = `
   const status = () => document.querySelector(".save-indicator")?.textContent ?? "";
   const request = (r) => new Promise((resolve, reject) => { r.onsuccess = () => resolve(r.result); r.onerror = () => reject(r.error); });
   // The stored record: its title, and the journal it names, each entry looked up in its page;
-  // null when there is none, or no database to hold one.
+  // null when there is none, or no database to hold one. Looking never makes the database:
+  // an empty one made here, once room is freed after a start that could not make it, would
+  // have none of the program's stores.
   const readStored = async () => {
-    const db = await request(indexedDB.open("brevolan-daten")).catch(() => null);
+    const open = indexedDB.open("brevolan-daten");
+    open.onupgradeneeded = () => open.transaction.abort();
+    const db = await request(open).catch(() => null);
     if (!db) return null;
     try {
       const tx = db.transaction(["arbeitsstaende", "lagefilm-eintraege"]);
