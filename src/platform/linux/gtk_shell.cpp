@@ -15,6 +15,7 @@
 #include "page_recovery.hpp"
 #include "scheme_handler.hpp"
 #include "shader_cache.hpp"
+#include "software_painting.hpp"
 #include "single_instance.hpp"
 #include "window_plugin.hpp"
 
@@ -61,6 +62,7 @@ std::variant<int, ShellError> GtkShell::run(AppContext context) {
     // Before the toolkit starts threads or the web view its processes, so they all inherit it.
     block_termination_signals();
     settle_shader_cache(cache_folder() / "shaders");
+    settle_painting();
     if (!gtk_init_check(nullptr, nullptr)) {
         const char* display = g_getenv("DISPLAY");
         return ShellError{std::string("cannot open display") + (display ? std::string(" ") + display : "")};

@@ -1,0 +1,22 @@
+#pragma once
+// Where the machine has no GPU, Mesa draws the web view's pages in software, and WebKitGTK
+// still paints the page's tiles through OpenGL by default: in Skia's GPU workers, each with a
+// context of its own on that software rasterizer. There a worker now and then ends the page
+// process inside the rasterizer (a SIGSEGV in swrast_dri.so, on a busy machine during a
+// redraw of the board), and every such end costs the user a reload. Skia's own painting on
+// the CPU does the same work without emulating a GPU for it, so the host asks for that where
+// OpenGL can only be software; the engine still composites the painted tiles with OpenGL.
+#include <filesystem>
+
+namespace brevolan::linux_platform {
+
+// True when `devices` (the system's DRI device folder) holds no render node that this user
+// may open: OpenGL can then only draw in software.
+bool draws_in_software(const std::filesystem::path& devices);
+
+// Has the engine paint on the CPU where OpenGL draws in software, for this process and the
+// engine's processes, which inherit the environment; call before any thread or child process
+// starts. A painting mode the user chose in the environment is left alone.
+void settle_painting(const std::filesystem::path& devices = "/dev/dri");
+
+}  // namespace brevolan::linux_platform
