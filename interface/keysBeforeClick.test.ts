@@ -4,16 +4,19 @@ import "./keysBeforeClick";
 // Events as the Linux web view hands them to the page: each with the moment it was made, the
 // keys behind the presses that overtook them.
 const at = <T extends Event>(event: T, made: number): T => Object.defineProperty(event, "timeStamp", { value: made });
+// What the engine would do unless the page took the event: a press focuses, and its second
+// or third press selects the field's text; a key types over the selection.
 const press = (target: Element, made: number, detail = 1) => {
-  target.dispatchEvent(at(new MouseEvent("mousedown", { bubbles: true, detail }), made));
+  const event = at(new MouseEvent("mousedown", { bubbles: true, cancelable: true, detail }), made);
+  target.dispatchEvent(event);
   if (target instanceof HTMLElement) target.focus();
+  if (!event.defaultPrevented && detail >= 2 && target instanceof HTMLInputElement) target.select();
 };
 const key = (made: number, text: string) => {
   const event = at(new KeyboardEvent("keydown", { key: text, bubbles: true, cancelable: true }), made);
   document.activeElement?.dispatchEvent(event);
-  // What the engine would type where the focus is, unless the page took the key.
   const focused = document.activeElement;
-  if (!event.defaultPrevented && focused instanceof HTMLInputElement) focused.value += text;
+  if (!event.defaultPrevented && focused instanceof HTMLInputElement) focused.setRangeText(text, focused.selectionStart ?? 0, focused.selectionEnd ?? 0, "end");
 };
 
 describe("keys that come after the presses that overtook them", () => {
@@ -32,6 +35,28 @@ describe("keys that come after the presses that overtook them", () => {
     key(1500, "W");
     key(1510, "e");
     expect([name.value, organisation.value]).toEqual(["Feu", "We"]);
+  });
+
+  test("the second and third press of a click that later keys overtook select nothing of what they typed", () => {
+    document.body.innerHTML = `<input aria-label="name" value="Alt">`;
+    const name = document.querySelector("input")!;
+    press(name, 3000, 1);
+    press(name, 3060, 2);
+    key(3200, "E");
+    press(name, 3120, 3);
+    key(3215, "i");
+    // In order, the third press selects what is there before any key.
+    press(name, 3300, 2);
+    press(name, 3360, 3);
+    key(3400, "N");
+    expect(name.value).toBe("N");
+    name.value = "Alt";
+    press(name, 4000, 1);
+    press(name, 4060, 2);
+    key(4200, "E");
+    press(name, 4120, 3);
+    key(4215, "i");
+    expect(name.value).toBe("Ei");
   });
 
   test("each key goes to the field that had the focus when it was made, through presses back and forth", () => {

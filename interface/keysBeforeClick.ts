@@ -37,6 +37,8 @@ let clockAhead = -Infinity;
 let lastKey: { late: number; cameAt: number } | undefined;
 /** The last press seen: when it was made, and how long after that it came. */
 let lastPress: { at: number; late: number } | undefined;
+/** The last character typed into a text field: when it was made, and the field. */
+let lastTyped: { at: number; into: TextField } | undefined;
 /** Clicks of buttons that wait for keys made before them. */
 let held: { buttons: HTMLElement[]; pressAt: number; since: number; due: number; timer: number; extended: boolean } | undefined;
 let releasing = false;
@@ -58,6 +60,9 @@ function lateness(event: Event): number {
 function onPress(event: MouseEvent) {
   lastPress = { at: event.timeStamp, late: lateness(event) };
   const focused = document.activeElement;
+  // The second or third press of a click that keys made after it have overtaken would select
+  // what they typed, for the next key to replace; the text stays as typed instead.
+  if (event.detail >= 2 && lastTyped && lastTyped.at > event.timeStamp && lastTyped.into === focused && event.target === focused) event.preventDefault();
   presses.push({ at: event.timeStamp, from: isTextField(focused) ? focused : undefined });
   // Presses of long ago can no longer be overtaken; the list stays short without keys too.
   while (presses.length > 0 && presses[0]!.at < event.timeStamp - 6 * longestHoldMs) presses.shift();
@@ -121,9 +126,13 @@ function onKey(event: KeyboardEvent) {
     waitForQuiet();
   }
   while (presses.length > 0 && presses[0]!.at <= event.timeStamp) presses.shift();
+  if (!typesCharacter(event)) return;
+  const focused = document.activeElement;
   const from = presses[0]?.from;
-  if (!from || !typesCharacter(event)) return;
-  if (from === document.activeElement || !from.isConnected || from.disabled || from.readOnly) return;
+  if (!from || from === focused || !from.isConnected || from.disabled || from.readOnly) {
+    if (isTextField(focused)) lastTyped = { at: event.timeStamp, into: focused };
+    return;
+  }
   event.preventDefault();
   // The field keeps its caret when it loses the focus; each late key goes in after the one before.
   from.setRangeText(event.key, from.selectionStart ?? from.value.length, from.selectionEnd ?? from.value.length, "end");
