@@ -119,6 +119,56 @@ describe("the structure manager and its pickers", () => {
   });
 });
 
+describe("the panels fill their places", () => {
+  const boxes = (page, selectors) =>
+    page.evaluate((list) => list.map((selector) => document.querySelector(selector).getBoundingClientRect().toJSON()), selectors);
+  const near = (actual, expected, what) => assert.ok(Math.abs(actual - expected) <= 1, `${what}: ${actual}, expected ${expected}`);
+
+  for (const [width, height] of sizes) {
+    test(`at ${width} × ${height} the work area's columns and the manager's columns meet their neighbours, and their contents scroll`, async () => {
+      const { context, page } = await openPage(session, { viewport: { width, height } });
+      await openManager(page);
+      await manager(page).getByRole("button", { name: "＋ Fahrzeug" }).click();
+      await manager(page).getByRole("button", { name: "＋ Fahrzeug" }).click();
+      const [modal, head, area, pool, editor, footer] = await boxes(page, [
+        ".structure-modal", ".structure-head", ".structure-workarea", ".watch-pool", ".structure-editor", ".structure-footer",
+      ]);
+      near(area.top, head.bottom, "work area under the head");
+      near(footer.top, area.bottom, "footer under the work area");
+      near(footer.bottom, modal.bottom, "footer at the manager's foot");
+      near(pool.width, width <= 800 ? 220 : 280, "pool column");
+      near(editor.left, pool.right, "editor beside the pool");
+      near(editor.right, modal.right, "editor to the manager's edge");
+      near(pool.height, area.height, "pool column as high as the work area");
+      near(editor.height, area.height, "editor as high as the work area");
+      const editorScrolls = await page.locator(".structure-editor").evaluate((e) => e.scrollHeight > e.clientHeight);
+      assert.ok(editorScrolls, "the vehicles scroll inside the editor");
+
+      await manager(page).getByRole("button", { name: "In Brevolan übernehmen" }).click();
+      await enterWorkspace(page);
+      const [shell, heading, tree, legend, left, right] = await boxes(page, [
+        ".app-shell", ".left-panel .panel-heading", ".tree-scroll", ".legend", ".left-panel", ".right-panel",
+      ]);
+      const foot = Math.max(shell.bottom, height);
+      near(left.bottom, foot, "left panel to the window's foot");
+      near(tree.top, heading.bottom, "tree under the heading");
+      near(legend.top, tree.bottom, "legend under the tree");
+      near(legend.bottom, left.bottom, "legend at the panel's foot");
+      near(right.top, 68, "right panel under the header");
+      near(right.bottom, foot, "right panel to the window's foot");
+      near(right.width, width <= 980 ? 280 : 300, "right panel");
+      const lastCard = await page.locator(".right-panel").evaluate((panel) => {
+        panel.scrollTop = panel.scrollHeight;
+        const card = panel.lastElementChild.getBoundingClientRect();
+        const box = panel.getBoundingClientRect();
+        return card.top >= box.top && card.bottom <= box.bottom + 1;
+      });
+      assert.ok(lastCard, "scrolled to its end, the right panel shows its last card whole");
+      await context.close();
+    });
+  }
+});
+
 describe("the header's toolbar", () => {
   for (const [width, height] of sizes) {
     test(`at ${width} × ${height} a vertical wheel over the toolbar brings its last button into reach`, async () => {

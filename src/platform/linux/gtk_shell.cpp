@@ -41,6 +41,7 @@ GObjectPtr<WebKitSettings> make_settings() {
     webkit_settings_set_enable_javascript(settings.get(), TRUE);
     webkit_settings_set_zoom_text_only(settings.get(), FALSE);
     webkit_settings_set_enable_developer_extras(settings.get(), FALSE);
+    settle_compositing(settings.get());
     return settings;
 }
 

@@ -3,6 +3,7 @@
 #include <glib.h>
 #include <unistd.h>
 
+#include <memory>
 #include <string>
 #include <system_error>
 
@@ -23,6 +24,24 @@ void settle_painting(const fs::path& devices) {
     for (const char* chosen : {"WEBKIT_SKIA_ENABLE_CPU_RENDERING", "WEBKIT_SKIA_GPU_PAINTING_THREADS"})
         if (g_getenv(chosen)) return;
     if (draws_in_software(devices)) g_setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", TRUE);
+}
+
+namespace {
+
+struct FeatureListUnref {
+    void operator()(WebKitFeatureList* list) const { webkit_feature_list_unref(list); }
+};
+
+}  // namespace
+
+void settle_compositing(WebKitSettings* settings, const fs::path& devices) {
+    if (!draws_in_software(devices)) return;
+    const std::unique_ptr<WebKitFeatureList, FeatureListUnref> features(webkit_settings_get_all_features());
+    for (gsize i = 0; i < webkit_feature_list_get_length(features.get()); ++i) {
+        WebKitFeature* feature = webkit_feature_list_get(features.get(), i);
+        if (std::string(webkit_feature_get_identifier(feature)) == "UseDamagingInformationForCompositing")
+            webkit_settings_set_feature_enabled(settings, feature, TRUE);
+    }
 }
 
 }  // namespace brevolan::linux_platform

@@ -6,6 +6,12 @@
 // redraw of the board), and every such end costs the user a reload. Skia's own painting on
 // the CPU does the same work without emulating a GPU for it, so the host asks for that where
 // OpenGL can only be software; the engine still composites the painted tiles with OpenGL.
+//
+// That compositing redraws the whole window for every frame by default, however little
+// changed: on the software rasterizer each second's clock tick and each keystroke cost tens
+// of milliseconds on every core. There the compositor is asked to redraw only what changed.
+#include <webkit2/webkit2.h>
+
 #include <filesystem>
 
 namespace brevolan::linux_platform {
@@ -18,5 +24,9 @@ bool draws_in_software(const std::filesystem::path& devices);
 // engine's processes, which inherit the environment; call before any thread or child process
 // starts. A painting mode the user chose in the environment is left alone.
 void settle_painting(const std::filesystem::path& devices = "/dev/dri");
+
+// Where OpenGL draws in software, has the web views of `settings` composite only the parts of
+// the window that changed. An engine without that switch is left as it is.
+void settle_compositing(WebKitSettings* settings, const std::filesystem::path& devices = "/dev/dri");
 
 }  // namespace brevolan::linux_platform
