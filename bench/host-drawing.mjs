@@ -5,7 +5,13 @@
 //   beside one into a bare field on the start screen. Keys are typed 2 ms apart; the web view
 //   hands the page one key at a time, so the time until the last key has landed and been
 //   drawn, divided by the keys, is what a key costs (the median of three bursts of 25 keys).
-//   The process group's CPU per key stands beside it.
+//   The process group's CPU per key stands beside it. Typed that fast, the keys of one start
+//   of the window come either each between two frames or each with a frame of its own, so a
+//   run's figures fall into one of two modes; so "lone" also gives the median time from a key
+//   to its frame for 20 keys typed 150 ms apart, each drawn before the next comes. Before the first burst the window is made
+//   active by a key of its own: on activation WebKit fades in the overlay scrollbars of every
+//   scroll container and out again some seconds later, which is a cost of the activation, not
+//   of the keys, and would otherwise fall on the first bursts of a page that has scrollbars.
 // CPU is given in % of one core (100 = one core for one second). On a shared machine the
 // figures vary with its load, which is printed beside them; compare the ratios of one run.
 //
@@ -79,7 +85,7 @@ const typingInto = (findField) => `${prelude}
   field.setSelectionRange(field.value.length, field.value.length);
   const start = field.value;
   let first = 0;
-  field.addEventListener("keydown", () => (first ||= performance.now()));
+  field.addEventListener("keydown", (event) => event.key.length === 1 && (first ||= performance.now()));
   await new Promise((r) => setTimeout(r, 1000));
   report({ step: "ready" });
   for (let burst = 1; burst <= cfg.bursts; burst++) {
@@ -91,7 +97,18 @@ const typingInto = (findField) => `${prelude}
     }));
     report({ step: "typed-" + burst, ms: performance.now() - first });
     first = 0;
-  }`;
+  }
+  const lone = [];
+  let down = 0;
+  field.addEventListener("keydown", (event) => event.key.length === 1 && (down = performance.now()));
+  field.addEventListener("input", () => {
+    const at = down;
+    requestAnimationFrame(() => setTimeout(() => lone.push(performance.now() - at), 0));
+  });
+  const whole = field.value + cfg.lone;
+  report({ step: "lone-ready" });
+  await until(() => field.value === whole && lone.length === cfg.lone.length);
+  report({ step: "lone", ms: lone.sort((a, b) => a - b)[Math.floor(lone.length / 2)] });`;
 
 const structureManager = typingInto(`${enterWorkspace}
   const request = (r) => new Promise((resolve, reject) => { r.onsuccess = () => resolve(r.result); r.onerror = () => reject(r.error); });
@@ -133,7 +150,10 @@ async function idleCpu(exe, body) {
 }
 
 const typed = " Neustadt Nord Feuerwache";
+// WebKit's overlay scrollbars fade in for 1 s, stay 2 s and fade out for 1 s.
+const scrollbarsFadedMs = 4500;
 const bursts = 3;
+const lone = "Brandschutzbereich2";
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 /**
@@ -142,12 +162,14 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.l
  */
 async function keystroke(exe, body) {
   const pool = largeWatchPool(3).map((station) => ({ ...station, vehicles: station.vehicles.slice(0, 5) }));
-  const host = startProbe(exe, makeHome("drawing"), { body, cfg: { typed, bursts, pool } });
+  const host = startProbe(exe, makeHome("drawing"), { body, cfg: { typed, bursts, pool, lone } });
   try {
     await host.next("ready", 60_000);
     const window = execFileSync("xdotool", ["search", "--name", "^Brevolan$"], { encoding: "utf8" }).trim().split("\n")[0];
     execFileSync("xdotool", ["windowfocus", "--sync", window]);
     await sleep(500);
+    execFileSync("xdotool", ["key", "Shift_L"]);
+    await sleep(scrollbarsFadedMs);
     const ms = [];
     const cpu = [];
     for (let burst = 1; burst <= bursts; burst++) {
@@ -157,7 +179,9 @@ async function keystroke(exe, body) {
       cpu.push(((groupTicks(host) - before) * 10) / typed.length);
       await sleep(1000);
     }
-    return { ms: median(ms), cpu: median(cpu) };
+    await host.next("lone-ready", 10_000);
+    execFileSync("xdotool", ["type", "--delay", "150", "--", lone]);
+    return { ms: median(ms), cpu: median(cpu), lone: (await host.next("lone", 30_000)).ms };
   } finally {
     await host.stop();
   }
@@ -177,7 +201,8 @@ for (let run = 0; run < runs; run++) {
     console.log(
       `run ${run + 1} ${build.name.padEnd(8)} load ${f(load).padStart(4)}` +
         ` | idle: workspace ${f(idle).padStart(5)} %, bare clock ${f(bare).padStart(5)} %, ratio ${f(idle / bare).padStart(5)}` +
-        ` | key: manager ${f(manager.ms).padStart(5)} ms (${f(manager.cpu)} ms CPU), bare field ${f(field.ms).padStart(5)} ms (${f(field.cpu)} ms CPU), ratio ${f(manager.ms / field.ms)}`,
+        ` | key: manager ${f(manager.ms).padStart(5)} ms (${f(manager.cpu)} ms CPU), bare field ${f(field.ms).padStart(5)} ms (${f(field.cpu)} ms CPU), ratio ${f(manager.ms / field.ms)}` +
+        ` | lone key: manager ${f(manager.lone)} ms, bare field ${f(field.lone)} ms, ratio ${f(manager.lone / field.lone)}`,
     );
   }
 }
@@ -187,6 +212,7 @@ for (const [i, build] of builds.entries()) {
   const m = (pick) => median(r.map(pick)).toFixed(1);
   console.log(
     `  ${build.name.padEnd(8)} idle workspace ${m((x) => x.idle)} %, bare clock ${m((x) => x.bare)} %, ratio ${m((x) => x.idle / x.bare)}` +
-      ` | key in the manager ${m((x) => x.manager.ms)} ms (${m((x) => x.manager.cpu)} ms CPU), bare field ${m((x) => x.field.ms)} ms (${m((x) => x.field.cpu)} ms CPU), ratio ${m((x) => x.manager.ms / x.field.ms)}`,
+      ` | key in the manager ${m((x) => x.manager.ms)} ms (${m((x) => x.manager.cpu)} ms CPU), bare field ${m((x) => x.field.ms)} ms (${m((x) => x.field.cpu)} ms CPU), ratio ${m((x) => x.manager.ms / x.field.ms)}` +
+      ` | lone key in the manager ${m((x) => x.manager.lone)} ms, bare field ${m((x) => x.field.lone)} ms, ratio ${m((x) => x.manager.lone / x.field.lone)}`,
   );
 }

@@ -279,7 +279,8 @@ describe("tactical sign dialog", () => {
     await dialog.waitFor({ state: "detached" });
     assert.equal(await messageLine(page).innerText(), "Taktisches Zeichen „FÜ“ zugewiesen.");
     assert.equal(await manager(page).locator(".watch-details .tactical-sign-preview").innerText(), "FÜ");
-    assert.equal(await page.locator(".tree-row").first().locator(".mini-tactical-sign").innerText(), "FÜ");
+    // The tree behind the manager follows once the edits pause.
+    await page.locator(".tree-row").first().locator(".mini-tactical-sign", { hasText: "FÜ" }).waitFor({ state: "attached" });
 
     // An own code is trimmed, cut to six characters and capitalised; the field empties after use.
     const level4 = vehicleEditor(page, 1).locator(".level4-list .crew-row").first();
@@ -328,7 +329,7 @@ describe("tactical sign dialog", () => {
     await dialog.waitFor({ state: "detached" });
     assert.equal(await messageLine(page).innerText(), "Eigenes taktisches Zeichen „genau.png“ eingefügt und im Export gespeichert.");
     assert.equal(await vehicleEditor(page, 2).locator(".vehicle-head .tactical-upload-preview img").count(), 1);
-    assert.equal(await page.locator(".tree-row", { hasText: "Fahrzeug 3" }).locator(".mini-tactical-image").count(), 1);
+    await page.locator(".tree-row", { hasText: "Fahrzeug 3" }).locator(".mini-tactical-image").waitFor({ state: "attached" });
     let stored = await waitForPool(page, (pool) => "tacticalSignImage" in vehicleOf(pool, 2));
     assert.equal("tacticalSign" in vehicleOf(stored.watchPool, 2), false);
     assert.ok(vehicleOf(stored.watchPool, 2).tacticalSignImage.startsWith("data:image/png;base64,iVBORw0KGgo"));

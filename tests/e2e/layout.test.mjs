@@ -143,6 +143,8 @@ describe("the panels fill their places", () => {
       near(editor.height, area.height, "editor as high as the work area");
       const editorScrolls = await page.locator(".structure-editor").evaluate((e) => e.scrollHeight > e.clientHeight);
       assert.ok(editorScrolls, "the vehicles scroll inside the editor");
+      const addStation = await manager(page).getByRole("button", { name: "＋ Neue Wache anlegen" }).boundingBox();
+      near(addStation.y + addStation.height, pool.bottom - 16, "the button to add a station at the pool's foot");
 
       await manager(page).getByRole("button", { name: "In Brevolan übernehmen" }).click();
       await enterWorkspace(page);
@@ -167,6 +169,18 @@ describe("the panels fill their places", () => {
       await context.close();
     });
   }
+
+  test("a pool longer than its column scrolls between its heading and the button to add a station", async () => {
+    const { context, page } = await openPage(session, { viewport: { width: 1100, height: 700 } });
+    await openManager(page);
+    const add = manager(page).getByRole("button", { name: "＋ Neue Wache anlegen" });
+    for (let n = 0; n < 12; n++) await add.click();
+    const [pool, list, button] = await boxes(page, [".watch-pool", ".watch-pool-list", ".watch-pool .dashed-button"]);
+    assert.ok(await page.locator(".watch-pool-list").evaluate((e) => e.scrollHeight > e.clientHeight), "the entries scroll");
+    near(button.bottom, pool.bottom - 16, "the button at the pool's foot");
+    near(list.bottom, button.top - 10, "the list down to the button");
+    await context.close();
+  });
 });
 
 describe("the header's toolbar", () => {
