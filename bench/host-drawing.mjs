@@ -8,10 +8,11 @@
 //   The process group's CPU per key stands beside it. Typed that fast, the keys of one start
 //   of the window come either each between two frames or each with a frame of its own, so a
 //   run's figures fall into one of two modes; so "lone" also gives the median time from a key
-//   to its frame for 19 keys typed 150 ms apart, each drawn before the next comes. Before the first burst the window is made
-//   active by a key of its own: on activation WebKit fades in the overlay scrollbars of every
-//   scroll container and out again some seconds later, which is a cost of the activation, not
-//   of the keys, and would otherwise fall on the first bursts of a page that has scrollbars.
+//   to its frame for 19 keys typed 150 ms apart, each drawn before the next comes.
+//   Before the first burst the window is made active by a key of its own: on activation
+//   WebKit fades in the overlay scrollbars of every scroll container and out again some
+//   seconds later, which is a cost of the activation, not of the keys, and would otherwise
+//   fall on the first bursts of a page that has scrollbars.
 // CPU is given in % of one core (100 = one core for one second). On a shared machine the
 // figures vary with its load, which is printed beside them; compare the ratios of one run.
 //
