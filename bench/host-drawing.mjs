@@ -109,7 +109,7 @@ const typingInto = (findField) => `${prelude}
   const whole = field.value + cfg.lone;
   report({ step: "lone-ready" });
   await until(() => field.value === whole && lone.length === cfg.lone.length);
-  report({ step: "lone", ms: lone.sort((a, b) => a - b)[Math.floor(lone.length / 2)] });`;
+  report({ step: "lone", ms: lone });`;
 
 const structureManager = typingInto(`${enterWorkspace}
   const request = (r) => new Promise((resolve, reject) => { r.onsuccess = () => resolve(r.result); r.onerror = () => reject(r.error); });
@@ -182,7 +182,7 @@ async function keystroke(exe, body) {
     }
     await host.next("lone-ready", 10_000);
     execFileSync("xdotool", ["type", "--delay", "150", "--", lone]);
-    return { ms: median(ms), cpu: median(cpu), lone: (await host.next("lone", 30_000)).ms };
+    return { ms: median(ms), cpu: median(cpu), lone: median((await host.next("lone", 30_000)).ms) };
   } finally {
     await host.stop();
   }
