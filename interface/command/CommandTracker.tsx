@@ -1,4 +1,5 @@
 import { recordsOf } from "../state/guards";
+import { useAppStateBehindManager } from "../state/useSettledAppState";
 import { useAppState, useStore } from "../state/useAppState";
 import { commandLine, completedCount } from "./commandTexts";
 import { openEditorForDefault, trackerNoUnit } from "./giveOrder";
@@ -10,7 +11,7 @@ import type { Command } from "./records";
 export function CommandTracker() {
   const store = useStore();
   const commands = useAppState((s) => s.commands);
-  const index = useAppState(selectNodeIndex);
+  const index = useAppStateBehindManager(selectNodeIndex);
   const placements = useAppState((s) => s.scenarioPlacements);
   const items = useAppState((s) => s.scenarioItems);
   return (

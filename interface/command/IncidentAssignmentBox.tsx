@@ -1,5 +1,6 @@
 import { useMemo } from "react";
 import { isRecord } from "../state/guards";
+import { useAppStateBehindManager } from "../state/useSettledAppState";
 import { useAppState, useStore } from "../state/useAppState";
 import { assignFromCard, selectDamageSites, setIncidentAssignment, targetText, wholeIncident } from "./incidentAssignments";
 import { labelIn, selectMarkerIds, selectNodeIndex } from "./lookups";
@@ -7,7 +8,7 @@ import { labelIn, selectMarkerIds, selectNodeIndex } from "./lookups";
 function AssignmentList() {
   const store = useStore();
   const markerIds = useAppState(selectMarkerIds);
-  const index = useAppState(selectNodeIndex);
+  const index = useAppStateBehindManager(selectNodeIndex);
   const assignments = useAppState((s) => s.incidentAssignments);
   const placements = useAppState((s) => s.scenarioPlacements);
   const items = useAppState((s) => s.scenarioItems);
@@ -37,7 +38,7 @@ function AssignmentList() {
 export function IncidentAssignmentBox() {
   const store = useStore();
   const markerIds = useAppState(selectMarkerIds);
-  const index = useAppState(selectNodeIndex);
+  const index = useAppStateBehindManager(selectNodeIndex);
   const unitId = useAppState((s) => s.assignUnitId);
   const target = useAppState((s) => s.assignTarget);
   const sites = useAppState(selectDamageSites);

@@ -1,5 +1,6 @@
 import { memo, useMemo } from "react";
 import type { TreeNode } from "../state/tree";
+import { useAppStateBehindManager } from "../state/useSettledAppState";
 import { useAppState } from "../state/useAppState";
 import { cardVehicles } from "./kmz";
 import { entryOf, selectMarkerIds, selectNodeIndex, textOf } from "./lookups";
@@ -30,7 +31,7 @@ const VehicleCard = memo(function VehicleCard({ node, code, distance }: { node: 
 });
 
 function VehicleCardList() {
-  const index = useAppState(selectNodeIndex);
+  const index = useAppStateBehindManager(selectNodeIndex);
   const kmzVehicles = useAppState((s) => s.kmzVehicles);
   const markerIds = useAppState(selectMarkerIds);
   const statuses = useAppState((s) => s.vehicleStatuses);

@@ -1,4 +1,4 @@
-import { startTransition, useEffect, useState } from "react";
+import { memo, startTransition, useEffect, useState } from "react";
 import { FieldGroup } from "../frame/FieldGroup";
 import { recordsOf } from "../state/guards";
 import { useAppState, useStore } from "../state/useAppState";
@@ -49,33 +49,34 @@ function StationDetails({ station }: { station: Station }) {
   );
 }
 
-function StationVehicles({ station }: { station: Station }) {
+/** Drawn again only when the station's vehicles are replaced, not for each key typed into the station's own fields. */
+const StationVehicles = memo(function StationVehicles({ stationId, vehicles }: { stationId: string; vehicles: Station["vehicles"] }) {
   const store = useStore();
-  const all = recordsOf<Vehicle>(station.vehicles);
+  const all = recordsOf<Vehicle>(vehicles);
   // The first vehicles fill the editor at once; the rest of a long list follows in the
   // background. Shown editors always get the current records, so typing is never undone.
   const [limit, setLimit] = useState(3);
   useEffect(() => {
     if (limit < all.length) startTransition(() => setLimit(Infinity));
   }, [limit, all.length]);
-  const vehicles = all.slice(0, limit);
+  const shown = all.slice(0, limit);
   return (
     <section className="vehicles-section">
       <div className="editor-heading">
         <span className="level-tag">Ebene 2</span>
         <h3>Fahrzeuge</h3>
-        <button type="button" onClick={() => store.set((s) => addVehicle(s, station.id))}>
+        <button type="button" onClick={() => store.set((s) => addVehicle(s, stationId))}>
           ＋ Fahrzeug
         </button>
       </div>
       {all.length === 0 ? (
         <p className="empty-note">Noch kein Fahrzeug angelegt.</p>
       ) : (
-        vehicles.map((vehicle, index) => <VehicleEditor key={`${index}:${vehicle.id}`} stationId={station.id} vehicle={vehicle} position={index + 1} />)
+        shown.map((vehicle, index) => <VehicleEditor key={`${index}:${vehicle.id}`} stationId={stationId} vehicle={vehicle} position={index + 1} />)
       )}
     </section>
   );
-}
+});
 
 /** The editor of the chosen station with its vehicles and crews, or the invitation to create one. */
 export function StationEditor() {
@@ -86,7 +87,7 @@ export function StationEditor() {
       {station ? (
         <>
           <StationDetails station={station} />
-          <StationVehicles key={station.id} station={station} />
+          <StationVehicles key={station.id} stationId={station.id} vehicles={station.vehicles} />
         </>
       ) : (
         <div className="editor-empty">

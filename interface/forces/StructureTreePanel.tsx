@@ -2,25 +2,17 @@ import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, typ
 import { selectStructureTree } from "../state/derived";
 import { descendantIds, flattenTree, type TreeNode } from "../state/tree";
 import { useAppState, useStore } from "../state/useAppState";
-import { useSettledValue } from "../state/useSettledValue";
+import { useAppStateBehindManager } from "../state/useSettledAppState";
 import { acceptDrag, droppedNodeId } from "../map/dragData";
 import { endNodeDrag } from "../map/draggedNode";
 import { FoldMemory, TreeBranches, type FoldState } from "./TreeRow";
 import { armNode, dropOnTree, selectNode } from "./treeOperations";
 import { rowsInView } from "./treeWindow";
 
-/**
- * While the structure manager lies over the tree, each key typed into a name there renames a
- * row here as well, and WebKit then lays out the whole page and paints this panel again for
- * every key. Behind the manager the tree therefore follows once typing pauses.
- */
-const behindManagerSettleMs = 300;
-
 /** The left panel's tree area: the rows of the active stations, and the drop zone that takes units off the map. */
 export function StructureTreePanel() {
   const store = useStore();
-  const managerOpen = useAppState((s) => s.structureManagerOpen);
-  const tree = useSettledValue(useAppState(selectStructureTree), managerOpen ? behindManagerSettleMs : 0);
+  const tree = useAppStateBehindManager(selectStructureTree);
   const selected = useAppState((s) => s.selectedNodeId);
   const armed = useAppState((s) => s.armedNodeId);
   const onSelect = useCallback((id: string) => store.set(selectNode(id)), [store]);

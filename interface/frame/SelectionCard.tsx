@@ -1,13 +1,13 @@
 import { selectSelectedNodeInfo } from "../state/derived";
 import type { TreeKind } from "../state/tree";
-import { useAppState } from "../state/useAppState";
+import { useAppStateBehindManager } from "../state/useSettledAppState";
 import { StatusSelect } from "../command/StatusSelect";
 
 const kindWords: Partial<Record<TreeKind, string>> = { verband: "Einheit", fahrzeug: "Fahrzeug", trupp: "Trupp" };
 
 /** The right panel's card of the selected node. */
 export function SelectionCard() {
-  const info = useAppState(selectSelectedNodeInfo);
+  const info = useAppStateBehindManager(selectSelectedNodeInfo);
   const node = info?.node;
   return (
     <section className="info-card selection-card">

@@ -3,6 +3,7 @@ import { selectStructureTree } from "../state/derived";
 import { isRecord } from "../state/guards";
 import type { TreeKind } from "../state/tree";
 import { nodeIndex } from "../state/nodeIndex";
+import { useAppStateBehindManager } from "../state/useSettledAppState";
 import { useAppState, useStore } from "../state/useAppState";
 import { sectionOf } from "../command/sections";
 import { markerTransform } from "./boardTransform";
@@ -72,7 +73,7 @@ const UnitMarker = memo(function UnitMarker(props: UnitMarkerProps) {
 /** One marker per unit on the map, in the order of the markers (the latest on top), at its board point. */
 export function UnitMarkers() {
   const markers = useAppState((s) => s.markers);
-  const tree = useAppState(selectStructureTree);
+  const tree = useAppStateBehindManager(selectStructureTree);
   const scale = useAppState((s) => s.symbolScales.units) / 100;
   const details = useAppState((s) => s.showMapDetails);
   const highlightedIds = useAppState((s) => s.highlightedIds);
