@@ -11,6 +11,7 @@ import {
   PROBE_APP, TITLE, XWIN, closeAndMeasure, enterSavedWorkspace, killGroup, makeHome, recordReader, requestClose, startHost,
   waitForWindow, xwin,
 } from "./window_harness.mjs";
+import { largeWatchPool } from "../e2e/large-pool.mjs";
 
 const readValue = `report({ step: "read", value: await window.fixture.getValue(cfg.key), kept: localStorage.getItem(cfg.key) });`;
 
@@ -517,6 +518,56 @@ test("a page opening far more calls in pieces than the host keeps is refused bey
   assert.ok(after - before < 96 * 2 ** 20, `the host grew by ${Math.round((after - before) / 2 ** 20)} MiB`);
   assert.deepEqual((await host.next("saved")).result, { ok: true, value: null });
   assert.equal(fs.readFileSync(path.join(folder, "stand.json"), "utf8"), "Stand nach der Flut");
+  killGroup(host.child, "SIGKILL");
+  await host.exited;
+});
+
+test("in the window the structure manager's long pool scrolls under the wheel, and its button to add a station stays at the column's foot", { skip: !PROBE_APP && "no interface build" }, async () => {
+  const pool = largeWatchPool(20).map((station) => ({ ...station, vehicles: station.vehicles.slice(0, 1) }));
+  const host = startHost(makeHome(), {
+    exe: PROBE_APP,
+    cfg: { pool },
+    body: `${enterSavedWorkspace}${recordReader}
+      const record = await storedRecord();
+      const file = new File([JSON.stringify({ ...record, watchPool: cfg.pool, activeWatchIds: [], structureEditorStationId: cfg.pool[0].id })], "lang.brevlo.json", { type: "application/json" });
+      const input = document.querySelector('input[aria-label="Sicherungsdatei wählen"]');
+      const files = new DataTransfer();
+      files.items.add(file);
+      input.files = files.files;
+      input.dispatchEvent(new Event("change", { bubbles: true }));
+      await untilRecord((r) => r.watchPool.length === cfg.pool.length);
+      document.querySelector('[title="Startseite"]').click();
+      const managerButton = () => [...document.querySelectorAll("button")].find((b) => b.textContent.trim().endsWith("Strukturverwaltung"));
+      await until(managerButton);
+      managerButton().click();
+      await until(() => document.querySelectorAll(".watch-pool-entry").length === cfg.pool.length);
+      const column = document.querySelector(".watch-pool");
+      const list = column.querySelector(".watch-pool-list");
+      const last = [...list.children].at(-1);
+      const boxes = () => ({ column: box(column), list: box(list), add: box(column.querySelector(".dashed-button")), last: box(last),
+                             scrollTop: list.scrollTop, scrollable: list.scrollHeight - list.clientHeight });
+      report({ step: "ready", ...boxes() });
+      await until(() => list.scrollTop >= list.scrollHeight - list.clientHeight - 1);
+      await new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
+      report({ step: "scrolled", ...boxes() });`,
+  });
+  const ready = await host.next("ready", 30000);
+  waitForWindow();
+  // The list takes the room above the button and no more; its entries scroll inside it.
+  assert.ok(ready.scrollable > 300, `the list scrolls (${ready.scrollable} px beyond its height)`);
+  assert.equal(ready.scrollTop, 0);
+  const foot = ready.column.y + ready.column.height;
+  assert.ok(foot - (ready.add.y + ready.add.height) <= 20, "the button sits at the column's foot");
+  assert.ok(ready.list.y + ready.list.height <= ready.add.y, "the list ends above the button");
+  const [x, y] = [Math.round(ready.list.x + ready.list.width / 2), Math.round(ready.list.y + ready.list.height / 2)];
+  // Wheel steps down over the list, as a user turns the wheel, until the page sees its end.
+  for (let step = 0; step < 60 && host.count("scrolled") === 0; step++) {
+    xwin("click", TITLE, String(x), String(y), "5");
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  const scrolled = await host.next("scrolled", 10000);
+  assert.ok(scrolled.last.y + scrolled.last.height <= scrolled.list.y + scrolled.list.height + 1, "the last station is in view at the list's end");
+  assert.deepEqual(scrolled.add, ready.add, "the button has not moved");
   killGroup(host.child, "SIGKILL");
   await host.exited;
 });
