@@ -5,7 +5,8 @@
 //   beside one into a bare field on the start screen. Keys are typed 2 ms apart; the web view
 //   hands the page one key at a time, so the time until the last key has landed and been
 //   drawn, divided by the keys, is what a key costs (the median of three bursts of 25 keys).
-//   The process group's CPU per key stands beside it. Typed that fast, the keys of one start
+//   The process group's CPU per key stands beside it, and that of the page's main thread alone
+//   ("page"), which the mode below changes less. Typed that fast, the keys of one start
 //   of the window come either each between two frames or each with a frame of its own, so a
 //   run's figures fall into one of two modes; so "lone" also gives the median time from a key
 //   to its frame for 19 keys typed 150 ms apart, each drawn before the next comes.
@@ -48,18 +49,32 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const settleMs = 8000;
 const idleMs = 10_000;
 
-/** CPU ticks (1/100 s) of every process in the host's process group, its web processes included. */
-function groupTicks(host) {
-  let ticks = 0;
+/** The name and the CPU ticks (1/100 s) in a /proc stat line. */
+function statTicks(stat) {
+  const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+  return { name: stat.slice(stat.indexOf("(") + 1, stat.lastIndexOf(")")), group: Number(fields[2]), ticks: Number(fields[11]) + Number(fields[12]) };
+}
+
+/** The processes in the host's process group, its web processes included. */
+function groupProcesses(host) {
+  const found = [];
   for (const entry of readdirSync("/proc")) {
     if (!/^\d+$/.test(entry)) continue;
     try {
-      const stat = readFileSync(`/proc/${entry}/stat`, "utf8");
-      const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
-      if (Number(fields[2]) === host.child.pid) ticks += Number(fields[11]) + Number(fields[12]);
+      const stat = statTicks(readFileSync(`/proc/${entry}/stat`, "utf8"));
+      if (stat.group === host.child.pid) found.push({ pid: entry, ...stat });
     } catch {}
   }
-  return ticks;
+  return found;
+}
+
+/** CPU ticks of every process in the host's process group. */
+const groupTicks = (host) => groupProcesses(host).reduce((sum, p) => sum + p.ticks, 0);
+
+/** CPU ticks of the page's main thread, where its script, style, layout and painting run. */
+function pageMainTicks(host) {
+  const page = groupProcesses(host).find((p) => p.name.startsWith("WebKitWebProces"));
+  return page ? statTicks(readFileSync(`/proc/${page.pid}/task/${page.pid}/stat`, "utf8")).ticks : 0;
 }
 
 const prelude = `const until = async (test) => { while (!(await test())) await new Promise((r) => setTimeout(r, 50)); };
@@ -173,16 +188,18 @@ async function keystroke(exe, body) {
     await sleep(scrollbarsFadedMs);
     const ms = [];
     const cpu = [];
+    const main = [];
     for (let burst = 1; burst <= bursts; burst++) {
-      const before = groupTicks(host);
+      const before = [groupTicks(host), pageMainTicks(host)];
       execFileSync("xdotool", ["type", "--delay", "2", "--", typed]);
       ms.push((await host.next(`typed-${burst}`, 60_000)).ms / typed.length);
-      cpu.push(((groupTicks(host) - before) * 10) / typed.length);
+      cpu.push(((groupTicks(host) - before[0]) * 10) / typed.length);
+      main.push(((pageMainTicks(host) - before[1]) * 10) / typed.length);
       await sleep(1000);
     }
     await host.next("lone-ready", 10_000);
     execFileSync("xdotool", ["type", "--delay", "150", "--", lone]);
-    return { ms: median(ms), cpu: median(cpu), lone: median((await host.next("lone", 30_000)).ms) };
+    return { ms: median(ms), cpu: median(cpu), main: median(main), lone: median((await host.next("lone", 30_000)).ms) };
   } finally {
     await host.stop();
   }
@@ -202,7 +219,7 @@ for (let run = 0; run < runs; run++) {
     console.log(
       `run ${run + 1} ${build.name.padEnd(8)} load ${f(load).padStart(4)}` +
         ` | idle: workspace ${f(idle).padStart(5)} %, bare clock ${f(bare).padStart(5)} %, ratio ${f(idle / bare).padStart(5)}` +
-        ` | key: manager ${f(manager.ms).padStart(5)} ms (${f(manager.cpu)} ms CPU), bare field ${f(field.ms).padStart(5)} ms (${f(field.cpu)} ms CPU), ratio ${f(manager.ms / field.ms)}` +
+        ` | key: manager ${f(manager.ms).padStart(5)} ms (${f(manager.cpu)} ms CPU, page ${f(manager.main)} ms), bare field ${f(field.ms).padStart(5)} ms (${f(field.cpu)} ms CPU, page ${f(field.main)} ms), ratio ${f(manager.ms / field.ms)}, page ${f(manager.main / field.main)}` +
         ` | lone key: manager ${f(manager.lone)} ms, bare field ${f(field.lone)} ms, ratio ${f(manager.lone / field.lone)}`,
     );
   }
@@ -213,7 +230,7 @@ for (const [i, build] of builds.entries()) {
   const m = (pick) => median(r.map(pick)).toFixed(1);
   console.log(
     `  ${build.name.padEnd(8)} idle workspace ${m((x) => x.idle)} %, bare clock ${m((x) => x.bare)} %, ratio ${m((x) => x.idle / x.bare)}` +
-      ` | key in the manager ${m((x) => x.manager.ms)} ms (${m((x) => x.manager.cpu)} ms CPU), bare field ${m((x) => x.field.ms)} ms (${m((x) => x.field.cpu)} ms CPU), ratio ${m((x) => x.manager.ms / x.field.ms)}` +
+      ` | key in the manager ${m((x) => x.manager.ms)} ms (${m((x) => x.manager.cpu)} ms CPU, page ${m((x) => x.manager.main)} ms), bare field ${m((x) => x.field.ms)} ms (${m((x) => x.field.cpu)} ms CPU, page ${m((x) => x.field.main)} ms), ratio ${m((x) => x.manager.ms / x.field.ms)}, page ${m((x) => x.manager.main / x.field.main)}` +
       ` | lone key in the manager ${m((x) => x.manager.lone)} ms, bare field ${m((x) => x.field.lone)} ms, ratio ${m((x) => x.manager.lone / x.field.lone)}`,
   );
 }
