@@ -68,13 +68,14 @@ function groupProcesses(host) {
   return found;
 }
 
-/** CPU ticks of every process in the host's process group. */
-const groupTicks = (host) => groupProcesses(host).reduce((sum, p) => sum + p.ticks, 0);
-
-/** CPU ticks of the page's main thread, where its script, style, layout and painting run. */
-function pageMainTicks(host) {
-  const page = groupProcesses(host).find((p) => p.name.startsWith("WebKitWebProces"));
-  return page ? statTicks(readFileSync(`/proc/${page.pid}/task/${page.pid}/stat`, "utf8")).ticks : 0;
+/** CPU ticks of the host's whole process group, and of the page's main thread alone, where its script, style, layout and painting run; from one reading of /proc. */
+function cpuTicks(host) {
+  const processes = groupProcesses(host);
+  const page = processes.find((p) => p.name.startsWith("WebKitWebProces"));
+  return {
+    group: processes.reduce((sum, p) => sum + p.ticks, 0),
+    page: page ? statTicks(readFileSync(`/proc/${page.pid}/task/${page.pid}/stat`, "utf8")).ticks : 0,
+  };
 }
 
 const prelude = `const until = async (test) => { while (!(await test())) await new Promise((r) => setTimeout(r, 50)); };
@@ -157,9 +158,9 @@ async function idleCpu(exe, body) {
   try {
     await host.next("ready", 60_000);
     await sleep(settleMs);
-    const before = groupTicks(host);
+    const before = cpuTicks(host).group;
     await sleep(idleMs);
-    return ((groupTicks(host) - before) * 1000) / idleMs;
+    return ((cpuTicks(host).group - before) * 1000) / idleMs;
   } finally {
     await host.stop();
   }
@@ -190,11 +191,12 @@ async function keystroke(exe, body) {
     const cpu = [];
     const main = [];
     for (let burst = 1; burst <= bursts; burst++) {
-      const before = [groupTicks(host), pageMainTicks(host)];
+      const before = cpuTicks(host);
       execFileSync("xdotool", ["type", "--delay", "2", "--", typed]);
       ms.push((await host.next(`typed-${burst}`, 60_000)).ms / typed.length);
-      cpu.push(((groupTicks(host) - before[0]) * 10) / typed.length);
-      main.push(((pageMainTicks(host) - before[1]) * 10) / typed.length);
+      const after = cpuTicks(host);
+      cpu.push(((after.group - before.group) * 10) / typed.length);
+      main.push(((after.page - before.page) * 10) / typed.length);
       await sleep(1000);
     }
     await host.next("lone-ready", 10_000);
