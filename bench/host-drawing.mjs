@@ -13,7 +13,9 @@
 //   Before the first burst the window is made active by a key of its own: on activation
 //   WebKit fades in the overlay scrollbars of every scroll container and out again some
 //   seconds later, which is a cost of the activation, not of the keys, and would otherwise
-//   fall on the first bursts of a page that has scrollbars.
+//   fall on the first bursts of a page that has scrollbars. Then one burst is typed and not
+//   counted: the first burst after a start took up to four times the later ones here, in
+//   either field and whatever the build, so it would measure the start rather than the keys.
 // CPU is given in % of one core (100 = one core for one second). On a shared machine the
 // figures vary with its load, which is printed beside them; compare the ratios of one run.
 //
@@ -105,8 +107,8 @@ const typingInto = (findField) => `${prelude}
   field.addEventListener("keydown", (event) => event.key.length === 1 && (first ||= performance.now()));
   await new Promise((r) => setTimeout(r, 1000));
   report({ step: "ready" });
-  for (let burst = 1; burst <= cfg.bursts; burst++) {
-    const whole = start + cfg.typed.repeat(burst);
+  for (let burst = 0; burst <= cfg.bursts; burst++) {
+    const whole = start + cfg.typed.repeat(burst + 1);
     await new Promise((resolve) => field.addEventListener("input", function landed() {
       if (field.value !== whole) return;
       field.removeEventListener("input", landed);
@@ -187,6 +189,9 @@ async function keystroke(exe, body) {
     await sleep(500);
     execFileSync("xdotool", ["key", "Shift_L"]);
     await sleep(scrollbarsFadedMs);
+    execFileSync("xdotool", ["type", "--delay", "2", "--", typed]);
+    await host.next("typed-0", 60_000);
+    await sleep(1000);
     const ms = [];
     const cpu = [];
     const main = [];
