@@ -6,10 +6,11 @@
 //   hands the page one key at a time, so the time until the last key has landed and been
 //   drawn, divided by the keys, is what a key costs (the median of three bursts of 25 keys).
 //   The process group's CPU per key stands beside it, and that of the page's main thread alone
-//   ("page"), which the mode below changes less. Typed that fast, the keys of one start
-//   of the window come either each between two frames or each with a frame of its own, so a
-//   run's figures fall into one of two modes; so "lone" also gives the median time from a key
-//   to its frame for 19 keys typed 150 ms apart, each drawn before the next comes.
+//   ("page"). Typed that fast, the keys come between two frames. In builds that have the
+//   toolkit draw each frame through an offscreen copy, some starts of the window give each
+//   key a frame of its own instead (the X server then spends 15 to 20 ms on each), so their
+//   figures fall into two modes; so "lone" also gives the median time from a key to its
+//   frame for 19 keys typed 150 ms apart, each drawn before the next comes.
 //   Before the first burst the window is made active by a key of its own: on activation
 //   WebKit fades in the overlay scrollbars of every scroll container and out again some
 //   seconds later, which is a cost of the activation, not of the keys, and would otherwise

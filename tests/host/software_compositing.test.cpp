@@ -2,6 +2,7 @@
 #include "software_painting.hpp"
 
 #include <gtest/gtest.h>
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 #include <stdlib.h>
 
@@ -14,6 +15,7 @@
 namespace fs = std::filesystem;
 using brevolan::linux_platform::GObjectPtr;
 using brevolan::linux_platform::settle_compositing;
+using brevolan::linux_platform::settle_window_painting;
 
 namespace {
 
@@ -30,18 +32,47 @@ bool composites_damage_only(WebKitSettings* settings) {
     return enabled;
 }
 
+// A folder of DRI devices with one render node, removed with the test.
+struct GpuFolder {
+    fs::path path;
+    GpuFolder() {
+        char tmpl[] = "/tmp/brevolan-dri-XXXXXX";
+        path = mkdtemp(tmpl);
+        std::ofstream(path / "renderD128") << "";
+    }
+    ~GpuFolder() { fs::remove_all(path); }
+};
+
 TEST(SoftwareCompositing, OnlyWhatChangedWithoutAGpu) {
     ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
-    char tmpl[] = "/tmp/brevolan-dri-XXXXXX";
-    const fs::path gpu = mkdtemp(tmpl);
-    std::ofstream(gpu / "renderD128") << "";
+    const GpuFolder folder;
+    const fs::path& gpu = folder.path;
     const GObjectPtr<WebKitSettings> on_gpu(webkit_settings_new());
     const GObjectPtr<WebKitSettings> in_software(webkit_settings_new());
     settle_compositing(on_gpu.get(), gpu);
     settle_compositing(in_software.get(), gpu / "missing");
-    fs::remove_all(gpu);
     EXPECT_FALSE(composites_damage_only(on_gpu.get()));
     EXPECT_TRUE(composites_damage_only(in_software.get()));
+}
+
+bool through_copy(GtkWidget* window) {
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    return gtk_widget_get_double_buffered(window);
+    G_GNUC_END_IGNORE_DEPRECATIONS
+}
+
+TEST(SoftwareCompositing, WindowDrawnStraightOntoAnXDisplayWithoutAGpu) {
+    ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
+    ASSERT_TRUE(GDK_IS_X11_DISPLAY(gdk_display_get_default()));
+    const GpuFolder gpu;
+    GtkWidget* on_gpu = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    GtkWidget* in_software = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    settle_window_painting(on_gpu, gpu.path);
+    settle_window_painting(in_software, gpu.path / "missing");
+    EXPECT_TRUE(through_copy(on_gpu));
+    EXPECT_FALSE(through_copy(in_software));
+    gtk_widget_destroy(on_gpu);
+    gtk_widget_destroy(in_software);
 }
 
 }  // namespace

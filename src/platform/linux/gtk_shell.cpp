@@ -81,6 +81,7 @@ std::variant<int, ShellError> GtkShell::run(AppContext context) {
     gtk_window_set_title(GTK_WINDOW(window), std::string(wc.title).c_str());
     gtk_window_set_default_size(GTK_WINDOW(window), wc.width, wc.height);
     set_icon(GTK_WINDOW(window), context.icon_rgba);
+    settle_window_painting(window);
 
     GtkWidget* view_widget = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context.get(),
                                                      "user-content-manager", content.get(), "settings",

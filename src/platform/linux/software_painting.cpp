@@ -1,5 +1,6 @@
 #include "software_painting.hpp"
 
+#include <gdk/gdkx.h>
 #include <glib.h>
 #include <unistd.h>
 
@@ -42,6 +43,14 @@ void settle_compositing(WebKitSettings* settings, const fs::path& devices) {
         if (std::string(webkit_feature_get_identifier(feature)) == "UseDamagingInformationForCompositing")
             webkit_settings_set_feature_enabled(settings, feature, TRUE);
     }
+}
+
+void settle_window_painting(GtkWidget* window, const fs::path& devices) {
+    if (!GDK_IS_X11_DISPLAY(gtk_widget_get_display(window)) || !draws_in_software(devices)) return;
+    // Deprecated, since it does nothing off X11; on X11 it is the toolkit's one switch for it.
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    gtk_widget_set_double_buffered(window, FALSE);
+    G_GNUC_END_IGNORE_DEPRECATIONS
 }
 
 }  // namespace brevolan::linux_platform

@@ -10,6 +10,14 @@
 // That compositing redraws the whole window for every frame by default, however little
 // changed: on the software rasterizer each second's clock tick and each keystroke cost tens
 // of milliseconds on every core. There the compositor is asked to redraw only what changed.
+//
+// The toolkit, for its part, draws each frame of the window into an offscreen copy of the
+// size of what changed, which for the web view is the whole window, and then copies that to
+// the screen. An X server without a GPU gives each copy fresh memory, and in some sessions
+// that cost it 15 to 20 ms a frame, so that every key typed waited for a frame of its own.
+// There the window is drawn straight onto the screen; the web view puts each frame there as
+// one opaque picture, in one step.
+#include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 #include <filesystem>
@@ -28,5 +36,9 @@ void settle_painting(const std::filesystem::path& devices = "/dev/dri");
 // Where OpenGL draws in software, has the web views of `settings` composite only the parts of
 // the window that changed. An engine without that switch is left as it is.
 void settle_compositing(WebKitSettings* settings, const std::filesystem::path& devices = "/dev/dri");
+
+// Where OpenGL draws in software on an X display, has the toolkit draw the top-level `window`
+// straight onto the screen, without an offscreen copy of each frame.
+void settle_window_painting(GtkWidget* window, const std::filesystem::path& devices = "/dev/dri");
 
 }  // namespace brevolan::linux_platform
