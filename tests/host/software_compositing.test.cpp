@@ -14,6 +14,7 @@
 // Web view settings read the toolkit's, so these tests run on a display of their own.
 namespace fs = std::filesystem;
 using brevolan::linux_platform::GObjectPtr;
+using brevolan::linux_platform::ToplevelPtr;
 using brevolan::linux_platform::settle_compositing;
 using brevolan::linux_platform::settle_window_painting;
 
@@ -65,14 +66,12 @@ TEST(SoftwareCompositing, WindowDrawnStraightOntoAnXDisplayWithoutAGpu) {
     ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
     ASSERT_TRUE(GDK_IS_X11_DISPLAY(gdk_display_get_default()));
     const GpuFolder gpu;
-    GtkWidget* on_gpu = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    GtkWidget* in_software = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    settle_window_painting(on_gpu, gpu.path);
-    settle_window_painting(in_software, gpu.path / "missing");
-    EXPECT_TRUE(through_copy(on_gpu));
-    EXPECT_FALSE(through_copy(in_software));
-    gtk_widget_destroy(on_gpu);
-    gtk_widget_destroy(in_software);
+    const ToplevelPtr on_gpu(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+    const ToplevelPtr in_software(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+    settle_window_painting(on_gpu.get(), gpu.path);
+    settle_window_painting(in_software.get(), gpu.path / "missing");
+    EXPECT_TRUE(through_copy(on_gpu.get()));
+    EXPECT_FALSE(through_copy(in_software.get()));
 }
 
 }  // namespace
