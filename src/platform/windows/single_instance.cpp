@@ -1,8 +1,8 @@
 #include "single_instance.hpp"
 
-#include <cstdint>
 #include <cstdio>
 
+#include "caseless_hash.hpp"
 #include "main_window.hpp"
 
 namespace brevolan::windows_platform {
@@ -13,21 +13,9 @@ constexpr const wchar_t* kMarkProperty = L"BrevolanUserData";
 constexpr DWORD kWaitForWindowMs = 5000;
 constexpr DWORD kLookAgainMs = 100;
 
-// FNV-1a over the folder's UTF-16 units, in lower case: the file system ignores case.
-std::uint64_t folder_hash(std::wstring_view folder) {
-    std::wstring lower(folder);
-    if (!lower.empty()) CharLowerBuffW(lower.data(), static_cast<DWORD>(lower.size()));
-    std::uint64_t hash = 14695981039346656037ull;
-    for (const wchar_t unit : lower) {
-        hash ^= static_cast<std::uint16_t>(unit);
-        hash *= 1099511628211ull;
-    }
-    return hash;
-}
-
 // A window property holds a pointer-sized value, and none is told apart from zero.
 HANDLE mark_of(std::wstring_view folder) {
-    return reinterpret_cast<HANDLE>(static_cast<ULONG_PTR>(folder_hash(folder) | 1));
+    return reinterpret_cast<HANDLE>(static_cast<ULONG_PTR>(caseless_hash(folder) | 1));
 }
 
 struct Search {
@@ -62,7 +50,7 @@ Arrival::Outcome raise(HWND window) {
 
 std::wstring instance_mutex_name(std::wstring_view user_data_folder) {
     wchar_t hex[17];
-    std::swprintf(hex, 17, L"%016llx", static_cast<unsigned long long>(folder_hash(user_data_folder)));
+    std::swprintf(hex, 17, L"%016llx", static_cast<unsigned long long>(caseless_hash(user_data_folder)));
     return std::wstring(L"Local\\Brevolan-") + hex;
 }
 
