@@ -159,42 +159,12 @@ TEST_F(StandInWebView, SetsUpTheWindowAndTheViewAsConfigured) {
 
 namespace {
 
-// A web message as the invoke script posts it.
-std::wstring wire(const nlohmann::json& message) {
-    const std::string text = message.dump(-1, ' ', true);  // ASCII, so that each byte is one character
-    return std::wstring(text.begin(), text.end());
-}
-
-std::wstring call(int id, const std::string& command, const nlohmann::json& args) {
-    return wire({{"id", id}, {"cmd", command}, {"args", args.dump()}});
-}
-
 std::string read(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
 constexpr const wchar_t* kOwnPage = L"brevolan://localhost/index.html";
-
-// Runs the window's messages while the fake dialog is shown, as its own modal loop
-// would, until `done` says so or the program ends; a quit is handed on to the loop.
-bool pump_until(const std::function<bool()>& done, DWORD limit_ms) {
-    const ULONGLONG until = GetTickCount64() + limit_ms;
-    MSG message;
-    while (!done() && GetTickCount64() < until) {
-        if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            Sleep(5);
-            continue;
-        }
-        if (message.message == WM_QUIT) {
-            PostQuitMessage(static_cast<int>(message.wParam));
-            return false;
-        }
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
-    return done();
-}
 
 
 // The shell answers from its message loop: the reply it posted for this message, once

@@ -33,11 +33,13 @@ public:
         // A close button, Alt+F4 or the taskbar's close: the window stays until the
         // handler destroys it.
         std::function<void()> close_requested;
-        // The session is about to end (a logoff, a shutdown) unless another program
-        // refuses; the system asks when this returns.
+        // The session is about to end (a logoff, a shutdown, an installer that closes
+        // the program) unless another program refuses; the system goes on asking the
+        // others when this returns, at once.
         std::function<void()> session_may_end;
-        // The session ends when this returns.
-        std::function<void()> session_ending;
+        // The session ends (true), and may do so any time after this returns; or another
+        // program refused and it goes on (false).
+        std::function<void(bool ends)> session_ending;
     };
 
     // Nothing when the system refuses the window; GetLastError tells why.
@@ -58,8 +60,13 @@ public:
     // work that may not happen inside a caller's callback, such as a modal dialog. A task
     // still waiting when the window is gone is dropped.
     void post(std::function<void()> task);
+    // The same for a task that answers a call of the page, which its save may wait for.
+    void post_answer(std::function<void()> task);
     // The same, once `delay_ms` have passed.
     void post_after(UINT delay_ms, std::function<void()> task);
+    // From now on only the answers run: the window's end is near, and no other task may
+    // open a dialog or start anew what is ending. The others go with the window.
+    void run_only_answers();
 
 private:
     MainWindow(const config::WindowConfig& config, Events events, DarkFrameSetter dark_frame)
@@ -75,7 +82,15 @@ private:
     config::WindowConfig config_;
     Events events_;
     DarkFrameSetter dark_frame_;
-    std::deque<std::function<void()>> tasks_;
+    struct Task {
+        std::function<void()> run;
+        bool answer;
+    };
+    void enqueue(Task task);
+    // The next task that may run now; the end when there is none.
+    std::deque<Task>::iterator next_task();
+    std::deque<Task> tasks_;
+    bool only_answers_ = false;
     // A message or timer that will run the next task is on its way.
     bool wake_pending_ = false;
     // The delayed tasks by their timers' ids.
