@@ -432,6 +432,28 @@ TEST_F(StandInWebView, RetriesAFailedControllerOnceFromANewEnvironmentThenEndsWi
     }
 }
 
+// The old browser's end is told after the new environment was asked for, and before the
+// creation is refused for it: the creation is tried once more.
+TEST_F(StandInWebView, RetriesTheNewEnvironmentWhenTheOldBrowserWentWhileItWasBeingMade) {
+    const auto outcome = run([] {
+        standin_fail("environment", HRESULT_FROM_WIN32(ERROR_INVALID_STATE), 1);
+        standin_when_environment_asked(
+            [](void*) {
+                standin_when_environment_asked(nullptr, nullptr);
+                standin_browser_process_exited(0);
+            },
+            nullptr);
+        standin_process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED);
+        pump_until([] { return calls_starting("Navigate").size() == 2 || main_window() == nullptr; }, 15000);
+        PostMessageW(main_window(), WM_CLOSE, 0, 0);
+    });
+    EXPECT_EQ(calls_starting("CreateCoreWebView2EnvironmentWithOptions").size(), 3u)
+        << "the first, the refused one, and one more";
+    EXPECT_EQ(calls_starting("Navigate").size(), 2u) << "the new view shows the page";
+    EXPECT_EQ(std::get<int>(outcome), 0);
+    EXPECT_EQ(standin_live_objects(), 0);
+}
+
 TEST_F(StandInWebView, RefusesAMissingOrTooOldRuntimeWithItsDialogAndEndsWith101) {
     struct Case {
         const char* what;
