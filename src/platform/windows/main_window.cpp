@@ -41,9 +41,9 @@ bool register_class(WNDPROC procedure) {
 }  // namespace
 
 std::unique_ptr<MainWindow> MainWindow::create(const config::WindowConfig& config, Events events,
-                                               DarkFrameSetter dark_frame) {
+                                               DpiAwareness awareness, DarkFrameSetter dark_frame) {
     if (!register_class(procedure)) return nullptr;
-    std::unique_ptr<MainWindow> main(new MainWindow(config, std::move(events), dark_frame));
+    std::unique_ptr<MainWindow> main(new MainWindow(config, std::move(events), awareness, dark_frame));
     const SIZE size = main->outer_size(config.width, config.height, system_dpi());
     const std::wstring title = to_wide(config.title);
     CreateWindowExW(kExtendedStyle, MainWindow::kClassName, title.c_str(), kStyle, CW_USEDEFAULT, CW_USEDEFAULT, size.cx,
@@ -149,6 +149,7 @@ LRESULT CALLBACK MainWindow::procedure(HWND window, UINT message, WPARAM w, LPAR
         auto* self = static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(l)->lpCreateParams);
         self->window_ = window;
         SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+        scale_frame_with_monitor(window, self->awareness_);
     }
     auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (self == nullptr) return DefWindowProcW(window, message, w, l);

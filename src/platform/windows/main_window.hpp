@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app_config.hpp"
+#include "dpi.hpp"
 #include "frame_theme.hpp"
 
 namespace brevolan::windows_platform {
@@ -43,8 +44,9 @@ public:
     };
 
     // Nothing when the system refuses the window; GetLastError tells why.
+    // `awareness`: how the process came to know its scale.
     static std::unique_ptr<MainWindow> create(const config::WindowConfig& config, Events events,
-                                              DarkFrameSetter dark_frame = set_dark_frame);
+                                              DpiAwareness awareness, DarkFrameSetter dark_frame = set_dark_frame);
     ~MainWindow();
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;
@@ -69,8 +71,8 @@ public:
     void run_only_answers();
 
 private:
-    MainWindow(const config::WindowConfig& config, Events events, DarkFrameSetter dark_frame)
-        : config_(config), events_(std::move(events)), dark_frame_(dark_frame) {}
+    MainWindow(const config::WindowConfig& config, Events events, DpiAwareness awareness, DarkFrameSetter dark_frame)
+        : config_(config), events_(std::move(events)), awareness_(awareness), dark_frame_(dark_frame) {}
     static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM w, LPARAM l);
     LRESULT handle_message(UINT message, WPARAM w, LPARAM l);
     SIZE outer_size(int width, int height, UINT dpi) const;
@@ -81,6 +83,7 @@ private:
 
     config::WindowConfig config_;
     Events events_;
+    DpiAwareness awareness_;
     DarkFrameSetter dark_frame_;
     struct Task {
         std::function<void()> run;

@@ -50,7 +50,7 @@ std::variant<int, ShellError> WindowsShell::run(AppContext context) {
     // measured for the monitor they open on, and the dialog's link opens through
     // ShellExecuteW, which needs COM. The web view calls back on this thread, which must
     // be a single-threaded apartment too.
-    enable_per_monitor_dpi();
+    const DpiAwareness awareness = enable_per_monitor_dpi();
     ComApartment apartment;
     if (!apartment.join()) return fatal("COM could not be initialised for the window's thread");
 
@@ -124,7 +124,7 @@ std::variant<int, ShellError> WindowsShell::run(AppContext context) {
                 end_loop();
             },
         },
-        system_.dark_frame);
+        awareness, system_.dark_frame);
     if (!window) return fatal("the main window could not be created: " + os_error_text(GetLastError()));
     mark_instance_window(window->handle(), data_folder);
     plugins.emplace("window", window_plugin(window->handle()));
