@@ -901,3 +901,71 @@ TEST(DarkFrame, FallsBackToTheOlderAttributeOnlyWhenTheSystemRefusesTheCurrentOn
     windows_platform::set_dark_frame_through(take_every_attribute, nullptr, true);
     EXPECT_EQ(attributes_tried, (std::vector<DWORD>{20}));
 }
+
+namespace {
+
+// A later start while the first one shows a dialog of its own behind the empty main
+// window, which the user brought to the front; then the user answers the dialog.
+struct LaterStart {
+    dialog_watch::Seen dialog;
+    bool window_was_in_front = false;
+    windows_platform::Arrival::Outcome outcome{};
+    bool dialog_in_front = false;
+    std::thread user;
+    LaterStart()
+        : user([this] {
+              dialog = dialog_watch::wait_for_dialog(GetCurrentProcessId(), std::chrono::seconds(15));
+              if (dialog.window == nullptr) return;
+              // The system hands the foreground on through the window's own thread.
+              const auto comes_to_front = [](HWND window) {
+                  for (int i = 0; i < 40 && GetForegroundWindow() != window; ++i) Sleep(50);
+                  return GetForegroundWindow() == window;
+              };
+              SetForegroundWindow(main_window());
+              window_was_in_front = comes_to_front(main_window());
+              outcome = windows_platform::arrive(windows_platform::user_data_folder()).outcome;
+              dialog_in_front = comes_to_front(dialog.window);
+              PostMessageW(dialog.window, WM_COMMAND, IDOK, 0);
+          }) {}
+    ~LaterStart() {
+        if (user.joinable()) user.join();
+    }
+};
+
+}  // namespace
+
+TEST_F(StandInWebView, ALaterStartBringsTheFirstOnesDialogToTheFrontNotItsEmptyWindow) {
+    struct Case {
+        const char* what;
+        const wchar_t* dialog_says;
+        std::function<void()> prepare;
+        Session session;
+    };
+    const Case cases[] = {
+        {"the runtime missing when the environment is made", L"Could not find the WebView2 Runtime.",
+         [] { standin_fail("environment", HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND), -1); }, [] {}},
+        {"the view failing again and again", L"mehrmals kurz hintereinander abgestürzt", [] {},
+         [] {
+             for (int end = 0; end < 20 && main_window() != nullptr; ++end) {
+                 standin_process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED);
+                 pump_until([] { return false; }, 50);
+             }
+         }},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        c.prepare();
+        ::testing::internal::CaptureStderr();
+        std::variant<int, ShellError> outcome;
+        LaterStart later;
+        outcome = run(c.session);
+        later.user.join();
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(dialog_watch::shows(later.dialog, c.dialog_says)) << c.what;
+        EXPECT_TRUE(later.window_was_in_front) << c.what;
+        EXPECT_EQ(later.outcome, windows_platform::Arrival::Outcome::Raised) << c.what;
+        EXPECT_TRUE(later.dialog_in_front) << c.what << ": the dialog, not the window behind it";
+        EXPECT_EQ(std::get<int>(outcome), 101) << c.what;
+        EXPECT_EQ(standin_live_objects(), 0) << c.what;
+    }
+}

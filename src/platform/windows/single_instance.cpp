@@ -10,6 +10,7 @@ namespace brevolan::windows_platform {
 namespace {
 
 constexpr const wchar_t* kMarkProperty = L"BrevolanUserData";
+constexpr const wchar_t* kDialogProperty = L"BrevolanDialog";
 constexpr DWORD kWaitForWindowMs = 5000;
 constexpr DWORD kLookAgainMs = 100;
 
@@ -39,6 +40,12 @@ HWND find_marked_window(std::wstring_view folder) {
     return search.found;
 }
 
+// A dialog without owner, which the main window behind it would otherwise hide.
+HWND in_front_of(HWND window) {
+    const auto dialog = static_cast<HWND>(GetPropW(window, kDialogProperty));
+    return dialog != nullptr && IsWindow(dialog) ? dialog : window;
+}
+
 // The user just started this process, so it may take the foreground and hand it to the
 // window it raises.
 Arrival::Outcome raise(HWND window) {
@@ -65,10 +72,18 @@ void mark_instance_window(HWND window, std::wstring_view user_data_folder) {
     SetPropW(window, kMarkProperty, mark_of(user_data_folder));
 }
 
+void mark_instance_dialog(HWND window, HWND dialog) {
+    if (dialog != nullptr) {
+        SetPropW(window, kDialogProperty, dialog);
+    } else {
+        RemovePropW(window, kDialogProperty);
+    }
+}
+
 Arrival arrive(std::wstring_view user_data_folder) {
     for (DWORD waited = 0;; waited += kLookAgainMs) {
         if (UniqueHandle claim = claim_user_data(user_data_folder)) return {Arrival::Outcome::First, std::move(claim)};
-        if (const HWND window = find_marked_window(user_data_folder)) return {raise(window), {}};
+        if (const HWND window = find_marked_window(user_data_folder)) return {raise(in_front_of(window)), {}};
         if (waited >= kWaitForWindowMs) return {Arrival::Outcome::NoWindow, {}};
         Sleep(kLookAgainMs);
     }

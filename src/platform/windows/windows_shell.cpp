@@ -140,7 +140,7 @@ std::variant<int, ShellError> WindowsShell::run(AppContext context) {
             // open, and then no task would run.
             failure = reason;
             later([&, result] {
-                if (means_runtime_missing(result)) show_missing_runtime_dialog();
+                if (means_runtime_missing(result)) show_missing_runtime_dialog(window->handle());
                 end_loop();
             });
         },

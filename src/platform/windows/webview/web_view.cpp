@@ -287,7 +287,7 @@ bool WebView::page_ended(const std::string& how) {
     if (page_ends_.page_ended(GetTickCount64()) != PageEndAnswer::GiveUp) return true;
     // Gone before the dialog, so that no further report of the old view opens another.
     close();
-    show_failing_view_dialog();
+    show_failing_view_dialog(setup_.window);
     if (setup_.failed)
         setup_.failed("the view keeps failing: " + how + " after the page was loaded without pictures", S_OK);
     return false;
