@@ -39,8 +39,9 @@ struct Arrival {
 };
 
 // Claims the folder, or brings the marked window of the start that holds it (or the
-// dialog that window shows of its own) to the front, restored when it was minimised. Waits a little for either: the holder may still
-// be making its window, or be ending after its window closed, which lets the folder go.
+// dialog that start shows of its own) to the front, restored when it was minimised.
+// Waits a little for either: the holder may still be making its window, or be ending
+// after its window closed, which lets the folder go.
 Arrival arrive(std::wstring_view user_data_folder);
 
 // The message box of a later start whose first one's window could not be raised.
