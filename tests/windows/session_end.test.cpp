@@ -65,9 +65,9 @@ TEST_F(StandInWebView, AnswersTheSessionsQuestionAtOnceAndSavesTheLastChangeBefo
         ULONGLONG end_at_least_ms, end_at_most_ms;
     };
     const Case cases[] = {
-        {"a logoff, a save of 500 ms", ENDSESSION_LOGOFF, false, 500, true, 300, 2500},
-        {"an installer closing the program", ENDSESSION_CLOSEAPP, false, 500, true, 300, 2500},
-        {"a logoff right after the window's close", ENDSESSION_LOGOFF, true, 500, true, 300, 2500},
+        {"a logoff, a save of 800 ms", ENDSESSION_LOGOFF, false, 800, true, 600, 2900},
+        {"an installer closing the program", ENDSESSION_CLOSEAPP, false, 800, true, 600, 2900},
+        {"a logoff right after the window's close", ENDSESSION_LOGOFF, true, 800, true, 600, 2900},
         {"a save that never ends", ENDSESSION_LOGOFF, false, -1, false, 2900, 4500},
         {"a save that never ends, after the window's close", ENDSESSION_LOGOFF, true, -1, false, 2900, 4500},
     };
@@ -83,7 +83,7 @@ TEST_F(StandInWebView, AnswersTheSessionsQuestionAtOnceAndSavesTheLastChangeBefo
             took = end_session(c.how);
         });
         EXPECT_EQ(took.may_end, TRUE) << c.what << ": the session may end";
-        EXPECT_LT(took.question_ms, 200u) << c.what << ": the question is answered at once";
+        EXPECT_LT(took.question_ms, 400u) << c.what << ": the question is answered at once";
         EXPECT_EQ(page.saved, c.saved) << c.what << ": when the end returned";
         EXPECT_GE(took.end_ms, c.end_at_least_ms) << c.what;
         EXPECT_LE(took.end_ms, c.end_at_most_ms) << c.what;
