@@ -60,6 +60,7 @@ target_link_libraries(brevolan_core PUBLIC brotli_decoder json_headers)
 
 # --- Windows platform layer: save dialog, file write -----------------------------------
 add_library(brevolan_windows STATIC
+  "${windows_src}/caseless_hash.cpp"
   "${windows_src}/dpi.cpp"
   "${windows_src}/file_write.cpp"
   "${windows_src}/save_dialog.cpp"

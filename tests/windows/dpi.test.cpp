@@ -27,6 +27,10 @@ BOOL WINAPI fake_set_aware() {
     called.push_back("SetProcessDPIAware");
     return TRUE;
 }
+BOOL WINAPI fake_enable_non_client_scaling(HWND) {
+    called.push_back("EnableNonClientDpiScaling");
+    return TRUE;
+}
 
 // The system's functions, apart from the missing ones; the awareness is never really
 // set, so that the test process keeps its own.
@@ -36,6 +40,8 @@ FARPROC lookup(const wchar_t* library, const char* name) {
     if (wanted == "SetProcessDpiAwarenessContext") return reinterpret_cast<FARPROC>(reinterpret_cast<void*>(&fake_set_context));
     if (wanted == "SetProcessDpiAwareness") return reinterpret_cast<FARPROC>(reinterpret_cast<void*>(&fake_set_awareness));
     if (wanted == "SetProcessDPIAware") return reinterpret_cast<FARPROC>(reinterpret_cast<void*>(&fake_set_aware));
+    if (wanted == "EnableNonClientDpiScaling")
+        return reinterpret_cast<FARPROC>(reinterpret_cast<void*>(&fake_enable_non_client_scaling));
     return system_function(library, name);
 }
 
@@ -91,4 +97,29 @@ TEST(Dpi, MeasuresWithTheOlderFunctionsWhenTheNewerAreMissing) {
     const RECT doubled = outer_rect(client, WS_OVERLAPPEDWINDOW, 0, 2 * USER_DEFAULT_SCREEN_DPI, current);
     const RECT single = outer_rect(client, WS_OVERLAPPEDWINDOW, 0, USER_DEFAULT_SCREEN_DPI, current);
     EXPECT_GT(doubled.bottom - doubled.top, single.bottom - single.top);
+}
+
+// Windows 10 1607 has per-monitor awareness only in its first version, whose windows
+// scale their frame and title bar only when asked.
+TEST(Dpi, AsksForTheFrameToScaleOnlyWithTheFirstPerMonitorAwareness) {
+    struct Case {
+        DpiAwareness awareness;
+        bool has_function;
+        bool asked;
+    };
+    const Case cases[] = {
+        {DpiAwareness::PerMonitor, true, true},    {DpiAwareness::PerMonitor, false, false},
+        {DpiAwareness::PerMonitorV2, true, false}, {DpiAwareness::System, true, false},
+        {DpiAwareness::Unaware, true, false},
+    };
+    const HWND window = CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr,
+                                        nullptr, nullptr);
+    for (const Case& c : cases) {
+        missing = c.has_function ? std::set<std::string>{} : std::set<std::string>{"EnableNonClientDpiScaling"};
+        called.clear();
+        scale_frame_with_monitor(window, c.awareness, find_dpi_functions(lookup));
+        EXPECT_EQ(called, c.asked ? std::vector<std::string>{"EnableNonClientDpiScaling"} : std::vector<std::string>{})
+            << static_cast<int>(c.awareness) << " " << c.has_function;
+    }
+    DestroyWindow(window);
 }

@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app_context.hpp"
 #include "dialog_watch.hpp"
 #include "fake_save_dialog.hpp"
@@ -46,6 +48,36 @@ inline ULONGLONG close_time() {
     for (int i = 0; i < standin_call_count(); ++i)
         if (std::string_view(standin_call(i)) == "Close") return standin_call_time(i);
     return 0;
+}
+
+// A web message as the invoke script posts it.
+inline std::wstring wire(const nlohmann::json& message) {
+    const std::string text = message.dump(-1, ' ', true);  // ASCII, so that each byte is one character
+    return std::wstring(text.begin(), text.end());
+}
+
+inline std::wstring call(int id, const std::string& command, const nlohmann::json& args) {
+    return wire({{"id", id}, {"cmd", command}, {"args", args.dump()}});
+}
+
+// Runs the window's messages, as a modal loop of the shell's would, until `done` says so
+// or the program ends; a quit is handed on to the loop.
+inline bool pump_until(const std::function<bool()>& done, DWORD limit_ms) {
+    const ULONGLONG until = GetTickCount64() + limit_ms;
+    MSG message;
+    while (!done() && GetTickCount64() < until) {
+        if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            Sleep(5);
+            continue;
+        }
+        if (message.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(message.wParam));
+            return false;
+        }
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    return done();
 }
 
 // What the shell does between its start and its end, run inside its event loop.

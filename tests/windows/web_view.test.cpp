@@ -159,42 +159,12 @@ TEST_F(StandInWebView, SetsUpTheWindowAndTheViewAsConfigured) {
 
 namespace {
 
-// A web message as the invoke script posts it.
-std::wstring wire(const nlohmann::json& message) {
-    const std::string text = message.dump(-1, ' ', true);  // ASCII, so that each byte is one character
-    return std::wstring(text.begin(), text.end());
-}
-
-std::wstring call(int id, const std::string& command, const nlohmann::json& args) {
-    return wire({{"id", id}, {"cmd", command}, {"args", args.dump()}});
-}
-
 std::string read(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
 constexpr const wchar_t* kOwnPage = L"brevolan://localhost/index.html";
-
-// Runs the window's messages while the fake dialog is shown, as its own modal loop
-// would, until `done` says so or the program ends; a quit is handed on to the loop.
-bool pump_until(const std::function<bool()>& done, DWORD limit_ms) {
-    const ULONGLONG until = GetTickCount64() + limit_ms;
-    MSG message;
-    while (!done() && GetTickCount64() < until) {
-        if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            Sleep(5);
-            continue;
-        }
-        if (message.message == WM_QUIT) {
-            PostQuitMessage(static_cast<int>(message.wParam));
-            return false;
-        }
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
-    return done();
-}
 
 
 // The shell answers from its message loop: the reply it posted for this message, once
@@ -460,6 +430,28 @@ TEST_F(StandInWebView, RetriesAFailedControllerOnceFromANewEnvironmentThenEndsWi
         EXPECT_EQ(main_window(), nullptr) << c.what;
         EXPECT_EQ(standin_live_objects(), 0) << c.what;
     }
+}
+
+// The old browser's end is told after the new environment was asked for, and before the
+// creation is refused for it: the creation is tried once more.
+TEST_F(StandInWebView, RetriesTheNewEnvironmentWhenTheOldBrowserWentWhileItWasBeingMade) {
+    const auto outcome = run([] {
+        standin_fail("environment", HRESULT_FROM_WIN32(ERROR_INVALID_STATE), 1);
+        standin_when_environment_asked(
+            [](void*) {
+                standin_when_environment_asked(nullptr, nullptr);
+                standin_browser_process_exited(0);
+            },
+            nullptr);
+        standin_process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED);
+        pump_until([] { return calls_starting("Navigate").size() == 2 || main_window() == nullptr; }, 15000);
+        PostMessageW(main_window(), WM_CLOSE, 0, 0);
+    });
+    EXPECT_EQ(calls_starting("CreateCoreWebView2EnvironmentWithOptions").size(), 3u)
+        << "the first, the refused one, and one more";
+    EXPECT_EQ(calls_starting("Navigate").size(), 2u) << "the new view shows the page";
+    EXPECT_EQ(std::get<int>(outcome), 0);
+    EXPECT_EQ(standin_live_objects(), 0);
 }
 
 TEST_F(StandInWebView, RefusesAMissingOrTooOldRuntimeWithItsDialogAndEndsWith101) {
@@ -908,4 +900,72 @@ TEST(DarkFrame, FallsBackToTheOlderAttributeOnlyWhenTheSystemRefusesTheCurrentOn
     attributes_tried.clear();
     windows_platform::set_dark_frame_through(take_every_attribute, nullptr, true);
     EXPECT_EQ(attributes_tried, (std::vector<DWORD>{20}));
+}
+
+namespace {
+
+// A later start while the first one shows a dialog of its own behind the empty main
+// window, which the user brought to the front; then the user answers the dialog.
+struct LaterStart {
+    dialog_watch::Seen dialog;
+    bool window_was_in_front = false;
+    windows_platform::Arrival::Outcome outcome{};
+    bool dialog_in_front = false;
+    std::thread user;
+    LaterStart()
+        : user([this] {
+              dialog = dialog_watch::wait_for_dialog(GetCurrentProcessId(), std::chrono::seconds(15));
+              if (dialog.window == nullptr) return;
+              // The system hands the foreground on through the window's own thread.
+              const auto comes_to_front = [](HWND window) {
+                  for (int i = 0; i < 40 && GetForegroundWindow() != window; ++i) Sleep(50);
+                  return GetForegroundWindow() == window;
+              };
+              SetForegroundWindow(main_window());
+              window_was_in_front = comes_to_front(main_window());
+              outcome = windows_platform::arrive(windows_platform::user_data_folder()).outcome;
+              dialog_in_front = comes_to_front(dialog.window);
+              PostMessageW(dialog.window, WM_COMMAND, IDOK, 0);
+          }) {}
+    ~LaterStart() {
+        if (user.joinable()) user.join();
+    }
+};
+
+}  // namespace
+
+TEST_F(StandInWebView, ALaterStartBringsTheFirstOnesDialogToTheFrontNotItsEmptyWindow) {
+    struct Case {
+        const char* what;
+        const wchar_t* dialog_says;
+        std::function<void()> prepare;
+        Session session;
+    };
+    const Case cases[] = {
+        {"the runtime missing when the environment is made", L"Could not find the WebView2 Runtime.",
+         [] { standin_fail("environment", HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND), -1); }, [] {}},
+        {"the view failing again and again", L"mehrmals kurz hintereinander abgestürzt", [] {},
+         [] {
+             for (int end = 0; end < 20 && main_window() != nullptr; ++end) {
+                 standin_process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED);
+                 pump_until([] { return false; }, 50);
+             }
+         }},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        c.prepare();
+        ::testing::internal::CaptureStderr();
+        std::variant<int, ShellError> outcome;
+        LaterStart later;
+        outcome = run(c.session);
+        later.user.join();
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(dialog_watch::shows(later.dialog, c.dialog_says)) << c.what;
+        EXPECT_TRUE(later.window_was_in_front) << c.what;
+        EXPECT_EQ(later.outcome, windows_platform::Arrival::Outcome::Raised) << c.what;
+        EXPECT_TRUE(later.dialog_in_front) << c.what << ": the dialog, not the window behind it";
+        EXPECT_EQ(std::get<int>(outcome), 101) << c.what;
+        EXPECT_EQ(standin_live_objects(), 0) << c.what;
+    }
 }

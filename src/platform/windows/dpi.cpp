@@ -30,6 +30,8 @@ DpiFunctions find_dpi_functions(FunctionLookup lookup) {
     f.for_window = found<decltype(f.for_window)>(lookup, L"user32.dll", "GetDpiForWindow");
     f.for_system = found<decltype(f.for_system)>(lookup, L"user32.dll", "GetDpiForSystem");
     f.adjust_for_dpi = found<decltype(f.adjust_for_dpi)>(lookup, L"user32.dll", "AdjustWindowRectExForDpi");
+    f.enable_non_client_scaling =
+        found<decltype(f.enable_non_client_scaling)>(lookup, L"user32.dll", "EnableNonClientDpiScaling");
     return f;
 }
 
@@ -44,6 +46,11 @@ DpiAwareness enable_per_monitor_dpi(const DpiFunctions& f) {
     if (f.set_awareness != nullptr && SUCCEEDED(f.set_awareness(kPerMonitorAware))) return DpiAwareness::PerMonitor;
     if (f.set_aware != nullptr && f.set_aware()) return DpiAwareness::System;
     return DpiAwareness::Unaware;
+}
+
+void scale_frame_with_monitor(HWND window, DpiAwareness awareness, const DpiFunctions& f) {
+    if (awareness == DpiAwareness::PerMonitor && f.enable_non_client_scaling != nullptr)
+        f.enable_non_client_scaling(window);
 }
 
 UINT system_dpi(const DpiFunctions& f) {

@@ -15,6 +15,7 @@ struct DpiFunctions {
     UINT(WINAPI* for_window)(HWND) = nullptr;                             // user32, 1607
     UINT(WINAPI* for_system)() = nullptr;                                 // user32, 1607
     BOOL(WINAPI* adjust_for_dpi)(LPRECT, DWORD, BOOL, DWORD, UINT) = nullptr;  // user32, 1607
+    BOOL(WINAPI* enable_non_client_scaling)(HWND) = nullptr;                    // user32, 1607
 };
 
 // Finds a function of a system library by name; nothing when it is not there.
@@ -32,6 +33,11 @@ enum class DpiAwareness { PerMonitorV2, PerMonitor, System, Unaware };
 // windows are measured in physical pixels and told when their monitor's scale changes.
 // Before any window exists.
 DpiAwareness enable_per_monitor_dpi(const DpiFunctions& functions = dpi_functions());
+
+// For a top-level window, from its WM_NCCREATE: with the first version of per-monitor
+// awareness (Windows 10 1607) its frame and title bar follow a monitor of another scale
+// only when asked to; the second version does so by itself.
+void scale_frame_with_monitor(HWND window, DpiAwareness awareness, const DpiFunctions& functions = dpi_functions());
 
 // The scale of the primary monitor, and of the monitor the window is on, in dots per inch.
 UINT system_dpi(const DpiFunctions& functions = dpi_functions());

@@ -11,7 +11,9 @@ namespace brevolan::windows_platform {
 // is not absolute). The text goes into a new file in the same folder first, which
 // takes the old file's place only when it is complete, so a failed write never leaves a
 // cut-off file behind; it takes over the old file's attributes, security descriptor,
-// creation time and streams. Nothing on success, else the error text.
+// creation time and streams. After a failure the old or the new text is at `path`; when
+// neither could be put there, both stay beside it until a later write to `path` succeeds.
+// Nothing when the new text is at `path`, else the error text.
 std::optional<std::string> write_text_file(std::string_view path, std::string_view content);
 
 // The system's calls that put the new file in place, apart so that the file systems'

@@ -20,6 +20,14 @@ inline UniqueHandle own_handle(HANDLE h) {
     return UniqueHandle(h == INVALID_HANDLE_VALUE ? nullptr : h);
 }
 
+struct FindCloser {
+    void operator()(HANDLE h) const {
+        if (h != nullptr && h != INVALID_HANDLE_VALUE) FindClose(h);
+    }
+};
+// A search of a folder's entries.
+using UniqueFind = std::unique_ptr<void, FindCloser>;
+
 struct CoTaskMemFreer {
     void operator()(void* p) const { CoTaskMemFree(p); }
 };

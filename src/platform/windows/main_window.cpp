@@ -1,5 +1,7 @@
 #include "main_window.hpp"
 
+#include <algorithm>
+
 #include "dpi.hpp"
 #include "wide_text.hpp"
 
@@ -39,9 +41,9 @@ bool register_class(WNDPROC procedure) {
 }  // namespace
 
 std::unique_ptr<MainWindow> MainWindow::create(const config::WindowConfig& config, Events events,
-                                               DarkFrameSetter dark_frame) {
+                                               DpiAwareness awareness, DarkFrameSetter dark_frame) {
     if (!register_class(procedure)) return nullptr;
-    std::unique_ptr<MainWindow> main(new MainWindow(config, std::move(events), dark_frame));
+    std::unique_ptr<MainWindow> main(new MainWindow(config, std::move(events), awareness, dark_frame));
     const SIZE size = main->outer_size(config.width, config.height, system_dpi());
     const std::wstring title = to_wide(config.title);
     CreateWindowExW(kExtendedStyle, MainWindow::kClassName, title.c_str(), kStyle, CW_USEDEFAULT, CW_USEDEFAULT, size.cx,
@@ -74,10 +76,21 @@ void MainWindow::show() {
     UpdateWindow(window_);
 }
 
-void MainWindow::post(std::function<void()> task) {
+void MainWindow::post(std::function<void()> task) { enqueue({std::move(task), false}); }
+
+void MainWindow::post_answer(std::function<void()> task) { enqueue({std::move(task), true}); }
+
+void MainWindow::enqueue(Task task) {
     if (window_ == nullptr) return;
     tasks_.push_back(std::move(task));
-    wake_for_tasks();
+    if (!only_answers_ || tasks_.back().answer) wake_for_tasks();
+}
+
+void MainWindow::run_only_answers() { only_answers_ = true; }
+
+std::deque<MainWindow::Task>::iterator MainWindow::next_task() {
+    if (!only_answers_) return tasks_.begin();
+    return std::find_if(tasks_.begin(), tasks_.end(), [](const Task& task) { return task.answer; });
 }
 
 void MainWindow::post_after(UINT delay_ms, std::function<void()> task) {
@@ -92,6 +105,7 @@ bool MainWindow::run_delayed_task(UINT_PTR timer) {
     KillTimer(window_, timer);
     const std::function<void()> task = std::move(found->second);
     delayed_.erase(found);
+    if (only_answers_) return true;
     try {
         task();
     } catch (...) {
@@ -111,10 +125,11 @@ void MainWindow::wake_for_tasks() {
 void MainWindow::run_next_task() {
     KillTimer(window_, kTaskTimer);
     wake_pending_ = false;
-    if (tasks_.empty()) return;
-    const std::function<void()> task = std::move(tasks_.front());
-    tasks_.pop_front();
-    if (!tasks_.empty()) wake_for_tasks();
+    const auto next = next_task();
+    if (next == tasks_.end()) return;
+    const std::function<void()> task = std::move(next->run);
+    tasks_.erase(next);
+    if (next_task() != tasks_.end()) wake_for_tasks();
     try {
         task();
     } catch (...) {
@@ -134,6 +149,7 @@ LRESULT CALLBACK MainWindow::procedure(HWND window, UINT message, WPARAM w, LPAR
         auto* self = static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(l)->lpCreateParams);
         self->window_ = window;
         SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+        scale_frame_with_monitor(window, self->awareness_);
     }
     auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (self == nullptr) return DefWindowProcW(window, message, w, l);
@@ -186,7 +202,7 @@ LRESULT MainWindow::handle_message(UINT message, WPARAM w, LPARAM l) {
             if (events_.session_may_end) events_.session_may_end();
             return TRUE;
         case WM_ENDSESSION:
-            if (w && events_.session_ending) events_.session_ending();
+            if (events_.session_ending) events_.session_ending(w != FALSE);
             return 0;
         default: return DefWindowProcW(window_, message, w, l);
     }

@@ -1,8 +1,8 @@
 #include "single_instance.hpp"
 
-#include <cstdint>
 #include <cstdio>
 
+#include "caseless_hash.hpp"
 #include "main_window.hpp"
 
 namespace brevolan::windows_platform {
@@ -10,24 +10,13 @@ namespace brevolan::windows_platform {
 namespace {
 
 constexpr const wchar_t* kMarkProperty = L"BrevolanUserData";
+constexpr const wchar_t* kDialogProperty = L"BrevolanDialog";
 constexpr DWORD kWaitForWindowMs = 5000;
 constexpr DWORD kLookAgainMs = 100;
 
-// FNV-1a over the folder's UTF-16 units, in lower case: the file system ignores case.
-std::uint64_t folder_hash(std::wstring_view folder) {
-    std::wstring lower(folder);
-    if (!lower.empty()) CharLowerBuffW(lower.data(), static_cast<DWORD>(lower.size()));
-    std::uint64_t hash = 14695981039346656037ull;
-    for (const wchar_t unit : lower) {
-        hash ^= static_cast<std::uint16_t>(unit);
-        hash *= 1099511628211ull;
-    }
-    return hash;
-}
-
 // A window property holds a pointer-sized value, and none is told apart from zero.
 HANDLE mark_of(std::wstring_view folder) {
-    return reinterpret_cast<HANDLE>(static_cast<ULONG_PTR>(folder_hash(folder) | 1));
+    return reinterpret_cast<HANDLE>(static_cast<ULONG_PTR>(caseless_hash(folder) | 1));
 }
 
 struct Search {
@@ -51,6 +40,12 @@ HWND find_marked_window(std::wstring_view folder) {
     return search.found;
 }
 
+// A dialog without owner, which the main window behind it would otherwise hide.
+HWND in_front_of(HWND window) {
+    const auto dialog = static_cast<HWND>(GetPropW(window, kDialogProperty));
+    return dialog != nullptr && IsWindow(dialog) ? dialog : window;
+}
+
 // The user just started this process, so it may take the foreground and hand it to the
 // window it raises.
 Arrival::Outcome raise(HWND window) {
@@ -62,7 +57,7 @@ Arrival::Outcome raise(HWND window) {
 
 std::wstring instance_mutex_name(std::wstring_view user_data_folder) {
     wchar_t hex[17];
-    std::swprintf(hex, 17, L"%016llx", static_cast<unsigned long long>(folder_hash(user_data_folder)));
+    std::swprintf(hex, 17, L"%016llx", static_cast<unsigned long long>(caseless_hash(user_data_folder)));
     return std::wstring(L"Local\\Brevolan-") + hex;
 }
 
@@ -77,10 +72,18 @@ void mark_instance_window(HWND window, std::wstring_view user_data_folder) {
     SetPropW(window, kMarkProperty, mark_of(user_data_folder));
 }
 
+void mark_instance_dialog(HWND window, HWND dialog) {
+    if (dialog != nullptr) {
+        SetPropW(window, kDialogProperty, dialog);
+    } else {
+        RemovePropW(window, kDialogProperty);
+    }
+}
+
 Arrival arrive(std::wstring_view user_data_folder) {
     for (DWORD waited = 0;; waited += kLookAgainMs) {
         if (UniqueHandle claim = claim_user_data(user_data_folder)) return {Arrival::Outcome::First, std::move(claim)};
-        if (const HWND window = find_marked_window(user_data_folder)) return {raise(window), {}};
+        if (const HWND window = find_marked_window(user_data_folder)) return {raise(in_front_of(window)), {}};
         if (waited >= kWaitForWindowMs) return {Arrival::Outcome::NoWindow, {}};
         Sleep(kLookAgainMs);
     }

@@ -22,6 +22,10 @@ UniqueHandle claim_user_data(std::wstring_view user_data_folder);
 // Marks the main window as the one of the start for `user_data_folder`.
 void mark_instance_window(HWND window, std::wstring_view user_data_folder);
 
+// Marks `dialog` as what a later start brings to the front in place of the main window
+// `window`, while it is shown; nothing: no such dialog is shown any longer.
+void mark_instance_dialog(HWND window, HWND dialog);
+
 // What a start found on its user data folder.
 struct Arrival {
     enum class Outcome {
@@ -34,9 +38,10 @@ struct Arrival {
     UniqueHandle claim;  // for the first start, to hold while it runs
 };
 
-// Claims the folder, or brings the marked window of the start that holds it to the
-// front, restored when it was minimised. Waits a little for either: the holder may still
-// be making its window, or be ending after its window closed, which lets the folder go.
+// Claims the folder, or brings the marked window of the start that holds it (or the
+// dialog that start shows of its own) to the front, restored when it was minimised.
+// Waits a little for either: the holder may still be making its window, or be ending
+// after its window closed, which lets the folder go.
 Arrival arrive(std::wstring_view user_data_folder);
 
 // The message box of a later start whose first one's window could not be raised.

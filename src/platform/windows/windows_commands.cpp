@@ -9,6 +9,7 @@ std::optional<std::string> WindowsCommands::choose_save_path(std::string_view de
     // The page stays usable while the dialog is open; a second one would hide the first.
     // Without an owner the open one may lie behind the main window, where the user looks
     // for it in vain.
+    if (refusing_) return std::nullopt;
     if (shown_.showing()) {
         shown_.bring_to_front();
         return std::nullopt;

@@ -13,10 +13,14 @@ public:
     std::optional<std::string> write_text_file(std::string_view path, std::string_view content) override;
     // Closes a save dialog that is open, as cancelled.
     void close_dialog() { shown_.close(); }
+    // From now on a save dialog asked for answers as cancelled, without opening: the
+    // program is ending.
+    void refuse_dialogs() { refusing_ = true; }
 
 private:
     SaveDialogFactory save_dialog_;
     ShownDialog shown_;
+    bool refusing_ = false;
 };
 
 }  // namespace brevolan::windows_platform

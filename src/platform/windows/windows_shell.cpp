@@ -50,7 +50,7 @@ std::variant<int, ShellError> WindowsShell::run(AppContext context) {
     // measured for the monitor they open on, and the dialog's link opens through
     // ShellExecuteW, which needs COM. The web view calls back on this thread, which must
     // be a single-threaded apartment too.
-    enable_per_monitor_dpi();
+    const DpiAwareness awareness = enable_per_monitor_dpi();
     ComApartment apartment;
     if (!apartment.join()) return fatal("COM could not be initialised for the window's thread");
 
@@ -81,7 +81,18 @@ std::variant<int, ShellError> WindowsShell::run(AppContext context) {
                          [&guard] {
                              if (guard) guard->page_flushed();
                          },
-                         later};
+                         [&window](std::function<void()> task) {
+                             if (window) window->post_answer(std::move(task));
+                         }};
+    // The loop ends with the window. A quit message would not do: posted while a dialog's
+    // own loop runs, it is that loop's to hand on, and one that keeps it would leave the
+    // process running without a window, holding the user's data.
+    const auto end_loop = [&] {
+        // A save dialog has no owner window that would end with this one.
+        commands.close_dialog();
+        if (web_view) web_view->close();
+        window->destroy();
+    };
 
     window = MainWindow::create(
         context.window,
@@ -100,24 +111,24 @@ std::variant<int, ShellError> WindowsShell::run(AppContext context) {
             },
             .close_requested = [&guard] { guard->request_close(); },
             .session_may_end = [&guard] {
-                if (guard) guard->save_and_wait(kSessionSaveLimitMs);
+                if (guard) guard->session_may_end();
             },
-            .session_ending = [&guard] { guard->close_and_wait(); },
+            .session_ending = [&](bool ends) {
+                if (!guard) return;
+                if (!ends) return guard->session_goes_on();
+                // The page's save may still call the program (its file write); nothing
+                // else runs, and a save dialog it asks for stays shut.
+                window->run_only_answers();
+                commands.refuse_dialogs();
+                guard->session_ends(kSessionSaveLimitMs);
+                end_loop();
+            },
         },
-        system_.dark_frame);
+        awareness, system_.dark_frame);
     if (!window) return fatal("the main window could not be created: " + os_error_text(GetLastError()));
     mark_instance_window(window->handle(), data_folder);
     plugins.emplace("window", window_plugin(window->handle()));
 
-    // The loop ends with the window. A quit message would not do: posted while a dialog's
-    // own loop runs, it is that loop's to hand on, and one that keeps it would leave the
-    // process running without a window, holding the user's data.
-    const auto end_loop = [&] {
-        // A save dialog has no owner window that would end with this one.
-        commands.close_dialog();
-        if (web_view) web_view->close();
-        window->destroy();
-    };
     // The guard may finish inside the runtime's callbacks; the view goes afterwards.
     guard = std::make_unique<CloseGuard>(
         window->handle(), [&web_view] { return web_view ? web_view->view() : nullptr; }, config::kCloseGraceMs,
@@ -129,7 +140,7 @@ std::variant<int, ShellError> WindowsShell::run(AppContext context) {
             // open, and then no task would run.
             failure = reason;
             later([&, result] {
-                if (means_runtime_missing(result)) show_missing_runtime_dialog();
+                if (means_runtime_missing(result)) show_missing_runtime_dialog(window->handle());
                 end_loop();
             });
         },

@@ -33,6 +33,8 @@ __declspec(dllimport) void standin_browser_process_exited(int index);
 // The render processes every environment lists, beside the browser process (the test's own).
 __declspec(dllimport) void standin_renderers(const DWORD* ids, int count);
 
+// Runs when the shell asks the loader for an environment, before the creation completes.
+__declspec(dllimport) void standin_when_environment_asked(void (*hook)(void* data), void* data);
 // Runs once the shell has navigated the view for the first time, inside its event loop.
 __declspec(dllimport) void standin_when_navigated(void (*hook)(void* data), void* data);
 // Runs when the shell asks the view to run a script; the hook may complete it.

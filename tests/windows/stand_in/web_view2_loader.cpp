@@ -58,6 +58,7 @@ struct State {
     };
     Outcome environment_outcome, controller_outcome;
     Hook navigated;
+    Hook environment_asked;
     bool navigated_once = false;
     void (*script_hook)(const wchar_t*, void*) = nullptr;
     void* script_data = nullptr;
@@ -709,6 +710,7 @@ EXPORT HRESULT STDAPICALLTYPE CreateCoreWebView2EnvironmentWithOptions(
         record("options target " + text_option(options));
         record("options schemes " + custom_schemes(options));
     }
+    if (const Hook asked = state().environment_asked; asked.function != nullptr) asked.function(asked.data);
     handler->lpVtbl->AddRef(handler);
     run_later(
         [](void* raw) {
@@ -808,6 +810,7 @@ EXPORT void standin_browser_process_exited(int index) {
 
 EXPORT void standin_renderers(const DWORD* ids, int count) { state().renderers.assign(ids, ids + count); }
 
+EXPORT void standin_when_environment_asked(void (*hook)(void*), void* data) { state().environment_asked = {hook, data}; }
 EXPORT void standin_when_navigated(void (*hook)(void*), void* data) { state().navigated = {hook, data}; }
 
 EXPORT void standin_when_script(void (*hook)(const wchar_t*, void*), void* data) {

@@ -53,19 +53,11 @@ CloseGuard::~CloseGuard() {
 void CloseGuard::request_close() {
     switch (state_) {
         case State::Open: {
-            ICoreWebView2* view = view_();
-            if (view == nullptr) return finish();
+            if (view_() == nullptr) return finish();
             state_ = State::Waiting;
             SetTimer(window_, kGraceTimer, static_cast<UINT>(grace_ms_), grace_over);
-            const auto answered = callback<ICoreWebView2ExecuteScriptCompletedHandler>(
-                [window = window_](HRESULT result, LPCWSTR json) {
-                    // The window and its guard may be gone by now.
-                    auto* guard = static_cast<CloseGuard*>(GetPropW(window, kGuardProperty));
-                    const bool waits = SUCCEEDED(result) && json != nullptr && std::wstring_view(json) == L"true";
-                    if (guard != nullptr && !waits) guard->finish();
-                    return S_OK;
-                });
-            if (FAILED(view->ExecuteScript(kFlushScript, answered.get()))) finish();
+            // A save the session's end asked for is under way: the close waits for it.
+            if (!saving_ && !ask_flush()) finish();
             break;
         }
         case State::Waiting: finish(); break;
@@ -73,24 +65,49 @@ void CloseGuard::request_close() {
     }
 }
 
+bool CloseGuard::ask_flush() {
+    ICoreWebView2* view = view_();
+    if (view == nullptr) return false;
+    // The answer may come inside the call.
+    saving_ = true;
+    const auto answered = callback<ICoreWebView2ExecuteScriptCompletedHandler>(
+        [window = window_](HRESULT result, LPCWSTR json) {
+            // The window and its guard may be gone by now.
+            if (auto* guard = static_cast<CloseGuard*>(GetPropW(window, kGuardProperty)))
+                guard->flush_answered(SUCCEEDED(result) && json != nullptr && std::wstring_view(json) == L"true");
+            return S_OK;
+        });
+    if (SUCCEEDED(view->ExecuteScript(kFlushScript, answered.get()))) return true;
+    saving_ = false;
+    return false;
+}
+
+void CloseGuard::flush_answered(bool saving) {
+    if (saving) return;
+    saving_ = false;
+    if (state_ == State::Waiting) finish();
+}
+
 void CloseGuard::page_flushed() {
     saving_ = false;
     if (state_ == State::Waiting) finish();
 }
 
-void CloseGuard::save_and_wait(DWORD limit_ms) {
-    ICoreWebView2* view = view_();
-    if (state_ != State::Open || view == nullptr) return;
-    saving_ = true;
-    const auto answered = callback<ICoreWebView2ExecuteScriptCompletedHandler>(
-        [window = window_](HRESULT result, LPCWSTR json) {
-            auto* guard = static_cast<CloseGuard*>(GetPropW(window, kGuardProperty));
-            const bool waits = SUCCEEDED(result) && json != nullptr && std::wstring_view(json) == L"true";
-            if (guard != nullptr && !waits) guard->saving_ = false;
-            return S_OK;
-        });
-    if (FAILED(view->ExecuteScript(kFlushScript, answered.get()))) return void(saving_ = false);
+void CloseGuard::session_may_end() {
+    if (state_ == State::Closed) return;
+    if (!saving_) ask_flush();
     ShutdownBlockReasonCreate(window_, kSavingReason);
+}
+
+void CloseGuard::session_goes_on() {
+    if (IsWindow(window_)) ShutdownBlockReasonDestroy(window_);
+}
+
+// Only the page's answers run meanwhile (the caller holds the window's other tasks), so
+// that no dialog opens and the session's end is held no longer than the save.
+void CloseGuard::session_ends(DWORD limit_ms) {
+    // A change made after the question, or a question that never came.
+    if (state_ == State::Open && !saving_) ask_flush();
     const ULONGLONG until = GetTickCount64() + limit_ms;
     MSG message;
     for (ULONGLONG now = GetTickCount64(); saving_ && now < until; now = GetTickCount64()) {
@@ -106,31 +123,23 @@ void CloseGuard::save_and_wait(DWORD limit_ms) {
         }
     }
     saving_ = false;
-    if (IsWindow(window_)) ShutdownBlockReasonDestroy(window_);
-}
-
-void CloseGuard::close_and_wait() {
-    request_close();
-    MSG message;
-    while (state_ != State::Closed) {
-        if (GetMessageW(&message, nullptr, 0, 0) <= 0) {
-            PostQuitMessage(static_cast<int>(message.wParam));  // for the event loop
-            return;
-        }
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
+    close();
+    session_goes_on();
 }
 
 void CALLBACK CloseGuard::grace_over(HWND window, UINT, UINT_PTR, DWORD) {
     if (auto* guard = static_cast<CloseGuard*>(GetPropW(window, kGuardProperty))) guard->finish();
 }
 
-void CloseGuard::finish() {
-    if (state_ == State::Closed) return;
+bool CloseGuard::close() {
+    if (state_ == State::Closed) return false;
     state_ = State::Closed;
     KillTimer(window_, kGraceTimer);
-    finish_();
+    return true;
+}
+
+void CloseGuard::finish() {
+    if (close()) finish_();
 }
 
 }  // namespace brevolan::windows_platform

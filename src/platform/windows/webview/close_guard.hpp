@@ -22,17 +22,27 @@ public:
     void request_close();
     // The page has answered the flush.
     void page_flushed();
-    // For the end of the session, which follows as soon as the window's handler returns:
-    // runs the window's messages until the guard has finished.
-    void close_and_wait();
-    // For the system's question whether the session may end: asks the page to finish a
-    // pending save and runs the window's messages until it has, `limit_ms` at most,
-    // while the system is told why the end waits. The window stays open, since another
-    // program may still refuse the end.
-    void save_and_wait(DWORD limit_ms);
+    // For the system's question whether the session may end, which wants its answer at
+    // once: asks the page to finish a pending save, without waiting for it, and tells the
+    // system why the end should wait. The window stays open, since another program may
+    // still refuse the end.
+    void session_may_end();
+    // Another program refused the end: the session goes on.
+    void session_goes_on();
+    // For the end of the session, which may follow as soon as the window's handler
+    // returns: runs the window's messages until the page's save (the session's or that
+    // of a close under way) has ended, `limit_ms` at most. The guard is then finished;
+    // the caller ends the window.
+    void session_ends(DWORD limit_ms);
 
 private:
     static void CALLBACK grace_over(HWND window, UINT, UINT_PTR timer, DWORD);
+    // Asks the page to finish its pending save; false when it could not be asked.
+    bool ask_flush();
+    // The script's answer: the page is saving, or has nothing to save.
+    void flush_answered(bool saving);
+    // Closed from now on; false when it was already.
+    bool close();
     void finish();
 
     enum class State { Open, Waiting, Closed };
@@ -41,7 +51,8 @@ private:
     int grace_ms_;
     std::function<void()> finish_;
     State state_ = State::Open;
-    // A save asked for by save_and_wait has not ended yet.
+    // A save the page was asked to finish, for a close or the session's end, has not
+    // ended yet.
     bool saving_ = false;
 };
 

@@ -171,8 +171,17 @@ void WebView::watch_browser_processes() {
 // An environment made while the old browser process still runs on the same data is
 // refused as invalid state; once that one is gone, the same creation succeeds.
 bool WebView::retried_after_creation_failed(HRESULT failure) {
-    if (failure != HRESULT_FROM_WIN32(ERROR_INVALID_STATE) || successor_ != Successor::Started || !departing_)
-        return false;
+    if (failure != HRESULT_FROM_WIN32(ERROR_INVALID_STATE)) return false;
+    if (successor_ == Successor::StartedOldGone) {
+        // Refused before the old browser's end was told; tried once more, now it is gone.
+        close();
+        setup_.later([self = std::weak_ptr<WebView*>(self_)] {
+            const auto alive = self.lock();
+            if (alive && (*alive)->successor_ == Successor::StartedOldGone) (*alive)->start_successor();
+        });
+        return true;
+    }
+    if (successor_ != Successor::Started || !departing_) return false;
     close();
     successor_ = Successor::AfterOldGone;
     const unsigned wait = ++wait_;
@@ -261,6 +270,7 @@ void WebView::environment_gone(ICoreWebView2Environment* environment) {
     }
     if (!departing_ || environment != departing_.get()) return;
     departing_.reset();
+    if (successor_ == Successor::Started) successor_ = Successor::StartedOldGone;
     if (successor_ == Successor::Waiting || successor_ == Successor::AfterOldGone) start_successor();
 }
 
@@ -277,7 +287,7 @@ bool WebView::page_ended(const std::string& how) {
     if (page_ends_.page_ended(GetTickCount64()) != PageEndAnswer::GiveUp) return true;
     // Gone before the dialog, so that no further report of the old view opens another.
     close();
-    show_failing_view_dialog();
+    show_failing_view_dialog(setup_.window);
     if (setup_.failed)
         setup_.failed("the view keeps failing: " + how + " after the page was loaded without pictures", S_OK);
     return false;

@@ -92,6 +92,7 @@ private:
         None,          // no environment waits for an old one
         Waiting,       // the next waits for the old one's processes to be gone
         Started,       // the next was started
+        StartedOldGone,  // the next was started, and the old one has gone since
         AfterOldGone,  // the next was refused while the old one ran; tried once more when it is gone
     };
     Successor successor_ = Successor::None;

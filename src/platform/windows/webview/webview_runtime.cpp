@@ -5,6 +5,7 @@
 
 #include "WebView2.h"
 #include "handles.hpp"
+#include "single_instance.hpp"
 #include "wide_text.hpp"
 
 namespace brevolan::windows_platform {
@@ -15,13 +16,23 @@ constexpr const wchar_t* kDownloadLink =
     L"<A HREF=\"https://developer.microsoft.com/microsoft-edge/webview2/\">"
     L"https://developer.microsoft.com/microsoft-edge/webview2/</A>";
 
-HRESULT CALLBACK on_dialog_event(HWND, UINT notification, WPARAM, LPARAM detail, LONG_PTR) {
-    if (notification == TDN_HYPERLINK_CLICKED)
-        ShellExecuteW(nullptr, L"open", reinterpret_cast<const wchar_t*>(detail), nullptr, nullptr, SW_SHOWNORMAL);
+HRESULT CALLBACK on_dialog_event(HWND dialog, UINT notification, WPARAM, LPARAM detail, LONG_PTR main_window) {
+    const auto window = reinterpret_cast<HWND>(main_window);
+    switch (notification) {
+        case TDN_HYPERLINK_CLICKED:
+            ShellExecuteW(nullptr, L"open", reinterpret_cast<const wchar_t*>(detail), nullptr, nullptr, SW_SHOWNORMAL);
+            break;
+        case TDN_CREATED:
+        case TDN_DESTROYED:
+            if (IsWindow(window)) mark_instance_dialog(window, notification == TDN_CREATED ? dialog : nullptr);
+            break;
+        default: break;
+    }
     return S_OK;
 }
 
-void show_runtime_dialog(const std::wstring& content) {
+// Without owner: the main window behind it is empty by now and may be closed meanwhile.
+void show_runtime_dialog(const std::wstring& content, HWND main_window = nullptr) {
     TASKDIALOGCONFIG config{};
     config.cbSize = sizeof config;
     config.dwFlags = TDF_ENABLE_HYPERLINKS;
@@ -30,6 +41,7 @@ void show_runtime_dialog(const std::wstring& content) {
     config.pszMainIcon = TD_ERROR_ICON;
     config.pszContent = content.c_str();
     config.pfCallback = on_dialog_event;
+    config.lpCallbackData = reinterpret_cast<LONG_PTR>(main_window);
     TaskDialogIndirect(&config, nullptr, nullptr, nullptr);
 }
 
@@ -52,11 +64,12 @@ bool means_runtime_missing(HRESULT result) {
     return result == HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND) || result == HRESULT_FROM_WIN32(ERROR_PRODUCT_UNINSTALLED);
 }
 
-void show_missing_runtime_dialog() {
+void show_missing_runtime_dialog(HWND window) {
     show_runtime_dialog(std::wstring(L"Could not find the WebView2 Runtime.\n\n"
                                      L"Make sure it is installed or download it from ") +
-                        kDownloadLink +
-                        L"\n\nYou may have it installed on another user account, but it is not available for this one.");
+                            kDownloadLink +
+                            L"\n\nYou may have it installed on another user account, but it is not available for this one.",
+                        window);
 }
 
 void show_outdated_runtime_dialog(const std::string& version) {
@@ -66,12 +79,13 @@ void show_outdated_runtime_dialog(const std::string& version) {
                         kDownloadLink);
 }
 
-void show_failing_view_dialog() {
+void show_failing_view_dialog(HWND window) {
     show_runtime_dialog(std::wstring(L"Die Ansicht von Brevolan ist mehrmals kurz hintereinander abgestürzt. "
                                      L"Brevolan wird beendet.\n\nIhre bereits gespeicherte Arbeit bleibt erhalten. "
                                      L"Starten Sie Brevolan erneut. Tritt der Fehler wieder auf, aktualisieren oder "
                                      L"reparieren Sie die WebView2 Runtime: ") +
-                        kDownloadLink);
+                            kDownloadLink,
+                        window);
 }
 
 }  // namespace brevolan::windows_platform

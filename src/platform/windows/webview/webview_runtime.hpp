@@ -27,12 +27,14 @@ bool means_runtime_missing(HRESULT result);
 
 // The modal error dialog that tells the user to install the runtime, with a link to its
 // download page that opens in the system's browser. Returns when the user closes it.
-void show_missing_runtime_dialog();
+// Shown while the main window `window` exists, it is what a later start brings to the
+// front.
+void show_missing_runtime_dialog(HWND window = nullptr);
 
-// The same dialog for a runtime older than kOldestRuntime.
+// The same dialog for a runtime older than kOldestRuntime, before any window.
 void show_outdated_runtime_dialog(const std::string& version);
 
 // The same dialog for a view whose page keeps taking its process down.
-void show_failing_view_dialog();
+void show_failing_view_dialog(HWND window);
 
 }  // namespace brevolan::windows_platform
