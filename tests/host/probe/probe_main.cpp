@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -200,7 +201,14 @@ void install_probe(WebKitWebView* view, WebKitUserContentManager* manager) {
 
 }  // namespace
 
+// BREVOLAN_PROBE_PAGE_LASTED_MS shortens the time after which a page counts as one that
+// lasted, so that a test can show the budget of page ends in seconds.
+std::uint64_t page_lasted_ms() {
+    const char* given = g_getenv("BREVOLAN_PROBE_PAGE_LASTED_MS");
+    return given ? g_ascii_strtoull(given, nullptr, 10) : brevolan::PageEndBudget::kLastedMs;
+}
+
 int main() {
-    brevolan::linux_platform::GtkShell shell(install_probe);
+    brevolan::linux_platform::GtkShell shell(install_probe, page_lasted_ms());
     brevolan::run_startup(shell, brevolan::embedded_assets());
 }
