@@ -1,6 +1,6 @@
 // In the real window: the host comes back from a killed or hung page process, a third end
-// within a minute brings the page without the stored pictures and an end of that page the
-// last message and exit code 101; it ends on request whatever dialog is open, and asks
+// in a row of pages that did not last brings the page without the stored pictures and the
+// next such end the last message and exit code 101; it ends on request whatever dialog is open, and asks
 // before the save dialog's added extension names a file that exists.
 import { test } from "node:test";
 import assert from "node:assert/strict";
@@ -166,33 +166,107 @@ test("a download notice and the notice after a killed page process leave every t
   }
 });
 
-test("a page that blocks its thread is ended within 15 s of the first key the user presses, and reloaded; the third block brings the page without pictures", async (t) => {
-  const host = startHost(makeHome(), {
-    body: `
-      report({ step: "loaded", search: location.search, load: performance.timeOrigin });
-      if (location.search === "") setTimeout(() => { report({ step: "blocking", load: performance.timeOrigin }); for (;;) {} }, 300);
-      else setInterval(() => report({ step: "look", probe: "notice" }), 300);`,
-  });
+// Page script: every load reports its address's query and its start; `cfg.block` makes
+// each page without the mark block its thread soon after its load, `cfg.alert` shows a
+// message box instead, and every page reports what the notice says.
+const loadWatch = `
+  report({ step: "loaded", search: location.search, load: performance.timeOrigin });
+  setInterval(() => report({ step: "look", probe: "notice" }), 300);
+  if (cfg.block && location.search === "") setTimeout(() => { report({ step: "blocking", load: performance.timeOrigin }); for (;;) {} }, 300);
+  if (cfg.alert) setTimeout(() => { report({ step: "alerting" }); alert("Die Datei kann nicht gelesen werden."); report({ step: "alerted" }); }, 300);`;
+
+// The next load after `load`, with its query.
+async function nextLoad(host, load, ms = 20000) {
+  return host.next("loaded", ms, (m) => m.load > load);
+}
+
+async function endsWith101(host, dialogMs = 10000) {
+  const dialog = await host.next("message-dialog", dialogMs);
+  assert.equal(dialog.text, "Die Ansicht von Brevolan ist mehrmals kurz hintereinander abgestürzt. Brevolan wird beendet.");
+  xwin("type", "Fehler", "");
+  const end = await Promise.race([host.exited, pause(10000).then(() => ({ code: "still running" }))]);
+  assert.equal(end.code, 101);
+}
+
+// Scaled down with the span, as a user who enters the workspace half a minute after each
+// load of a page that ends there: the ends are far apart, and no page lasted.
+test("a page process killed a while after each of four loads: two reloads, the page without pictures at the third end, and the last message at the fourth", async (t) => {
+  const spanMs = 20000;
+  const host = startHost(makeHome(), { body: loadWatch, env: { BREVOLAN_PROBE_PAGE_LASTED_MS: String(spanMs) } });
+  waitForWindow();
+  let load = (await host.next("loaded")).load;
+  const searches = [];
+  for (let end = 1; end <= 3; end++) {
+    await pause(spanMs / 10);
+    process.kill(pageProcesses(host)[0], "SIGKILL");
+    const next = await nextLoad(host, load);
+    searches.push(next.search);
+    load = next.load;
+  }
+  assert.deepEqual(searches, ["", "", "?pictures=off"]);
+  await host.next("notice", 10000, (m) => m.text === withoutPicturesText);
+  await pause(spanMs / 10);
+  process.kill(pageProcesses(host)[0], "SIGKILL");
+  await endsWith101(host);
+  assert.equal(host.count("loaded", (m) => m.load > load), 0, "no fourth plain reload");
+  t.diagnostic(`page ends: ${host.count("page-ended")}`);
+});
+
+test("the page without pictures that lasted is loaded again without pictures; three ends before it lasts again are the last", async () => {
+  const spanMs = 8000;
+  const host = startHost(makeHome(), { body: loadWatch, env: { BREVOLAN_PROBE_PAGE_LASTED_MS: String(spanMs) } });
+  waitForWindow();
+  let load = (await host.next("loaded")).load;
+  const killSoon = async () => {
+    process.kill(pageProcesses(host)[0], "SIGKILL");
+    load = (await nextLoad(host, load)).load;
+  };
+  for (let end = 1; end <= 3; end++) await killSoon();
+  assert.equal((await host.next("loaded", 0, (m) => m.load === load)).search, "?pictures=off");
+  await pause(spanMs + 1000);
+  await killSoon();
+  assert.equal((await host.next("loaded", 0, (m) => m.load === load)).search, "?pictures=off", "lasted: loaded again without pictures");
+  assert.equal(host.count("message-dialog"), 0);
+  await killSoon();
+  await killSoon();
+  process.kill(pageProcesses(host)[0], "SIGKILL");
+  await endsWith101(host);
+  assert.equal(host.count("loaded", (m) => m.load > load), 0);
+});
+
+test("a page that blocks its thread without any input is ended within 15 s and reloaded; the third block brings the page without pictures", async (t) => {
+  const host = startHost(makeHome(), { body: loadWatch, cfg: { block: true } });
   waitForWindow();
   let load = (await host.next("loaded")).load;
   for (let block = 1; block <= 3; block++) {
     await host.next("blocking", 20000, (m) => m.load === load);
     const [blockedPage] = pageProcesses(host);
     const blocked = performance.now();
-    // The engine notices a page that does not answer when it is given input.
-    xwin("type", "Brevolan", "a");
     while (pageProcesses(host).includes(blockedPage) && performance.now() - blocked < 30000) await pause(100);
     const ms = performance.now() - blocked;
     t.diagnostic(`block ${block} ended after ${Math.round(ms)} ms`);
     assert.ok(ms < 15000, `block ${block} ended after ${Math.round(ms)} ms`);
-    const next = await host.next("loaded", 30000, (m) => m.load > load);
+    const next = await nextLoad(host, load, 30000);
     assert.equal(next.search, block < 3 ? "" : "?pictures=off", `the load after block ${block}`);
     load = next.load;
   }
   await host.next("notice", 10000, (m) => m.text === withoutPicturesText);
+  assert.equal(host.count("page-ended"), 3, "each block ended once");
   assert.equal(host.count("message-dialog"), 0);
   const end = await closeAndMeasure(host);
   assert.equal(end.code, 0, "a page without pictures that answers closes as usual");
+});
+
+test("a message box of the page left open for 15 s ends nothing", async () => {
+  const host = startHost(makeHome(), { body: loadWatch, cfg: { alert: true }, env: { BREVOLAN_PROBE_DIALOG_MS: "15000" } });
+  waitForWindow();
+  await host.next("alerting");
+  const [page] = pageProcesses(host);
+  await host.next("alerted", 25000);
+  await pause(3000);
+  assert.equal(host.count("page-ended"), 0);
+  assert.deepEqual(pageProcesses(host), [page]);
+  assert.equal((await closeAndMeasure(host)).code, 0);
 });
 
 // Page script of the real interface: on its first start it takes a map; on every load it
@@ -230,7 +304,7 @@ const mapWatch = `${recordReader}
     [...document.querySelectorAll(".toolbar button")].find((b) => b.textContent.includes("Sicherung")).click();
   }`;
 
-test("a page process killed three times within a minute: two reloads, then the page without pictures keeps and exports the map undrawn; its end is the last, and the next start draws the map", { skip: !PROBE_APP && "no interface build" }, async (t) => {
+test("a page process killed three times soon after its loads: two reloads, then the page without pictures keeps and exports the map undrawn; its end is the last, and the next start draws the map", { skip: !PROBE_APP && "no interface build" }, async (t) => {
   const home = makeHome();
   fs.mkdirSync(path.join(home, "Downloads"));
   const map = colourPng(64, 48).toString("base64");
