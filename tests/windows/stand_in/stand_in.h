@@ -33,6 +33,10 @@ __declspec(dllimport) void standin_browser_process_exited(int index);
 // The render processes every environment lists, beside the browser process (the test's own).
 __declspec(dllimport) void standin_renderers(const DWORD* ids, int count);
 
+// The page's thread blocks (1) or runs again (0): while blocked, the shell's questions for
+// a sign of life ("SignOfLife" in the calls) go unanswered; when it runs, they are answered.
+__declspec(dllimport) void standin_page_hangs(int hangs);
+
 // Runs once the shell has navigated the view for the first time, inside its event loop.
 __declspec(dllimport) void standin_when_navigated(void (*hook)(void* data), void* data);
 // Runs when the shell asks the view to run a script; the hook may complete it.
