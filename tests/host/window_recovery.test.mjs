@@ -364,3 +364,55 @@ test("a page process killed three times soon after its loads: two reloads, then 
   assert.deepEqual({ search: look.search, mapKept: look.mapKept }, { search: "", mapKept: true });
   assert.equal((await closeAndMeasure(host)).code, 0);
 });
+
+// Page script of the real interface: takes a 7 MB SVG map on the start screen, then imports
+// a backup of about 140 MB, and reports, after each, the longest the page's own timer
+// waited meanwhile.
+const longTasks = `
+  const until = async (test) => { for (;;) { const value = await test(); if (value) return value; await new Promise((r) => setTimeout(r, 50)); } };
+  const status = () => document.querySelector(".save-indicator")?.textContent ?? "";
+  let longest = 0;
+  let last = performance.now();
+  setInterval(() => { const now = performance.now(); longest = Math.max(longest, now - last); last = now; }, 100);
+  const measured = () => { const gap = longest; longest = 0; return Math.round(gap); };
+  const choose = (selector, file) => {
+    const input = document.querySelector(selector);
+    const files = new DataTransfer();
+    files.items.add(file);
+    input.files = files.files;
+    input.dispatchEvent(new Event("change", { bubbles: true }));
+  };
+  await until(() => document.querySelector(".start-screen"));
+  const paths = Array.from({ length: 110000 }, (_, i) =>
+    '<path d="M' + (i % 1000) + ' ' + (i % 700) + 'l12 7h21v-9l-4 3z" fill="#' + ((i * 2654435761) >>> 8 & 0xffffff).toString(16).padStart(6, "0") + '" stroke="#333"/>');
+  const svg = new Blob(['<svg xmlns="http://www.w3.org/2000/svg" width="1000" height="700">', ...paths, "</svg>"], { type: "image/svg+xml" });
+  measured();
+  choose('input[aria-label="Karte wählen"]', new File([svg], "karte.svg", { type: "image/svg+xml" }));
+  await until(() => document.querySelector(".map-settings-modal"));
+  [...document.querySelectorAll(".map-settings-modal button")].find((b) => b.textContent === "×").click();
+  await until(() => /^Automatisch gespeichert/.test(status()));
+  report({ step: "map", bytes: svg.size, longestGapMs: measured() });
+
+  const marker = (n, i) => '{"id":"einheit-' + n + '","x":' + n + ',"y":' + i + '}';
+  const markers = (i) => Array.from({ length: 100 }, (_, n) => marker(n, i)).join(",");
+  const entries = Array.from({ length: 38000 }, (_, i) => (i ? "," : "") + '{"id":"lage-' + i + '","at":"' + new Date(1767258000000 + i * 1000).toISOString() +
+    '","text":"Eintrag ' + i + '","snapshot":{"markers":[' + markers(i) + '],"scenarioPlacements":[],"commands":[],"vehicleStatuses":{}}}');
+  const backup = new Blob(['{"format":"brevolan-arbeitsstand","watchPool":[],"incidentName":"Große Sicherung","lageEntries":[', ...entries, "]}"], { type: "application/json" });
+  measured();
+  const started = performance.now();
+  choose('input[aria-label="Sicherungsdatei wählen"]', new File([backup], "gross.brevlo.json", { type: "application/json" }));
+  await until(() => document.querySelector("#incident")?.value === "Große Sicherung" && /^Automatisch gespeichert/.test(status()));
+  report({ step: "imported", bytes: backup.size, ms: Math.round(performance.now() - started), longestGapMs: measured() });`;
+
+test("a long import of a 140 MB backup and the check of a 7 MB SVG map are never taken for a hang", { skip: !PROBE_APP && "no interface build", timeout: 300000 }, async (t) => {
+  const host = startHost(makeHome(), { exe: PROBE_APP, body: longTasks });
+  waitForWindow();
+  const map = await host.next("map", 120000);
+  t.diagnostic(`map of ${map.bytes} bytes: the page's timer waited ${map.longestGapMs} ms at most`);
+  // The workspace is the interface's own to open after the map.
+  const imported = await host.next("imported", 240000);
+  t.diagnostic(`backup of ${imported.bytes} bytes imported in ${imported.ms} ms: the page's timer waited ${imported.longestGapMs} ms at most`);
+  assert.ok(map.bytes > 7e6 && imported.bytes > 140e6, `${map.bytes} and ${imported.bytes} bytes`);
+  assert.equal(host.count("page-ended"), 0, "no page end");
+  assert.equal((await closeAndMeasure(host)).code, 0);
+});
