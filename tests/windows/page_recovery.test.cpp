@@ -380,3 +380,25 @@ TEST_F(PageEnds, LeavesAPageAloneWhileAMessageBoxOfItIsOpen) {
     EXPECT_EQ(std::get<int>(outcome), 0);
     EXPECT_EQ(standin_live_objects(), 0);
 }
+
+// The page loads a document of its own (it restores a kept work state): the question the
+// document before left open is never answered, and the new one answers the next.
+TEST_F(PageEnds, AsksANewDocumentAnewAndLeavesItAloneWhenItAnswers) {
+    const RendererWatch renderer;
+    ASSERT_TRUE(renderer.renderer);
+    const auto outcome = run([&] {
+        renderer.watch();
+        run_steps({{200, [] { standin_page_hangs(1); }},
+                   {3000,
+                    [] {
+                        standin_content_loading();
+                        standin_page_hangs(0);
+                    }},
+                   {10500, close_window}});
+        rescue_after(25000);
+    });
+    EXPECT_EQ(RendererWatch::ended_at, 0u) << "the page's process was left alone";
+    EXPECT_EQ(calls_starting("Navigate").size(), 1u);
+    EXPECT_EQ(std::get<int>(outcome), 0);
+    EXPECT_EQ(standin_live_objects(), 0);
+}

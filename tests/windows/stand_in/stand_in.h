@@ -57,7 +57,8 @@ __declspec(dllimport) void standin_process_failed(int kind);
 // and body into the buffers, each ended with a NUL.
 __declspec(dllimport) int standin_resource(const wchar_t* uri, char* headers, int headers_size, char* body,
                                            int body_size);
-// ContentLoading: the view begins to load a new document.
+// ContentLoading: the view begins to load a new document; the questions for a sign of
+// life the one before left open stay unanswered.
 __declspec(dllimport) void standin_content_loading();
 // DownloadStarting: 1 when the shell cancelled the download.
 __declspec(dllimport) int standin_download_starting(const wchar_t* uri);

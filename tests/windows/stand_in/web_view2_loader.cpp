@@ -1077,6 +1077,9 @@ EXPORT int standin_download_starting(const wchar_t* uri) {
 EXPORT void standin_content_loading() {
     View* view = state().view;
     if (view == nullptr) return;
+    // The document before is gone, and what it owed goes unanswered.
+    for (ICoreWebView2ExecuteScriptCompletedHandler* handler : std::exchange(state().unanswered, {}))
+        handler->lpVtbl->Release(handler);
     static const ICoreWebView2ContentLoadingEventArgsVtbl table = base_table<ICoreWebView2ContentLoadingEventArgsVtbl>();
     auto* args = make<TextArgs>(&table, {&IID_ICoreWebView2ContentLoadingEventArgs});
     raise<ICoreWebView2ContentLoadingEventHandler>(view->documents, as<ICoreWebView2>(view),

@@ -147,6 +147,14 @@ HRESULT WebView::prepare_view() {
     EventRegistrationToken token{};
     result = view_->add_ProcessFailed(on_failure.get(), &token);
     if (FAILED(result)) return result;
+    // A question asked of the document before may go unanswered with it; the new one is asked anew.
+    const auto on_document = callback<ICoreWebView2ContentLoadingEventHandler>(
+        [self](ICoreWebView2*, ICoreWebView2ContentLoadingEventArgs*) {
+            if (const auto alive = self.lock()) (*alive)->forget_question();
+            return S_OK;
+        });
+    result = view_->add_ContentLoading(on_document.get(), &token);
+    if (FAILED(result)) return result;
 
     RECT client{};
     GetClientRect(setup_.window, &client);
@@ -254,10 +262,14 @@ void WebView::ask_sign_of_life() {
     if (now - asked_at_ >= kUnresponsiveLimitMs) end_hung_page("the page did not answer");
 }
 
-void WebView::end_hung_page(const std::string& how) {
-    unresponsive_since_ = 0;
+void WebView::forget_question() {
     asked_at_ = 0;
     ++question_;
+}
+
+void WebView::end_hung_page(const std::string& how) {
+    unresponsive_since_ = 0;
+    forget_question();
     if (!page_ended(how)) return;
     // A page that hangs may not take a new address; a new process does.
     if (end_render_processes(environment_.get()) == 0) return void(load_start_page());
@@ -320,8 +332,7 @@ bool WebView::page_ended(const std::string& how) {
 
 HRESULT WebView::load_start_page() {
     unresponsive_since_ = 0;
-    asked_at_ = 0;
-    ++question_;
+    forget_question();
     if (!view_) return S_OK;
     page_ends_.page_loaded(GetTickCount64());
     return view_->Navigate(to_wide(start_page_address(page_ends_.without_pictures())).c_str());

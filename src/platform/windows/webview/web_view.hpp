@@ -73,6 +73,7 @@ private:
     void page_exited();
     void page_unresponsive();
     void ask_sign_of_life();
+    void forget_question();
     // Ends the page's process for not answering, counted once however it was found.
     void end_hung_page(const std::string& how);
     void browser_exited();
