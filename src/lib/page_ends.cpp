@@ -5,14 +5,12 @@
 namespace brevolan {
 
 PageEndAnswer PageEndBudget::page_ended(std::uint64_t now_ms) {
+    const bool lasted = now_ms - loaded_at_ms_ >= lasted_ms_;
+    short_ends_ = lasted ? 0 : short_ends_ + 1;
+    if (short_ends_ < kShortEndsPerStep) return without_pictures_ ? PageEndAnswer::ReloadWithoutPictures : PageEndAnswer::Reload;
+    // The page without pictures was the last step: its next end that did not last ends the tries.
     if (without_pictures_) return PageEndAnswer::GiveUp;
-    while (!recent_ends_.empty() && now_ms - recent_ends_.front() >= kSpanMs) recent_ends_.pop_front();
-    if (recent_ends_.size() < kReloadsWithinSpan) {
-        recent_ends_.push_back(now_ms);
-        return PageEndAnswer::Reload;
-    }
     without_pictures_ = true;
-    recent_ends_.clear();
     return PageEndAnswer::ReloadWithoutPictures;
 }
 

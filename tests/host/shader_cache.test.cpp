@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -56,24 +57,30 @@ TEST_F(ShaderCache, CreatesTheIndexAtMesasSizeWithEveryBlock) {
     EXPECT_GE(st.st_blocks * 512, st.st_size);
 }
 
-// As Mesa leaves it: the size set by ftruncate, blocks only where it has written.
-TEST_F(ShaderCache, FillsTheHolesOfAnIndexThatExistsAndKeepsItsSizeAndContent) {
-    const fs::path index = dir_ / "index";
-    {
-        std::ofstream out(index, std::ios::binary);
-        out << "keys";
-    }
-    ASSERT_EQ(::truncate(index.c_str(), 3 * 1024 * 1024), 0);
-    ASSERT_LT(stat_of(index).st_blocks * 512, 3 * 1024 * 1024);
+// As Mesa or a damaged disk may leave it: of any size, with blocks only where written.
+// Mesa would stretch a short one to its size and leave the rest a hole.
+TEST_F(ShaderCache, GivesAnIndexOfAnyOtherSizeMesasSizeWithEveryBlockAndKeepsItsHead) {
+    for (const off_t size : {off_t{1}, off_t{4096}, kMesaIndexSize - 1, kMesaIndexSize, kMesaIndexSize + 1,
+                             off_t{3 * 1024 * 1024}}) {
+        const fs::path index = dir_ / "index";
+        {
+            std::ofstream out(index, std::ios::binary | std::ios::trunc);
+            out << "keys";
+        }
+        ASSERT_EQ(::truncate(index.c_str(), size), 0);
 
-    ASSERT_TRUE(back_shader_cache_index(dir_));
-    const struct stat st = stat_of(index);
-    EXPECT_EQ(st.st_size, 3 * 1024 * 1024);
-    EXPECT_GE(st.st_blocks * 512, st.st_size);
-    std::ifstream in(index, std::ios::binary);
-    std::string head(4, '\0');
-    in.read(head.data(), 4);
-    EXPECT_EQ(head, "keys");
+        ASSERT_TRUE(back_shader_cache_index(dir_)) << size;
+        const struct stat st = stat_of(index);
+        EXPECT_EQ(st.st_size, kMesaIndexSize) << size;
+        EXPECT_GE(st.st_blocks * 512, st.st_size) << size;
+        std::ifstream in(index, std::ios::binary);
+        std::string head(4, '\0');
+        in.read(head.data(), 4);
+        EXPECT_EQ(head.substr(0, static_cast<std::size_t>(std::min<off_t>(size, 4))),
+                  std::string("keys").substr(0, static_cast<std::size_t>(std::min<off_t>(size, 4))))
+            << size;
+        fs::remove(index);
+    }
 }
 
 TEST_F(ShaderCache, PointsMesaAtItsFolderOrTurnsTheCacheOffWhereTheIndexCannotBeBacked) {

@@ -96,10 +96,10 @@ const size = { entries: 300, units: 100 };
 const cfg = { ...size, name: "Lage" };
 
 // A file system of its own for the home folder, or the reason this machine allows none.
-function mountHome() {
+function mountHome(size = "60m") {
   const home = fs.mkdtempSync(path.join(os.tmpdir(), "brevolan-full-disk-"));
   try {
-    execFileSync("mount", ["-t", "tmpfs", "-o", "size=60m,mode=0700", "tmpfs", home], { stdio: "pipe" });
+    execFileSync("mount", ["-t", "tmpfs", "-o", `size=${size},mode=0700`, "tmpfs", home], { stdio: "pipe" });
   } catch (error) {
     fs.rmdirSync(home);
     return { reason: String(error.stderr || error.message).trim() };
@@ -222,6 +222,63 @@ for (const { name, start, fullForMs } of recipes) {
       assert.deepEqual(next.stored, { incident: `${cfg.name} ${next.k} getippt`, count: size.entries, journal: first.journal }, "with all the work held while the disk was full");
     } finally {
       pages?.stop();
+      if (host) {
+        killGroup(host.child, "SIGKILL");
+        await host.exited;
+      }
+      disk.unmount();
+    }
+  });
+}
+
+// Page script: opens the workspace and, every half second, types a new title and reports
+// the status line once its save has ended.
+const typing = `
+  const until = async (test) => { for (;;) { const value = await test(); if (value) return value; await new Promise((r) => setTimeout(r, 50)); } };
+  const status = () => document.querySelector(".save-indicator")?.textContent ?? "";
+  await until(() => document.querySelector(".start-screen"));
+  [...document.querySelectorAll("button")].find((b) => b.textContent.includes("Brevolan")).click();
+  await until(() => status() !== "Wird geladen …" && status() !== ${JSON.stringify(pendingText)} && document.querySelector("#incident"));
+  report({ step: "started" });
+  for (let k = 1; ; k++) {
+    const field = document.querySelector("#incident");
+    field.value = "Lage " + k;
+    field.dispatchEvent(new Event("input", { bubbles: true }));
+    await new Promise((r) => setTimeout(r, 100));
+    const saved = await until(() => status() !== ${JSON.stringify(pendingText)} && status());
+    report({ step: "typed", k, status: saved });
+    await new Promise((r) => setTimeout(r, 400));
+  }`;
+
+// Mesa stretches an index of another size to its own before it maps it; on a full disk the
+// stretched part has no blocks, and the page process that writes there ends.
+const mesaIndexSize = 65536 * 20 + 8;
+for (const indexSize of [1, mesaIndexSize - 1, 2 * mesaIndexSize]) {
+  test(`a shader-cache index of ${indexSize} bytes on a full cache disk ends no page process, and saving works once there is room`, { skip: !PROBE_APP && "no interface build", timeout: 120000 }, async (t) => {
+    const disk = mountHome("8m");
+    if (disk.reason) return t.skip(`a home folder of its own cannot be mounted here (needs root): ${disk.reason}`);
+    let host;
+    try {
+      const folder = path.join(disk.home, "cache", "brevolan", "shaders", "mesa_shader_cache");
+      fs.mkdirSync(folder, { recursive: true });
+      fs.writeFileSync(path.join(folder, "index"), "");
+      fs.truncateSync(path.join(folder, "index"), indexSize);
+      execFileSync("dd", ["if=/dev/zero", `of=${path.join(disk.home, "room")}`, "bs=64K", "count=1"], { stdio: "ignore" });
+      disk.fill();
+      fs.rmSync(path.join(disk.home, "room"));
+      host = startHost(disk.home, { exe: PROBE_APP, body: typing });
+      disk.fill();
+      waitForWindow();
+      await host.next("started", 60000);
+      const pages = watchPages(host);
+      await host.next("typed", 30000, (m) => m.k >= 10);
+      disk.free();
+      const saved = await host.next("typed", 30000, (m) => savedText.test(m.status));
+      pages.stop();
+      t.diagnostic(`saved at round ${saved.k}; page processes: ${[...pages.seen]}`);
+      assert.equal(host.count("page-ended"), 0, "the page process never ended");
+      assert.equal(pages.seen.size, 1, "one page process throughout");
+    } finally {
       if (host) {
         killGroup(host.child, "SIGKILL");
         await host.exited;

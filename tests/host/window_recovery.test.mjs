@@ -1,6 +1,6 @@
 // In the real window: the host comes back from a killed or hung page process, a third end
-// within a minute brings the page without the stored pictures and an end of that page the
-// last message and exit code 101; it ends on request whatever dialog is open, and asks
+// in a row of pages that did not last brings the page without the stored pictures and the
+// next such end the last message and exit code 101; it ends on request whatever dialog is open, and asks
 // before the save dialog's added extension names a file that exists.
 import { test } from "node:test";
 import assert from "node:assert/strict";
@@ -166,33 +166,107 @@ test("a download notice and the notice after a killed page process leave every t
   }
 });
 
-test("a page that blocks its thread is ended within 15 s of the first key the user presses, and reloaded; the third block brings the page without pictures", async (t) => {
-  const host = startHost(makeHome(), {
-    body: `
-      report({ step: "loaded", search: location.search, load: performance.timeOrigin });
-      if (location.search === "") setTimeout(() => { report({ step: "blocking", load: performance.timeOrigin }); for (;;) {} }, 300);
-      else setInterval(() => report({ step: "look", probe: "notice" }), 300);`,
-  });
+// Page script: every load reports its address's query and its start; `cfg.block` makes
+// each page without the mark block its thread soon after its load, `cfg.alert` shows a
+// message box instead, and every page reports what the notice says.
+const loadWatch = `
+  report({ step: "loaded", search: location.search, load: performance.timeOrigin });
+  setInterval(() => report({ step: "look", probe: "notice" }), 300);
+  if (cfg.block && location.search === "") setTimeout(() => { report({ step: "blocking", load: performance.timeOrigin }); for (;;) {} }, 300);
+  if (cfg.alert) setTimeout(() => { report({ step: "alerting" }); alert("Die Datei kann nicht gelesen werden."); report({ step: "alerted" }); }, 300);`;
+
+// The next load after `load`, with its query.
+async function nextLoad(host, load, ms = 20000) {
+  return host.next("loaded", ms, (m) => m.load > load);
+}
+
+async function endsWith101(host, dialogMs = 10000) {
+  const dialog = await host.next("message-dialog", dialogMs);
+  assert.equal(dialog.text, "Die Ansicht von Brevolan ist mehrmals kurz hintereinander abgestürzt. Brevolan wird beendet.");
+  xwin("type", "Fehler", "");
+  const end = await Promise.race([host.exited, pause(10000).then(() => ({ code: "still running" }))]);
+  assert.equal(end.code, 101);
+}
+
+// Scaled down with the span, as a user who enters the workspace half a minute after each
+// load of a page that ends there: the ends are far apart, and no page lasted.
+test("a page process killed a while after each of four loads: two reloads, the page without pictures at the third end, and the last message at the fourth", async (t) => {
+  const spanMs = 20000;
+  const host = startHost(makeHome(), { body: loadWatch, env: { BREVOLAN_PROBE_PAGE_LASTED_MS: String(spanMs) } });
+  waitForWindow();
+  let load = (await host.next("loaded")).load;
+  const searches = [];
+  for (let end = 1; end <= 3; end++) {
+    await pause(spanMs / 10);
+    process.kill(pageProcesses(host)[0], "SIGKILL");
+    const next = await nextLoad(host, load);
+    searches.push(next.search);
+    load = next.load;
+  }
+  assert.deepEqual(searches, ["", "", "?pictures=off"]);
+  await host.next("notice", 10000, (m) => m.text === withoutPicturesText);
+  await pause(spanMs / 10);
+  process.kill(pageProcesses(host)[0], "SIGKILL");
+  await endsWith101(host);
+  assert.equal(host.count("loaded", (m) => m.load > load), 0, "no fourth plain reload");
+  t.diagnostic(`page ends: ${host.count("page-ended")}`);
+});
+
+test("the page without pictures that lasted is loaded again without pictures; three ends before it lasts again are the last", async () => {
+  const spanMs = 8000;
+  const host = startHost(makeHome(), { body: loadWatch, env: { BREVOLAN_PROBE_PAGE_LASTED_MS: String(spanMs) } });
+  waitForWindow();
+  let load = (await host.next("loaded")).load;
+  const killSoon = async () => {
+    process.kill(pageProcesses(host)[0], "SIGKILL");
+    load = (await nextLoad(host, load)).load;
+  };
+  for (let end = 1; end <= 3; end++) await killSoon();
+  assert.equal((await host.next("loaded", 0, (m) => m.load === load)).search, "?pictures=off");
+  await pause(spanMs + 1000);
+  await killSoon();
+  assert.equal((await host.next("loaded", 0, (m) => m.load === load)).search, "?pictures=off", "lasted: loaded again without pictures");
+  assert.equal(host.count("message-dialog"), 0);
+  await killSoon();
+  await killSoon();
+  process.kill(pageProcesses(host)[0], "SIGKILL");
+  await endsWith101(host);
+  assert.equal(host.count("loaded", (m) => m.load > load), 0);
+});
+
+test("a page that blocks its thread without any input is ended within 15 s and reloaded; the third block brings the page without pictures", async (t) => {
+  const host = startHost(makeHome(), { body: loadWatch, cfg: { block: true } });
   waitForWindow();
   let load = (await host.next("loaded")).load;
   for (let block = 1; block <= 3; block++) {
     await host.next("blocking", 20000, (m) => m.load === load);
     const [blockedPage] = pageProcesses(host);
     const blocked = performance.now();
-    // The engine notices a page that does not answer when it is given input.
-    xwin("type", "Brevolan", "a");
     while (pageProcesses(host).includes(blockedPage) && performance.now() - blocked < 30000) await pause(100);
     const ms = performance.now() - blocked;
     t.diagnostic(`block ${block} ended after ${Math.round(ms)} ms`);
     assert.ok(ms < 15000, `block ${block} ended after ${Math.round(ms)} ms`);
-    const next = await host.next("loaded", 30000, (m) => m.load > load);
+    const next = await nextLoad(host, load, 30000);
     assert.equal(next.search, block < 3 ? "" : "?pictures=off", `the load after block ${block}`);
     load = next.load;
   }
   await host.next("notice", 10000, (m) => m.text === withoutPicturesText);
+  assert.equal(host.count("page-ended"), 3, "each block ended once");
   assert.equal(host.count("message-dialog"), 0);
   const end = await closeAndMeasure(host);
   assert.equal(end.code, 0, "a page without pictures that answers closes as usual");
+});
+
+test("a message box of the page left open for 15 s ends nothing", async () => {
+  const host = startHost(makeHome(), { body: loadWatch, cfg: { alert: true }, env: { BREVOLAN_PROBE_DIALOG_MS: "15000" } });
+  waitForWindow();
+  await host.next("alerting");
+  const [page] = pageProcesses(host);
+  await host.next("alerted", 25000);
+  await pause(3000);
+  assert.equal(host.count("page-ended"), 0);
+  assert.deepEqual(pageProcesses(host), [page]);
+  assert.equal((await closeAndMeasure(host)).code, 0);
 });
 
 // Page script of the real interface: on its first start it takes a map; on every load it
@@ -230,7 +304,7 @@ const mapWatch = `${recordReader}
     [...document.querySelectorAll(".toolbar button")].find((b) => b.textContent.includes("Sicherung")).click();
   }`;
 
-test("a page process killed three times within a minute: two reloads, then the page without pictures keeps and exports the map undrawn; its end is the last, and the next start draws the map", { skip: !PROBE_APP && "no interface build" }, async (t) => {
+test("a page process killed three times soon after its loads: two reloads, then the page without pictures keeps and exports the map undrawn; its end is the last, and the next start draws the map", { skip: !PROBE_APP && "no interface build" }, async (t) => {
   const home = makeHome();
   fs.mkdirSync(path.join(home, "Downloads"));
   const map = colourPng(64, 48).toString("base64");
@@ -288,5 +362,57 @@ test("a page process killed three times within a minute: two reloads, then the p
   waitForWindow();
   look = await host.next("look", 30000, (m) => m.drawn);
   assert.deepEqual({ search: look.search, mapKept: look.mapKept }, { search: "", mapKept: true });
+  assert.equal((await closeAndMeasure(host)).code, 0);
+});
+
+// Page script of the real interface: takes a 7 MB SVG map on the start screen, then imports
+// a backup of about 140 MB, and reports, after each, the longest the page's own timer
+// waited meanwhile.
+const longTasks = `
+  const until = async (test) => { for (;;) { const value = await test(); if (value) return value; await new Promise((r) => setTimeout(r, 50)); } };
+  const status = () => document.querySelector(".save-indicator")?.textContent ?? "";
+  let longest = 0;
+  let last = performance.now();
+  setInterval(() => { const now = performance.now(); longest = Math.max(longest, now - last); last = now; }, 100);
+  const measured = () => { const gap = longest; longest = 0; return Math.round(gap); };
+  const choose = (selector, file) => {
+    const input = document.querySelector(selector);
+    const files = new DataTransfer();
+    files.items.add(file);
+    input.files = files.files;
+    input.dispatchEvent(new Event("change", { bubbles: true }));
+  };
+  await until(() => document.querySelector(".start-screen"));
+  const paths = Array.from({ length: 110000 }, (_, i) =>
+    '<path d="M' + (i % 1000) + ' ' + (i % 700) + 'l12 7h21v-9l-4 3z" fill="#' + ((i * 2654435761) >>> 8 & 0xffffff).toString(16).padStart(6, "0") + '" stroke="#333"/>');
+  const svg = new Blob(['<svg xmlns="http://www.w3.org/2000/svg" width="1000" height="700">', ...paths, "</svg>"], { type: "image/svg+xml" });
+  measured();
+  choose('input[aria-label="Karte wählen"]', new File([svg], "karte.svg", { type: "image/svg+xml" }));
+  await until(() => document.querySelector(".map-settings-modal"));
+  [...document.querySelectorAll(".map-settings-modal button")].find((b) => b.textContent === "×").click();
+  await until(() => /^Automatisch gespeichert/.test(status()));
+  report({ step: "map", bytes: svg.size, longestGapMs: measured() });
+
+  const marker = (n, i) => '{"id":"einheit-' + n + '","x":' + n + ',"y":' + i + '}';
+  const markers = (i) => Array.from({ length: 100 }, (_, n) => marker(n, i)).join(",");
+  const entries = Array.from({ length: 38000 }, (_, i) => (i ? "," : "") + '{"id":"lage-' + i + '","at":"' + new Date(1767258000000 + i * 1000).toISOString() +
+    '","text":"Eintrag ' + i + '","snapshot":{"markers":[' + markers(i) + '],"scenarioPlacements":[],"commands":[],"vehicleStatuses":{}}}');
+  const backup = new Blob(['{"format":"brevolan-arbeitsstand","watchPool":[],"incidentName":"Große Sicherung","lageEntries":[', ...entries, "]}"], { type: "application/json" });
+  measured();
+  const started = performance.now();
+  choose('input[aria-label="Sicherungsdatei wählen"]', new File([backup], "gross.brevlo.json", { type: "application/json" }));
+  await until(() => document.querySelector("#incident")?.value === "Große Sicherung" && /^Automatisch gespeichert/.test(status()));
+  report({ step: "imported", bytes: backup.size, ms: Math.round(performance.now() - started), longestGapMs: measured() });`;
+
+test("a long import of a 140 MB backup and the check of a 7 MB SVG map are never taken for a hang", { skip: !PROBE_APP && "no interface build", timeout: 300000 }, async (t) => {
+  const host = startHost(makeHome(), { exe: PROBE_APP, body: longTasks });
+  waitForWindow();
+  const map = await host.next("map", 120000);
+  t.diagnostic(`map of ${map.bytes} bytes: the page's timer waited ${map.longestGapMs} ms at most`);
+  // The workspace is the interface's own to open after the map.
+  const imported = await host.next("imported", 240000);
+  t.diagnostic(`backup of ${imported.bytes} bytes imported in ${imported.ms} ms: the page's timer waited ${imported.longestGapMs} ms at most`);
+  assert.ok(map.bytes > 7e6 && imported.bytes > 140e6, `${map.bytes} and ${imported.bytes} bytes`);
+  assert.equal(host.count("page-ended"), 0, "no page end");
   assert.equal((await closeAndMeasure(host)).code, 0);
 });

@@ -103,7 +103,7 @@ struct Ending {
 // Runs the shell with these steps after its first page and the user's answer to a
 // final dialog.
 template <typename Fixture>
-Ending run_to_the_end(Fixture& fixture, std::vector<Step> all) {
+Ending run_to_the_end(Fixture& fixture, std::vector<Step> all, std::uint64_t page_lasted_ms = PageEndBudget::kLastedMs) {
     ::testing::internal::CaptureStderr();
     Ending ending;
     {
@@ -111,7 +111,7 @@ Ending run_to_the_end(Fixture& fixture, std::vector<Step> all) {
         ending.outcome = fixture.run_session([&] {
             run_steps(std::move(all));
             rescue_after(45000);
-        });
+        }, page_lasted_ms);
         user.user.join();
         ending.dialog = user.seen;
         ending.window_gone_before_answer = user.window_gone;
@@ -128,7 +128,9 @@ protected:
     }
 
 public:
-    std::variant<int, ShellError> run_session(Session session) { return run(std::move(session)); }
+    std::variant<int, ShellError> run_session(Session session, std::uint64_t page_lasted_ms) {
+        return run(std::move(session), page_lasted_ms);
+    }
 };
 
 void expect_final_dialog_and_101(const Ending& ending, const std::string& how) {
@@ -153,6 +155,20 @@ TEST_F(PageEnds, ReloadsTwiceThenLoadsWithoutPicturesThenEndsWith101WhenThePageP
         << "the start, two reloads, then the page without pictures";
     expect_final_dialog_and_101(ending, "the page's process ended");
     EXPECT_EQ(main_window(), nullptr);
+    EXPECT_EQ(standin_live_objects(), 0);
+}
+
+// With a test's span of 1.5 s for a page that lasted.
+TEST_F(PageEnds, APageWithoutPicturesThatLastedIsLoadedAgainWithoutPicturesAndThreeShortEndsAfterItAreTheLast) {
+    const auto exit_of_page = [] { standin_process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED); };
+    const Ending ending = run_to_the_end(*this,
+                                         {{50, exit_of_page}, {50, exit_of_page}, {50, exit_of_page}, {1700, exit_of_page},
+                                          {50, exit_of_page}, {50, exit_of_page}, {50, exit_of_page}},
+                                         1500);
+    EXPECT_EQ(calls_starting("Navigate"), (std::vector<std::string>{kStart, kStart, kStart, kWithoutPictures,
+                                                                    kWithoutPictures, kWithoutPictures, kWithoutPictures}))
+        << "the page without pictures lasted: loaded again so, and counted anew";
+    expect_final_dialog_and_101(ending, "the page's process ended");
     EXPECT_EQ(standin_live_objects(), 0);
 }
 
@@ -274,6 +290,115 @@ TEST_F(PageEnds, EndsThePageProcessAfterTenSecondsOfSilenceAndCountsItOnce) {
         << "the pending save was asked for first";
     EXPECT_EQ(calls_starting("Navigate"), (std::vector<std::string>{kStart, kStart, kStart, kWithoutPictures}))
         << "the ended page counted once, its reported exit not again";
+    EXPECT_EQ(std::get<int>(outcome), 0);
+    EXPECT_EQ(standin_live_objects(), 0);
+}
+
+namespace {
+
+// Ends the stand-in's render process with the runtime's report of its exit once the shell
+// has ended it, and notes when.
+struct RendererWatch {
+    windows_platform::UniqueHandle renderer = start_stand_in_renderer();
+    static inline HANDLE watched = nullptr;
+    static inline ULONGLONG ended_at = 0;
+    RendererWatch() {
+        const DWORD id = GetProcessId(renderer.get());
+        standin_renderers(&id, 1);
+        watched = renderer.get();
+        ended_at = 0;
+    }
+    ~RendererWatch() {
+        if (WaitForSingleObject(renderer.get(), 0) != WAIT_OBJECT_0) TerminateProcess(renderer.get(), 0);
+    }
+    void watch() const {
+        timers.push_back(SetTimer(nullptr, 0, 200, [](HWND, UINT, UINT_PTR timer, DWORD) {
+            if (WaitForSingleObject(watched, 0) != WAIT_OBJECT_0) return;
+            KillTimer(nullptr, timer);
+            ended_at = GetTickCount64();
+            standin_page_hangs(0);
+            standin_process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED);
+        }));
+    }
+};
+
+}  // namespace
+
+// No input reaches the page, and the runtime reports nothing: only the shell's own
+// question finds the hang.
+TEST_F(PageEnds, EndsAPageThatLeavesItsSignOfLifeUnansweredForTenSecondsAndCountsItOnce) {
+    const RendererWatch renderer;
+    ASSERT_TRUE(renderer.renderer);
+    static ULONGLONG hung_at = 0;
+    const auto outcome = run([&] {
+        renderer.watch();
+        run_steps({{3000,
+                    [] {
+                        hung_at = GetTickCount64();
+                        standin_page_hangs(1);
+                    }},
+                   // The budget's next two ends after the hang: the second is its third.
+                   {16000, [] { standin_process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED); }},
+                   {100, [] { standin_process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED); }},
+                   {300, close_window}});
+        rescue_after(30000);
+    });
+    ASSERT_NE(RendererWatch::ended_at, 0u) << "the page's process was ended";
+    EXPECT_GE(RendererWatch::ended_at - hung_at, 10000u);
+    EXPECT_LE(RendererWatch::ended_at - hung_at, 14500u);
+    EXPECT_GE(calls_starting("SignOfLife").size(), 2u) << "asked every few seconds";
+    EXPECT_EQ(calls_starting("Navigate"), (std::vector<std::string>{kStart, kStart, kStart, kWithoutPictures}))
+        << "the ended page counted once, its reported exit not again";
+    EXPECT_EQ(std::get<int>(outcome), 0);
+    EXPECT_EQ(standin_live_objects(), 0);
+}
+
+// The runtime's message box, owned by the main window, holds the page's thread while the
+// user reads it.
+TEST_F(PageEnds, LeavesAPageAloneWhileAMessageBoxOfItIsOpen) {
+    const RendererWatch renderer;
+    ASSERT_TRUE(renderer.renderer);
+    static HWND message_box = nullptr;
+    const auto outcome = run([&] {
+        renderer.watch();
+        run_steps({{500,
+                    [] {
+                        message_box = CreateWindowExW(0, L"STATIC", L"Meldung", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100,
+                                                      main_window(), nullptr, nullptr, nullptr);
+                        standin_page_hangs(1);
+                    }},
+                   {13000,
+                    [] {
+                        DestroyWindow(message_box);
+                        standin_page_hangs(0);
+                    }},
+                   {2500, close_window}});
+        rescue_after(25000);
+    });
+    EXPECT_EQ(RendererWatch::ended_at, 0u) << "the page's process was left alone";
+    EXPECT_EQ(calls_starting("Navigate").size(), 1u);
+    EXPECT_EQ(std::get<int>(outcome), 0);
+    EXPECT_EQ(standin_live_objects(), 0);
+}
+
+// The page loads a document of its own (it restores a kept work state): the question the
+// document before left open is never answered, and the new one answers the next.
+TEST_F(PageEnds, AsksANewDocumentAnewAndLeavesItAloneWhenItAnswers) {
+    const RendererWatch renderer;
+    ASSERT_TRUE(renderer.renderer);
+    const auto outcome = run([&] {
+        renderer.watch();
+        run_steps({{200, [] { standin_page_hangs(1); }},
+                   {3000,
+                    [] {
+                        standin_content_loading();
+                        standin_page_hangs(0);
+                    }},
+                   {10500, close_window}});
+        rescue_after(25000);
+    });
+    EXPECT_EQ(RendererWatch::ended_at, 0u) << "the page's process was left alone";
+    EXPECT_EQ(calls_starting("Navigate").size(), 1u);
     EXPECT_EQ(std::get<int>(outcome), 0);
     EXPECT_EQ(standin_live_objects(), 0);
 }

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -100,11 +101,13 @@ protected:
     }
     void TearDown() override { standin_reset(); }
 
-    static std::variant<int, brevolan::ShellError> run(Session session) {
+    // `page_lasted_ms`: when a page counts as one that lasted.
+    static std::variant<int, brevolan::ShellError> run(
+        Session session, std::uint64_t page_lasted_ms = brevolan::PageEndBudget::kLastedMs) {
         static Session current;
         current = std::move(session);
         standin_when_navigated([](void*) { current(); }, nullptr);
-        brevolan::windows_platform::WindowsShell shell({fake_save_dialog::fake_factory, record_dark_frame});
+        brevolan::windows_platform::WindowsShell shell({fake_save_dialog::fake_factory, record_dark_frame, page_lasted_ms});
         return shell.run(brevolan::build_app_context(brevolan::fixture_assets()));
     }
 };

@@ -92,7 +92,7 @@ std::variant<int, ShellError> GtkShell::run(AppContext context) {
     gtk_widget_set_size_request(notice.widget(), wc.min_width, wc.min_height);
     gtk_container_add(GTK_CONTAINER(window), notice.widget());
     route_downloads(web_context.get(), &notice);
-    PageRecovery recovery(GTK_WINDOW(window), view, &notice);
+    PageRecovery recovery(GTK_WINDOW(window), view, &notice, page_lasted_ms_);
 
     LinuxCommands commands;
     const Plugins plugins{{"app", app_plugin()}, {"window", window_plugin(GTK_WINDOW(window), view_widget)}};

@@ -1,8 +1,10 @@
 #pragma once
 #include <webkit2/webkit2.h>
 
+#include <cstdint>
 #include <functional>
 
+#include "page_ends.hpp"
 #include "shell.hpp"
 
 namespace brevolan::linux_platform {
@@ -15,12 +17,15 @@ public:
     using ViewExtension = std::function<void(WebKitWebView*, WebKitUserContentManager*)>;
 
     GtkShell() = default;
-    explicit GtkShell(ViewExtension extension) : extension_(std::move(extension)) {}
+    // `page_lasted_ms`: when a page counts as one that lasted; shorter only in test builds.
+    explicit GtkShell(ViewExtension extension, std::uint64_t page_lasted_ms = PageEndBudget::kLastedMs)
+        : extension_(std::move(extension)), page_lasted_ms_(page_lasted_ms) {}
 
     std::variant<int, ShellError> run(AppContext context) override;
 
 private:
     ViewExtension extension_;
+    std::uint64_t page_lasted_ms_ = PageEndBudget::kLastedMs;
 };
 
 }  // namespace brevolan::linux_platform

@@ -25,8 +25,10 @@ const char* reason_name(WebKitWebProcessTerminationReason reason) {
 
 }  // namespace
 
-PageRecovery::PageRecovery(GtkWindow* window, WebKitWebView* view, NoticeBar* notice)
-    : window_(window), view_(view), notice_(notice) {
+PageRecovery::PageRecovery(GtkWindow* window, WebKitWebView* view, NoticeBar* notice, std::uint64_t page_lasted_ms)
+    : window_(window), view_(view), notice_(notice), budget_(page_lasted_ms),
+      sign_of_life_(view, [this] { end_unresponsive_page(); }) {
+    budget_.page_loaded(now_ms());
     handlers_[0] = g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_terminated), this);
     handlers_[1] = g_signal_connect(view_, "notify::is-web-process-responsive", G_CALLBACK(on_responsiveness), this);
 }
@@ -61,10 +63,17 @@ void PageRecovery::on_responsiveness(GObject*, GParamSpec*, gpointer self) {
 gboolean PageRecovery::on_unresponsive_too_long(gpointer self) {
     auto* recovery = static_cast<PageRecovery*>(self);
     recovery->unresponsive_timer_ = 0;
-    recovery->ending_unresponsive_page_ = true;
-    // Reported through "web-process-terminated", at once or from the event loop.
-    webkit_web_view_terminate_web_process(recovery->view_);
+    recovery->end_unresponsive_page();
     return G_SOURCE_REMOVE;
+}
+
+// The engine's report and the sign of life may both find the same page silent; it ends once.
+void PageRecovery::end_unresponsive_page() {
+    if (ending_unresponsive_page_ || gave_up_) return;
+    stop_waiting();
+    ending_unresponsive_page_ = true;
+    // Reported through "web-process-terminated", at once or from the event loop.
+    webkit_web_view_terminate_web_process(view_);
 }
 
 void PageRecovery::stop_waiting() {
@@ -74,17 +83,19 @@ void PageRecovery::stop_waiting() {
 
 void PageRecovery::page_ended(WebKitWebProcessTerminationReason reason) {
     stop_waiting();
+    sign_of_life_.restart();
     if (gave_up_) return;
     std::fprintf(stderr, "the page process %s\n", reason_name(reason));
-    switch (budget_.page_ended(now_ms())) {
+    const PageEndAnswer answer = budget_.page_ended(now_ms());
+    switch (answer) {
         case PageEndAnswer::Reload:
-            webkit_web_view_load_uri(view_, start_page_address(false).c_str());
-            notice_->show(std::string(kReloadedNotice), 0);
+        case PageEndAnswer::ReloadWithoutPictures: {
+            const bool without_pictures = answer == PageEndAnswer::ReloadWithoutPictures;
+            webkit_web_view_load_uri(view_, start_page_address(without_pictures).c_str());
+            budget_.page_loaded(now_ms());
+            notice_->show(std::string(without_pictures ? kWithoutPicturesNotice : kReloadedNotice), 0);
             break;
-        case PageEndAnswer::ReloadWithoutPictures:
-            webkit_web_view_load_uri(view_, start_page_address(true).c_str());
-            notice_->show(std::string(kWithoutPicturesNotice), 0);
-            break;
+        }
         case PageEndAnswer::GiveUp:
             gave_up_ = true;
             // The dialog opens from the event loop, not inside the view's signal.

@@ -15,8 +15,8 @@ namespace brevolan::linux_platform {
 namespace {
 
 // Mesa's index: 65536 keys of 20 bytes and a counter of 8, a size Mesa has kept since the
-// cache began. Should a Mesa give it another, it sets that size itself, and the next start
-// backs that one.
+// cache began. Mesa cuts or stretches an index of any other size to this one before it maps
+// it, and a stretch leaves a hole: so every index is given this size, whole.
 constexpr off_t kIndexSize = (off_t{1} << 16) * 20 + 8;
 
 // Mesa puts its files in a folder of this name inside the folder it is given.
@@ -31,7 +31,8 @@ bool back_shader_cache_index(const fs::path& folder) {
     const FileDescriptor fd(::open((folder / "index").c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644));
     struct stat st {};
     if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    return ::posix_fallocate(fd.get(), 0, st.st_size > 0 ? st.st_size : kIndexSize) == 0;
+    if (st.st_size != kIndexSize && ::ftruncate(fd.get(), kIndexSize) != 0) return false;
+    return ::posix_fallocate(fd.get(), 0, kIndexSize) == 0;
 }
 
 void settle_shader_cache(const fs::path& root) {

@@ -13,9 +13,9 @@
 
 namespace brevolan::linux_platform {
 
-// Gives every page of the index in `folder` (Mesa's cache folder, the one that holds the
-// index) a block, creating the index at Mesa's size when there is none; false when the disk
-// has no room for them.
+// Gives the index in `folder` (Mesa's cache folder, the one that holds the index) Mesa's
+// size, creating it when there is none, and every page of it a block; false when the disk
+// has no room for them or the index is no plain file.
 bool back_shader_cache_index(const std::filesystem::path& folder);
 
 // Points Mesa's shader cache at `root` and backs its index there, or turns the cache off

@@ -147,7 +147,8 @@ std::variant<int, ShellError> WindowsShell::run(AppContext context) {
         later,
         [&window](UINT delay_ms, std::function<void()> task) {
             if (window) window->post_after(delay_ms, std::move(task));
-        }});
+        },
+        system_.page_lasted_ms});
     window->show();
     web_view->start();
 

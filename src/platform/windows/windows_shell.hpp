@@ -1,5 +1,8 @@
 #pragma once
+#include <cstdint>
+
 #include "frame_theme.hpp"
+#include "page_ends.hpp"
 #include "save_dialog.hpp"
 #include "shell.hpp"
 
@@ -9,6 +12,8 @@ namespace brevolan::windows_platform {
 struct ShellSystem {
     SaveDialogFactory save_dialog = create_system_save_dialog;
     DarkFrameSetter dark_frame = set_dark_frame;
+    // When a page counts as one that lasted; a test's clock runs faster.
+    std::uint64_t page_lasted_ms = PageEndBudget::kLastedMs;
 };
 
 // The Windows window and web-view shell: one Win32 window with the system's WebView2

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -100,9 +101,11 @@ void on_report(WebKitUserContentManager*, WebKitJavascriptResult* result, gpoint
 gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer) {
     const char* message = webkit_script_dialog_get_message(dialog);
     print_line(std::string("{\"step\":\"script-dialog\",\"message\":\"") + (message ? message : "") + "\"}");
-    // Dismiss it a little later, once the default handler has shown it.
+    // Dismiss it a little later, once the default handler has shown it; a test that leaves
+    // it open longer says so in BREVOLAN_PROBE_DIALOG_MS.
+    const char* open_ms = g_getenv("BREVOLAN_PROBE_DIALOG_MS");
     webkit_script_dialog_ref(dialog);
-    g_timeout_add(300, [](gpointer d) {
+    g_timeout_add(open_ms ? static_cast<guint>(g_ascii_strtoull(open_ms, nullptr, 10)) : 300, [](gpointer d) {
         auto* dlg = static_cast<WebKitScriptDialog*>(d);
         webkit_script_dialog_close(dlg);
         webkit_script_dialog_unref(dlg);
@@ -200,7 +203,14 @@ void install_probe(WebKitWebView* view, WebKitUserContentManager* manager) {
 
 }  // namespace
 
+// BREVOLAN_PROBE_PAGE_LASTED_MS shortens the time after which a page counts as one that
+// lasted, so that a test can show the budget of page ends in seconds.
+std::uint64_t page_lasted_ms() {
+    const char* given = g_getenv("BREVOLAN_PROBE_PAGE_LASTED_MS");
+    return given ? g_ascii_strtoull(given, nullptr, 10) : brevolan::PageEndBudget::kLastedMs;
+}
+
 int main() {
-    brevolan::linux_platform::GtkShell shell(install_probe);
+    brevolan::linux_platform::GtkShell shell(install_probe, page_lasted_ms());
     brevolan::run_startup(shell, brevolan::embedded_assets());
 }

@@ -35,6 +35,11 @@ __declspec(dllimport) void standin_renderers(const DWORD* ids, int count);
 
 // Runs when the shell asks the loader for an environment, before the creation completes.
 __declspec(dllimport) void standin_when_environment_asked(void (*hook)(void* data), void* data);
+
+// The page's thread blocks (1) or runs again (0): while blocked, the shell's questions for
+// a sign of life ("SignOfLife" in the calls) go unanswered; when it runs, they are answered.
+__declspec(dllimport) void standin_page_hangs(int hangs);
+
 // Runs once the shell has navigated the view for the first time, inside its event loop.
 __declspec(dllimport) void standin_when_navigated(void (*hook)(void* data), void* data);
 // Runs when the shell asks the view to run a script; the hook may complete it.
@@ -55,7 +60,8 @@ __declspec(dllimport) void standin_process_failed(int kind);
 // and body into the buffers, each ended with a NUL.
 __declspec(dllimport) int standin_resource(const wchar_t* uri, char* headers, int headers_size, char* body,
                                            int body_size);
-// ContentLoading: the view begins to load a new document.
+// ContentLoading: the view begins to load a new document; the questions for a sign of
+// life the one before left open stay unanswered.
 __declspec(dllimport) void standin_content_loading();
 // DownloadStarting: 1 when the shell cancelled the download.
 __declspec(dllimport) int standin_download_starting(const wchar_t* uri);

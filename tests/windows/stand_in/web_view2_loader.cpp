@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "WebView2.h"
+#include "sign_of_life.hpp"
 
 #define EXPORT extern "C" __declspec(dllexport)
 
@@ -72,6 +73,9 @@ struct State {
     std::vector<struct Environment*> environments;
     // The render processes the environments list, by their ids.
     std::vector<DWORD> renderers;
+    // The page's thread is blocked: the questions for a sign of life wait here unanswered.
+    bool page_hangs = false;
+    std::vector<ICoreWebView2ExecuteScriptCompletedHandler*> unanswered;
 };
 
 State& state() {
@@ -280,6 +284,19 @@ View* view_of(void* self) { return static_cast<View*>(static_cast<Object*>(self)
 
 void run_later(void (*function)(void*), void* data);
 
+// Every question the page owes is answered, as a page whose thread runs again would.
+void answer_sign_of_life(void*) {
+    State& s = state();
+    if (s.page_hangs) return;
+    for (ICoreWebView2ExecuteScriptCompletedHandler* handler : std::exchange(s.unanswered, {})) {
+        {
+            const InCallback inside;
+            handler->lpVtbl->Invoke(handler, S_OK, L"\"brevolan: sign of life\"");
+        }
+        handler->lpVtbl->Release(handler);
+    }
+}
+
 const ICoreWebView2_11Vtbl* view_table() {
     static const ICoreWebView2_11Vtbl t = [] {
         auto table = base_table<ICoreWebView2_11Vtbl>();
@@ -297,8 +314,16 @@ const ICoreWebView2_11Vtbl* view_table() {
         };
         table.ExecuteScript = [](ICoreWebView2_11*, LPCWSTR script,
                                  ICoreWebView2ExecuteScriptCompletedHandler* handler) -> HRESULT {
-            record("ExecuteScript " + utf8(script));
             State& s = state();
+            // A page that runs answers the question for a sign of life itself, soon after.
+            if (handler != nullptr && wcscmp(script, brevolan::windows_platform::kSignOfLifeScript) == 0) {
+                record("SignOfLife");
+                handler->lpVtbl->AddRef(handler);
+                s.unanswered.push_back(handler);
+                if (!s.page_hangs) run_later(answer_sign_of_life, nullptr);
+                return S_OK;
+            }
+            record("ExecuteScript " + utf8(script));
             if (s.pending_script != nullptr) s.pending_script->lpVtbl->Release(s.pending_script);
             s.pending_script = handler;
             if (handler != nullptr) handler->lpVtbl->AddRef(handler);
@@ -777,6 +802,7 @@ EXPORT int standin_live_objects() { return state().live; }
 EXPORT void standin_reset() {
     State& s = state();
     if (s.pending_script != nullptr) s.pending_script->lpVtbl->Release(s.pending_script);
+    for (ICoreWebView2ExecuteScriptCompletedHandler* handler : s.unanswered) handler->lpVtbl->Release(handler);
     const int live = s.live;
     s = State{};
     s.live = live;
@@ -811,6 +837,12 @@ EXPORT void standin_browser_process_exited(int index) {
 EXPORT void standin_renderers(const DWORD* ids, int count) { state().renderers.assign(ids, ids + count); }
 
 EXPORT void standin_when_environment_asked(void (*hook)(void*), void* data) { state().environment_asked = {hook, data}; }
+
+EXPORT void standin_page_hangs(int hangs) {
+    state().page_hangs = hangs != 0;
+    if (!hangs) run_later(answer_sign_of_life, nullptr);
+}
+
 EXPORT void standin_when_navigated(void (*hook)(void*), void* data) { state().navigated = {hook, data}; }
 
 EXPORT void standin_when_script(void (*hook)(const wchar_t*, void*), void* data) {
@@ -1049,6 +1081,9 @@ EXPORT int standin_download_starting(const wchar_t* uri) {
 EXPORT void standin_content_loading() {
     View* view = state().view;
     if (view == nullptr) return;
+    // The document before is gone, and what it owed goes unanswered.
+    for (ICoreWebView2ExecuteScriptCompletedHandler* handler : std::exchange(state().unanswered, {}))
+        handler->lpVtbl->Release(handler);
     static const ICoreWebView2ContentLoadingEventArgsVtbl table = base_table<ICoreWebView2ContentLoadingEventArgsVtbl>();
     auto* args = make<TextArgs>(&table, {&IID_ICoreWebView2ContentLoadingEventArgs});
     raise<ICoreWebView2ContentLoadingEventHandler>(view->documents, as<ICoreWebView2>(view),

@@ -11,6 +11,7 @@
 #include "os_error_text.hpp"
 #include "pending_save.hpp"
 #include "render_processes.hpp"
+#include "sign_of_life.hpp"
 #include "webview_runtime.hpp"
 #include "wide_text.hpp"
 
@@ -51,6 +52,12 @@ WebView::~WebView() { close(); }
 
 void WebView::start() {
     const std::weak_ptr<WebView*> self = self_;
+    if (!asking_) {
+        asking_ = true;
+        setup_.after(kSignOfLifeEveryMs, [self] {
+            if (const auto alive = self.lock()) (*alive)->ask_sign_of_life();
+        });
+    }
     const auto handler = callback<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>(
         [self](HRESULT result, ICoreWebView2Environment* environment) {
             const auto alive = self.lock();
@@ -140,13 +147,21 @@ HRESULT WebView::prepare_view() {
     EventRegistrationToken token{};
     result = view_->add_ProcessFailed(on_failure.get(), &token);
     if (FAILED(result)) return result;
+    // A question asked of the document before may go unanswered with it; the new one is asked anew.
+    const auto on_document = callback<ICoreWebView2ContentLoadingEventHandler>(
+        [self](ICoreWebView2*, ICoreWebView2ContentLoadingEventArgs*) {
+            if (const auto alive = self.lock()) (*alive)->forget_question();
+            return S_OK;
+        });
+    result = view_->add_ContentLoading(on_document.get(), &token);
+    if (FAILED(result)) return result;
 
     RECT client{};
     GetClientRect(setup_.window, &client);
     controller_->put_Bounds(client);
     controller_->put_IsVisible(TRUE);
     if (GetFocus() == setup_.window) focus();
-    return view_->Navigate(to_wide(start_page_address(page_ends_.without_pictures())).c_str());
+    return load_start_page();
 }
 
 void WebView::watch_browser_processes() {
@@ -218,7 +233,7 @@ void WebView::page_exited() {
 // nothing for a while. Its answer to the request shows it is back. The runtime repeats
 // its report every few seconds while the page does not answer.
 void WebView::page_unresponsive() {
-    if (!view_) return;
+    if (!view_ || ended_by_host_at_ != 0) return;
     const ULONGLONG now = GetTickCount64();
     if (unresponsive_since_ == 0) {
         unresponsive_since_ = now;
@@ -231,11 +246,43 @@ void WebView::page_unresponsive() {
         return;
     }
     if (now - unresponsive_since_ < kUnresponsiveLimitMs) return;
+    end_hung_page("the page stopped answering");
+}
+
+// Asked from the window's message loop every few seconds, for as long as the shell runs.
+void WebView::ask_sign_of_life() {
+    setup_.after(kSignOfLifeEveryMs, [self = std::weak_ptr<WebView*>(self_)] {
+        if (const auto alive = self.lock()) (*alive)->ask_sign_of_life();
+    });
+    // A page ended by the shell owes nothing until it is loaded again.
+    if (!view_ || ended_by_host_at_ != 0) return;
+    const ULONGLONG now = GetTickCount64();
+    if (asked_at_ == 0) {
+        asked_at_ = now;
+        const auto answered = callback<ICoreWebView2ExecuteScriptCompletedHandler>(
+            [self = std::weak_ptr<WebView*>(self_), question = question_](HRESULT, LPCWSTR) {
+                if (const auto alive = self.lock(); alive && (*alive)->question_ == question) (*alive)->asked_at_ = 0;
+                return S_OK;
+            });
+        if (FAILED(view_->ExecuteScript(kSignOfLifeScript, answered.get()))) asked_at_ = 0;
+        return;
+    }
+    if (shows_owned_dialog(setup_.window)) asked_at_ = now;
+    if (now - asked_at_ >= kUnresponsiveLimitMs) end_hung_page("the page did not answer");
+}
+
+void WebView::forget_question() {
+    asked_at_ = 0;
+    ++question_;
+}
+
+void WebView::end_hung_page(const std::string& how) {
     unresponsive_since_ = 0;
-    if (!page_ended("the page stopped answering")) return;
+    forget_question();
+    if (!page_ended(how)) return;
     // A page that hangs may not take a new address; a new process does.
-    if (end_render_processes(environment_.get()) == 0) return load_start_page();
-    ended_by_host_at_ = now;
+    if (end_render_processes(environment_.get()) == 0) return void(load_start_page());
+    ended_by_host_at_ = GetTickCount64();
     setup_.after(kEndedPageExitWaitMs, [self = std::weak_ptr<WebView*>(self_)] {
         const auto alive = self.lock();
         if (!alive || (*alive)->ended_by_host_at_ == 0) return;
@@ -293,9 +340,12 @@ bool WebView::page_ended(const std::string& how) {
     return false;
 }
 
-void WebView::load_start_page() {
+HRESULT WebView::load_start_page() {
     unresponsive_since_ = 0;
-    if (view_) view_->Navigate(to_wide(start_page_address(page_ends_.without_pictures())).c_str());
+    forget_question();
+    if (!view_) return S_OK;
+    page_ends_.page_loaded(GetTickCount64());
+    return view_->Navigate(to_wide(start_page_address(page_ends_.without_pictures())).c_str());
 }
 
 void WebView::dpi_changed(UINT dpi) {

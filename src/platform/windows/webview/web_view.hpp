@@ -7,6 +7,7 @@
 // it was, then without the stored pictures, then the user is told and the program ends.
 #include <windows.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -32,15 +33,20 @@ public:
         std::function<void(std::function<void()>)> later;
         // The same, once the delay (in milliseconds) has passed.
         std::function<void(UINT, std::function<void()>)> after;
+        // When a page counts as one that lasted; shorter only in test builds.
+        std::uint64_t page_lasted_ms = PageEndBudget::kLastedMs;
     };
 
-    // How long the page may stay unresponsive before its process is ended.
+    // How long the page may stay unresponsive, or leave its sign of life unanswered,
+    // before its process is ended.
     static constexpr ULONGLONG kUnresponsiveLimitMs = 10000;
+    // How often the page is asked for a sign of life.
+    static constexpr UINT kSignOfLifeEveryMs = 2000;
     // How long a new environment waits for the processes of the one whose browser
     // process ended to be gone.
     static constexpr UINT kBrowserGoneWaitMs = 5000;
 
-    explicit WebView(Setup setup) : setup_(std::move(setup)) {}
+    explicit WebView(Setup setup) : setup_(std::move(setup)), page_ends_(setup_.page_lasted_ms) {}
     ~WebView();
     WebView(const WebView&) = delete;
     WebView& operator=(const WebView&) = delete;
@@ -66,12 +72,16 @@ private:
     void process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND kind);
     void page_exited();
     void page_unresponsive();
+    void ask_sign_of_life();
+    void forget_question();
+    // Ends the page's process for not answering, counted once however it was found.
+    void end_hung_page(const std::string& how);
     void browser_exited();
     void environment_gone(ICoreWebView2Environment* environment);
     void start_successor();
     // Counts an end of the page; false when it was one too many and the view is gone.
     bool page_ended(const std::string& how);
-    void load_start_page();
+    HRESULT load_start_page();
     void fail(const std::string& step, HRESULT result);
 
     Setup setup_;
@@ -82,6 +92,12 @@ private:
     ComPtr<ICoreWebView2> view_;
     // When the runtime first reported the page unresponsive; 0 while it answers.
     ULONGLONG unresponsive_since_ = 0;
+    // When the open question for a sign of life was asked, or the user last had a message
+    // box of the page before them; 0 while none is open.
+    ULONGLONG asked_at_ = 0;
+    // Tells the answer to the current question from one the page before still owed.
+    unsigned question_ = 0;
+    bool asking_ = false;
     PageEndBudget page_ends_;
     // When the shell ended the page's process itself; its exit is then no further end.
     ULONGLONG ended_by_host_at_ = 0;

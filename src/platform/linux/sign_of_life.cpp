@@ -1,0 +1,69 @@
+#include "sign_of_life.hpp"
+
+namespace brevolan::linux_platform {
+
+namespace {
+
+// A world apart from the page's own scripts, so that nothing in the page can answer for it.
+constexpr const char* kWorld = "brevolan-sign-of-life";
+
+// The view's own children are the dialogs it shows over the page: a message box, a
+// question before leaving, a login.
+bool shows_dialog(WebKitWebView* view) {
+    bool found = false;
+    gtk_container_forall(
+        GTK_CONTAINER(view),
+        [](GtkWidget* child, gpointer found) {
+            if (gtk_widget_get_visible(child)) *static_cast<bool*>(found) = true;
+        },
+        &found);
+    return found;
+}
+
+}  // namespace
+
+SignOfLife::SignOfLife(WebKitWebView* view, std::function<void()> silent)
+    : view_(view), silent_(std::move(silent)), timer_(g_timeout_add(kAskEveryMs, on_tick, this)) {}
+
+SignOfLife::~SignOfLife() {
+    g_source_remove(timer_);
+    forget_question();
+}
+
+void SignOfLife::restart() { forget_question(); }
+
+void SignOfLife::forget_question() {
+    // A cancelled question still completes, from the event loop, as cancelled.
+    if (question_) g_cancellable_cancel(question_.get());
+    question_.reset();
+    asked_at_us_ = 0;
+}
+
+gboolean SignOfLife::on_tick(gpointer self) {
+    auto* life = static_cast<SignOfLife*>(self);
+    const gint64 now = g_get_monotonic_time();
+    if (!life->question_) {
+        life->question_.reset(g_cancellable_new());
+        life->asked_at_us_ = now;
+        webkit_web_view_evaluate_javascript(life->view_, "0", -1, kWorld, nullptr, life->question_.get(), on_answer, self);
+        return G_SOURCE_CONTINUE;
+    }
+    // A page that shows a message box waits for the user, not for itself.
+    if (shows_dialog(life->view_)) life->asked_at_us_ = now;
+    if (now - life->asked_at_us_ < kSilenceLimitMs * 1000) return G_SOURCE_CONTINUE;
+    life->forget_question();
+    life->silent_();
+    return G_SOURCE_CONTINUE;
+}
+
+void SignOfLife::on_answer(GObject* view, GAsyncResult* result, gpointer self) {
+    GError* raw = nullptr;
+    GObjectPtr<JSCValue> value(webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &raw));
+    const GErrorPtr error(raw);
+    // A forgotten question's watch may be gone.
+    if (error && g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)) return;
+    // Any other end of the question, an error of the script among them, came from the page.
+    static_cast<SignOfLife*>(self)->forget_question();
+}
+
+}  // namespace brevolan::linux_platform
