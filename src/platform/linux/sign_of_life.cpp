@@ -23,14 +23,28 @@ bool shows_dialog(WebKitWebView* view) {
 }  // namespace
 
 SignOfLife::SignOfLife(WebKitWebView* view, std::function<void()> silent)
-    : view_(view), silent_(std::move(silent)), timer_(g_timeout_add(kAskEveryMs, on_tick, this)) {}
+    : view_(view), silent_(std::move(silent)), timer_(g_timeout_add(kAskEveryMs, on_tick, this)),
+      load_handler_(g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), this)) {}
 
 SignOfLife::~SignOfLife() {
+    g_signal_handler_disconnect(view_, load_handler_);
     g_source_remove(timer_);
     forget_question();
 }
 
-void SignOfLife::restart() { forget_question(); }
+void SignOfLife::restart() {
+    page_committed_ = false;
+    forget_question();
+}
+
+// A question the old document was asked may go unanswered once a new one replaces it (the
+// interface reloads itself to restore a kept work state), so the new one is asked afresh.
+void SignOfLife::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+    if (event != WEBKIT_LOAD_COMMITTED) return;
+    auto* life = static_cast<SignOfLife*>(self);
+    life->forget_question();
+    life->page_committed_ = true;
+}
 
 void SignOfLife::forget_question() {
     // A cancelled question still completes, from the event loop, as cancelled.
@@ -41,6 +55,7 @@ void SignOfLife::forget_question() {
 
 gboolean SignOfLife::on_tick(gpointer self) {
     auto* life = static_cast<SignOfLife*>(self);
+    if (!life->page_committed_) return G_SOURCE_CONTINUE;
     const gint64 now = g_get_monotonic_time();
     if (!life->question_) {
         life->question_.reset(g_cancellable_new());

@@ -5,6 +5,8 @@
 // of the host's own, which only the page's main thread can answer. A page that has not
 // answered for a while is reported as silent. While the view shows one of its dialogs
 // (a message box of the page waits on the user there), the page is not asked to answer.
+// Questions start once a page has been committed to its process: before that there is no
+// page to hang, only a process still starting, which on a busy machine may take long.
 #include <webkit2/webkit2.h>
 
 #include <functional>
@@ -26,17 +28,21 @@ public:
     SignOfLife(const SignOfLife&) = delete;
     SignOfLife& operator=(const SignOfLife&) = delete;
 
-    // A new page process is on its way: what the old one owed is forgotten.
+    // A new page process is on its way: what the old one owed is forgotten, and nothing is
+    // asked until its page is committed.
     void restart();
 
 private:
     static gboolean on_tick(gpointer self);
+    static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
     static void on_answer(GObject* view, GAsyncResult* result, gpointer self);
     void forget_question();
 
     WebKitWebView* view_;
     std::function<void()> silent_;
     guint timer_ = 0;
+    gulong load_handler_ = 0;
+    bool page_committed_ = false;
     GObjectPtr<GCancellable> question_;
     // When the open question was asked, or the user last had a dialog of the view before them.
     gint64 asked_at_us_ = 0;
