@@ -34,7 +34,8 @@ const dialogs = `${recordReader}
   };
   const byKeyboard = cfg.way === "Tab" || cfg.way === "Shift+Tab";
   const byButton = cfg.way === "button";
-  const messageText = (start) => [...document.querySelectorAll("body *")].map((e) => e.textContent).find((t) => t.startsWith(start) && t.length < 80);
+  // The innermost element's text that starts so.
+  const messageText = (start) => [...document.querySelectorAll("body *")].map((e) => e.textContent).filter((t) => t.startsWith(start)).sort((a, b) => a.length - b.length)[0];
   const tabStops = () => [...document.querySelectorAll("input, textarea, select, button, a[href], [tabindex]")]
     .filter((e) => e.tabIndex >= 0 && !e.disabled && e.getClientRects().length > 0);
   const values = (fields) => fields.map((f) => f.value);
