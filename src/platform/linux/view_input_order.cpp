@@ -54,9 +54,13 @@ bool is_input(GdkEventType type) {
 
 void to_toolkit(GdkEvent* event, gpointer) { gtk_main_do_event(event); }
 
-bool is_button(GdkEventType type) {
-    return type == GDK_BUTTON_PRESS || type == GDK_2BUTTON_PRESS || type == GDK_3BUTTON_PRESS ||
-           type == GDK_BUTTON_RELEASE;
+// The three buttons the page hears a mousedown and a mouseup of; a mouse's further buttons
+// (back, forward) are not counted, nor waited for.
+bool is_button(const GdkEvent* event) {
+    const GdkEventType type = event->type;
+    return (type == GDK_BUTTON_PRESS || type == GDK_2BUTTON_PRESS || type == GDK_3BUTTON_PRESS ||
+            type == GDK_BUTTON_RELEASE) &&
+           event->button.button >= 1 && event->button.button <= 3;
 }
 
 // The display follows the first press of a double or triple click with one of its own; the view
@@ -122,7 +126,7 @@ void ViewInputOrder::arrive(GdkEvent* event) {
         return;
     }
     const InputKind kind = type == GDK_KEY_PRESS ? InputKind::Key
-                           : is_button(type) && into_view(event) ? InputKind::Mouse
+                           : is_button(event) && into_view(event) ? InputKind::Mouse
                                                                   : InputKind::Other;
     if (order_.passes_now(kind)) {
         order_.passed(dispatch(event));
@@ -142,7 +146,7 @@ bool ViewInputOrder::into_view(GdkEvent* event) const {
 
 InputKind ViewInputOrder::dispatch(GdkEvent* event) {
     // Before GTK takes it: the view looks at the queue behind a press the same way.
-    const bool mouse = is_button(event->type) && into_view(event) && !is_doubled(event);
+    const bool mouse = is_button(event) && into_view(event) && !is_doubled(event);
     dispatching_ = event->type == GDK_KEY_PRESS;
     reached_view_ = false;
     gtk_main_do_event(event);
