@@ -1,7 +1,6 @@
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import "./controlledFields";
-import "./keysBeforeClick";
 import "./effectTiming";
 import { App } from "./frame/App";
 import { createApplication } from "./frame/application";

@@ -1,6 +1,6 @@
 import type { AppState } from "./appState";
 import { workStateFileName } from "./fileNames";
-import { contentRecord, takeCommandKeys, takeKey, unreadableFieldNotes } from "./fileRules";
+import { contentRecord, takeCommandKeys, takeKey, unreadableFieldNotes, type EmptyValues } from "./fileRules";
 import { isList } from "./guards";
 import { downloadText } from "./hostBridge";
 import { importJsonFile, type JsonImport } from "./importFile";
@@ -19,6 +19,17 @@ const loadedInPart = "Sicherungsdatei geladen";
 const initialPositionText = "Noch keine Position übernommen";
 /** Every stored key but the save path, which a backup never gives. */
 const readKeys = storedKeys.filter((key) => key !== "savePath");
+/** What a backup may hold for a key that it leaves unchanged or empties, as a file that has none writes it. */
+const noneWritten: EmptyValues = {
+  mapConfiguration: [null, false, 0, ""],
+  assignments: [null],
+  incidentAssignments: [null],
+  vehicleStatuses: [null],
+  vehicleDistances: [null],
+  vehicleTimes: [null],
+  positionText: [null],
+  symbolScales: [null, false, 0, ""],
+};
 
 export function exportBackup(store: AppStore, now: Date = new Date()): void {
   const state = store.get();
@@ -49,7 +60,7 @@ export function applyBackup(content: unknown): ImportOutcome {
   takeKey(patch, file, "positionText", initialPositionText);
   takeKey(patch, file, "showMapDetails");
   takeKey(patch, file, "symbolScales");
-  const notes = unreadableFieldNotes(file, readKeys);
+  const notes = unreadableFieldNotes(file, readKeys, 0, noneWritten);
   patch.statusText = notes.length === 0 ? statusTexts.backupLoaded : joinedTexts(loadedInPart, ...notes);
   return { ok: true, patch: patch as Partial<AppState>, notes };
 }

@@ -83,7 +83,7 @@ describe("backup file rules", () => {
       activeIncidentId: 7,
       markers: "x",
       commands: { a: 1 },
-      assignments: null,
+      assignments: "keine",
       vehicleTimes: ["12:00"],
       positionText: {},
       showMapDetails: "true",

@@ -26,9 +26,13 @@ export function takeCommandKeys(patch: Patch, content: JsonRecord): void {
   takeKey(patch, content, "kmzVehicles", []);
 }
 
+/** Values a file may write for a key to mean "none": taken as the key's value for none, and sound. */
+export type EmptyValues = Partial<Record<StoredKey, readonly unknown[]>>;
+
 /** The note of how many of the keys a file holds were not taken for their type; none when all were. */
-export function unreadableFieldNotes(content: JsonRecord, keys: readonly StoredKey[], others = 0): string[] {
-  const count = unreadableFields(content, keys).length + others;
+export function unreadableFieldNotes(content: JsonRecord, keys: readonly StoredKey[], others = 0, empty: EmptyValues = {}): string[] {
+  const wrong = unreadableFields(content, keys).filter((key) => !empty[key]?.includes(content[key]));
+  const count = wrong.length + others;
   return count === 0 ? [] : [unreadableFieldsText(count)];
 }
 

@@ -175,8 +175,10 @@ describe("unit markers and the unit drawer", () => {
     assert.equal(await drawer.locator("h2").textContent(), "Angriffstrupp 2");
     assert.equal(await drawer.locator("dl > div").nth(2).locator("dd").textContent(), "Verfügbar");
 
-    // Highlight the placed units below the vehicle for 7 seconds; the drawer closes.
+    // Highlight the placed units below the vehicle for 7 seconds; the drawer closes. The clock
+    // stands still from here, so that only the test moves it, however slow the machine.
     await unitMarker(page, "Fahrzeug 2").click({ button: "right" });
+    await page.clock.pauseAt(await page.evaluate(() => Date.now() + 100));
     await drawer.getByRole("button", { name: "⌖ Zugeordnet finden (7 Sek.)" }).click();
     assert.equal(await drawer.count(), 0);
     const lit = () => page.locator(".map-marker.related-highlight").evaluateAll((all) => all.map((m) => m.title.split(" · ")[0]));

@@ -1,12 +1,16 @@
 // Fast typing in the real window: keys typed by xdotool a few milliseconds apart, then at
-// once the next field reached by a click, a double or triple click, Tab or Shift+Tab. The web
-// view hands the page one key at a time and waits for it to be handled, while a click travels
-// on its own; where a key costs the page more than the keys' spacing, the clicks overtake keys
-// still waiting. Every character must stay in the field it was typed into, the more so on a
-// busy machine, and a button pressed at once must act on the whole text.
+// once the next field reached by a click, a double or triple click, Tab or Shift+Tab, or after
+// the last field a button that takes the text. The web view hands the page one key at a time
+// and waits for it to be handled, while mouse events travel on their own; where a key costs
+// the page more than the keys' spacing, a click would overtake keys still waiting and keys the
+// click's later presses. Every character must stay in the field it was typed into, the more so
+// on a busy machine, and a button pressed at once must act on the whole text.
+//
+// Each way runs once on a quiet machine and the ways the users reported once beside eight busy
+// processes; BREVOLAN_TYPING_RUNS=5 runs every test five times.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
+import { execFileSync, spawn } from "node:child_process";
 import { PROBE_APP, TITLE, killGroup, makeHome, recordReader, startHost, waitForWindow } from "./window_harness.mjs";
 
 const skip = !PROBE_APP && "no interface build";
@@ -29,6 +33,9 @@ const dialogs = `${recordReader}
     element.dispatchEvent(new Event("input", { bubbles: true }));
   };
   const byKeyboard = cfg.way === "Tab" || cfg.way === "Shift+Tab";
+  const byButton = cfg.way === "button";
+  // The innermost element's text that starts so.
+  const messageText = (start) => [...document.querySelectorAll("body *")].map((e) => e.textContent).filter((t) => t.startsWith(start)).sort((a, b) => a.length - b.length)[0];
   const tabStops = () => [...document.querySelectorAll("input, textarea, select, button, a[href], [tabindex]")]
     .filter((e) => e.tabIndex >= 0 && !e.disabled && e.getClientRects().length > 0);
   const values = (fields) => fields.map((f) => f.value);
@@ -40,31 +47,65 @@ const dialogs = `${recordReader}
     await until(() => document.querySelector(".command-editor-modal"));
     return document.querySelector(".command-editor-modal");
   };
-  const closeCommandEditor = () => document.querySelector(".command-editor-modal [aria-label=Schließen]").click();
+  const closeCommandEditor = () => document.querySelector(".command-editor-modal [aria-label=Schließen]")?.click();
+  const openManager = async () => {
+    button("Strukturverwaltung").click();
+    await until(() => document.querySelector(".structure-modal .vehicle-editor"));
+    return document.querySelector(".structure-modal");
+  };
+  // The order's text as the unit drawer lists it once the button has given it.
+  const giveOrder = {
+    element: () => button("Befehl jetzt zuweisen"),
+    // The drawer shows nothing until the order is given: the editor closes then, or is still open after 15 s.
+    given: () => !document.querySelector(".command-editor-modal"),
+    read: () => document.querySelector(".command-editor-modal") ? ["(not given)"] : [...document.querySelectorAll(".drawer-command b")].map((b) => b.textContent),
+  };
   const stages = {
     "structure manager": [async () => {
-      button("Strukturverwaltung").click();
-      await until(() => document.querySelector(".structure-modal .vehicle-editor"));
-      const dialog = document.querySelector(".structure-modal");
-      return { fields: [field(dialog, "Name der Wache"), field(dialog, "Organisation"), field(dialog, "Adresse")], last: dialog.querySelector(".watch-pool-help"), read: values };
-    }, () => button("Abbrechen").click()],
+      const dialog = await openManager();
+      return { fields: [field(dialog, "Name der Wache"), field(dialog, "Organisation"), field(dialog, "Adresse")], last: dialog.querySelector(".watch-pool-help"), read: values,
+               button: { element: () => button("In Brevolan übernehmen"), read: async () => {
+                 const station = (await storedRecord())?.watchPool?.[0] ?? {};
+                 return [station.name, station.organization, station.address];
+               } } };
+    }, () => button("Abbrechen")?.click()],
+    "sign dialog": [async () => {
+      const manager = await openManager();
+      manager.querySelector(".sign-button").click();
+      await until(() => document.querySelector(".tactical-sign-modal"));
+      const dialog = document.querySelector(".tactical-sign-modal");
+      // The own sign lies below the grid of signs, which is taller than the window.
+      const own = dialog.querySelector("[aria-label='Eigenes Zeichen']");
+      own.scrollIntoView({ block: "center" });
+      return { fields: [own], last: dialog.querySelector(".custom-sign strong"), read: values,
+               button: { element: () => button("Übernehmen"), read: () => [(messageText("Taktisches Zeichen „") ?? "").replace(/^Taktisches Zeichen „(.*)“ zugewiesen\.$/, "$1")] } };
+    }, () => {
+      document.querySelector(".tactical-sign-modal [aria-label=Schließen]")?.click();
+      button("Abbrechen")?.click();
+    }],
     "library editor": [async () => {
       await until(() => document.querySelector(".start-screen"));
       button("Schaddarstellung & Maßnahmen").click();
       await until(() => document.querySelector(".scenario-form"));
       const form = document.querySelector(".scenario-form");
-      return { fields: [field(form, "Bezeichnung"), field(form, "Beschreibung"), field(form, "Benötigtes Material")], last: label(form, "Kategorie").querySelector("span"), read: values };
-    }, () => document.querySelector(".scenario-manager [aria-label=Schließen]").click()],
+      return { fields: [field(form, "Bezeichnung"), field(form, "Beschreibung"), field(form, "Benötigtes Material")], last: label(form, "Kategorie").querySelector("span"), read: values,
+               // The library keeps each key at once; closing it is the button that ends the editing.
+               button: { element: () => document.querySelector(".scenario-manager [aria-label=Schließen]"), read: async (fields) => {
+                 const item = (await storedRecord())?.scenarioItems?.find((i) => i.name === fields[0].value) ?? {};
+                 return [item.name, item.description, item.material];
+               } } };
+    }, () => document.querySelector(".scenario-manager [aria-label=Schließen]")?.click()],
     "command editor": [async () => {
       const dialog = await openCommandEditor();
-      return { fields: [dialog.querySelector("textarea")], last: dialog.querySelector(".command-editor-content p"), read: values };
+      return { fields: [dialog.querySelector("textarea")], last: dialog.querySelector(".command-editor-content p"), read: values, button: giveOrder };
     }, closeCommandEditor],
     "map settings": [async () => {
       button("Karte & Raster").click();
       await until(() => document.querySelector(".map-settings-modal"));
       const dialog = document.querySelector(".map-settings-modal");
-      return { fields: [field(dialog, "Kartenbezeichnung")], last: dialog.querySelector(".map-settings-body p"), read: values };
-    }, () => document.querySelector(".map-settings-modal [aria-label=Schließen]").click()],
+      return { fields: [field(dialog, "Kartenbezeichnung")], last: dialog.querySelector(".map-settings-body p"), read: values,
+               button: { element: () => button("Kartenparameter übernehmen"), read: async () => [(await storedRecord())?.mapConfiguration?.name] } };
+    }, () => document.querySelector(".map-settings-modal [aria-label=Schließen]")?.click()],
     "KMZ dialog": [async () => {
       button("Kräfte · Mittel · Zeit").click();
       await until(() => document.querySelector(".kmz-modal"));
@@ -72,15 +113,16 @@ const dialogs = `${recordReader}
       await until(() => document.querySelector('[aria-label="Entfernung Fahrzeug 2"]'));
       const dialog = document.querySelector(".kmz-modal");
       const distances = [1, 2].map((n) => dialog.querySelector('[aria-label="Entfernung Fahrzeug ' + n + '"]'));
-      return { fields: byKeyboard ? distances.slice(0, 1) : distances, last: dialog.querySelector(".drawer-head h2"), read: values };
-    }, () => document.querySelector(".kmz-modal [aria-label=Schließen]").click()],
-    // The order's text as the unit drawer lists it once the button has given it.
+      return { fields: byKeyboard ? distances.slice(0, 1) : distances, last: dialog.querySelector(".drawer-head h2"), read: values,
+               // The distances are kept at once; closing the dialog ends the editing. They are stored with a decimal point.
+               button: { element: () => document.querySelector(".kmz-modal [aria-label=Schließen]"), read: async () => {
+                 const stored = (await storedRecord())?.vehicleDistances ?? {};
+                 return ["fahrzeug-1", "fahrzeug-2"].map((id) => String(stored[id]).replace(".", ","));
+               } } };
+    }, () => document.querySelector(".kmz-modal [aria-label=Schließen]")?.click()],
     "command button": [async () => {
       const dialog = await openCommandEditor();
-      // The drawer shows nothing until the order is given: the editor closes then, or is still open after 15 s.
-      return { fields: [dialog.querySelector("textarea")], last: button("Befehl jetzt zuweisen"),
-               given: () => !document.querySelector(".command-editor-modal"),
-               read: () => document.querySelector(".command-editor-modal") ? ["(not given)"] : [...document.querySelectorAll(".drawer-command b")].map((b) => b.textContent) };
+      return { fields: [dialog.querySelector("textarea")], last: giveOrder.element(), given: giveOrder.given, read: giveOrder.read };
     }, async () => {
       const record = await untilRecord((r) => r.commands.length > 0);
       report({ step: "commands", texts: record.commands.map((c) => c.text) });
@@ -91,7 +133,8 @@ const dialogs = `${recordReader}
   await until(() => document.querySelector(".start-screen"));
   for (const name of cfg.stages) {
     const [open, close] = stages[name];
-    const { fields: inOrder, last, read, given = () => true } = await open();
+    const opened = await open();
+    const { fields: inOrder, last, read, given = () => true } = byButton ? { ...opened, ...opened.button, last: opened.button.element() } : opened;
     // A double or triple click is the usual way to replace a field's text.
     for (const f of inOrder) setValue(f, cfg.replacing ? "Alt" : "");
     const fields = cfg.way === "Shift+Tab" ? [...inOrder].reverse() : inOrder;
@@ -108,12 +151,12 @@ const dialogs = `${recordReader}
     await until(() => given() || Date.now() - giving > 15000);
     let seen = "";
     for (let still = 0; still < 1500; still += 100) {
-      const now = JSON.stringify(read(fields));
+      const now = JSON.stringify(await read(fields));
       if (now !== seen) still = 0;
       seen = now;
       await pause(100);
     }
-    report({ step: "typed", name, values: read(fields) });
+    report({ step: "typed", name, values: await read(fields) });
     await close();
     await pause(300);
   }`;
@@ -138,12 +181,13 @@ async function typeInto(host, way, texts) {
   for (const [name, typed] of Object.entries(texts)) {
     const { points, tabs } = name === first.name ? first : await host.next("fields", 20000, (m) => m.name === name);
     click(points[0], clicks[way] ?? 1);
+    const byMouse = way in clicks || way === "button";
     for (const [index, text] of typed.entries()) {
       await host.next("focused", 10000, (m) => m.name === name && m.index === index);
       // "type" takes every argument after it as text, so the way on is a call of its own.
       xdotool("type", "--delay", String(keyDelayMs), "--", text);
       const lastField = index === typed.length - 1;
-      if (way in clicks) click(points[index + 1], lastField ? 1 : clicks[way]);
+      if (byMouse) click(points[index + 1], lastField ? 1 : clicks[way] ?? 1);
       else xdotool("key", "--delay", String(keyDelayMs), ...Array(lastField ? 1 : tabs[index]).fill(way === "Tab" ? "Tab" : "shift+Tab"));
     }
     held[name] = (await host.next("typed", 30000, (m) => m.name === name)).values;
@@ -153,13 +197,14 @@ async function typeInto(host, way, texts) {
 
 const typed = {
   "structure manager": ["Feuerwache Neustadt Nord", "Freiwillige Feuerwehr Neustadt", "Hauptstrasse 12, 12345 Neustadt"],
+  "sign dialog": ["GWH2"],
   "library editor": ["Gasaustritt im Keller", "Starker Gasgeruch im Treppenhaus", "Messgeraet, Atemschutz, Belueftung"],
   "command editor": ["Brandbekaempfung im Erdgeschoss einleiten und Menschenrettung"],
   "map settings": ["Einsatzkarte Neustadt Nord Gewerbegebiet"],
-  "KMZ dialog": ["1250", "875"],
+  "KMZ dialog": ["1250,75", "875"],
 };
 // By keyboard the KMZ dialog's second distance lies behind a time field, so one distance is typed and left by the key.
-const byKeyboard = { ...typed, "KMZ dialog": ["1250"] };
+const byKeyboard = { ...typed, "KMZ dialog": ["1250,75"] };
 const reversed = (texts) => Object.fromEntries(Object.entries(texts).map(([name, list]) => [name, [...list].reverse()]));
 const ways = {
   click: typed,
@@ -167,17 +212,40 @@ const ways = {
   "triple click": typed,
   Tab: byKeyboard,
   "Shift+Tab": reversed(byKeyboard),
+  button: typed,
 };
+// The ways users were seen to lose characters with on a busy machine.
+const busyWays = ["double click", "triple click", "Tab", "button"];
+const runs = Number(process.env.BREVOLAN_TYPING_RUNS ?? 1);
 
-for (const [way, texts] of Object.entries(ways)) {
-  test(`in the window every key typed ${keyDelayMs} ms apart stays in its field when the next field is reached at once by ${way}`, { skip }, async () => {
-    const replacing = way === "double click" || way === "triple click";
-    const host = startHost(makeHome(), { exe: PROBE_APP, body: dialogs, cfg: { way, replacing, stages: Object.keys(texts) } });
-    const held = await typeInto(host, way, texts);
-    killGroup(host.child, "SIGKILL");
-    await host.exited;
-    assert.deepEqual(held, texts);
-  });
+/** Runs `work` with as many busy loops beside it as there are cores, each ended afterwards. */
+async function besideBusyLoops(work) {
+  const loops = Array.from({ length: 8 }, () => spawn(process.execPath, ["-e", "for (;;);"], { stdio: "ignore" }));
+  try {
+    return await work();
+  } finally {
+    for (const loop of loops) loop.kill("SIGKILL");
+  }
+}
+
+async function typeEachDialog(way, texts) {
+  const replacing = way === "double click" || way === "triple click";
+  const host = startHost(makeHome(), { exe: PROBE_APP, body: dialogs, cfg: { way, replacing, stages: Object.keys(texts) } });
+  const held = await typeInto(host, way, texts);
+  killGroup(host.child, "SIGKILL");
+  await host.exited;
+  assert.deepEqual(held, texts);
+}
+
+for (let run = 1; run <= runs; run++) {
+  const of = runs > 1 ? ` (run ${run} of ${runs})` : "";
+  for (const [way, texts] of Object.entries(ways)) {
+    const reached = way === "button" ? "a button takes the text" : `the next field is reached at once by ${way}`;
+    test(`in the window every key typed ${keyDelayMs} ms apart stays in its field when ${reached}${of}`, { skip }, () => typeEachDialog(way, texts));
+    if (busyWays.includes(way))
+      test(`in the window every key typed ${keyDelayMs} ms apart stays in its field when ${reached}, beside eight busy processes${of}`, { skip },
+        () => besideBusyLoops(() => typeEachDialog(way, texts)));
+  }
 }
 
 test(`in the window a click on "＋ Befehl jetzt zuweisen" right after typing ${keyDelayMs} ms apart gives the order with every character typed, on a slow page too`, { skip }, async () => {

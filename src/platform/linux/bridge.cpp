@@ -23,7 +23,6 @@ constexpr const char* kOpenChannel = "brevolanHost";
 // enter: only the bridge script below runs there, and only in the top-level document
 // of the own origin.
 constexpr const char* kBridgeChannel = "brevolanBridge";
-constexpr const char* kBridgeWorld = "brevolan-bridge";
 
 // How the page's `invoke` posts, in the page's own world of every top-level document. In
 // a document of the own address it waits for the port the bridge script hands over and
@@ -185,9 +184,13 @@ void install_bridge(WebKitUserContentManager* manager, BridgeTargets* targets) {
     webkit_user_content_manager_register_script_message_handler_with_reply(manager, kBridgeChannel, kBridgeWorld);
 
     add_script(manager, invoke_script(kPostSetup).c_str(), nullptr, nullptr);
+    add_bridge_world_script(manager, kBridgeScript);
+}
+
+void add_bridge_world_script(WebKitUserContentManager* manager, const char* source) {
     const std::string own_pages = std::string(config::kOrigin) + "/*";
     const char* const allowed[] = {own_pages.c_str(), nullptr};
-    add_script(manager, kBridgeScript, kBridgeWorld, allowed);
+    add_script(manager, source, kBridgeWorld, allowed);
 }
 
 }  // namespace brevolan::linux_platform

@@ -15,6 +15,13 @@ struct BridgeTargets {
     BridgeCalls* calls;
 };
 
+// The script world that only the host's own scripts run in, and only in the top-level
+// documents of the own origin; no script of a page can enter it.
+inline constexpr const char* kBridgeWorld = "brevolan-bridge";
+
+// Adds a script to that world of each such document, run at the document's start.
+void add_bridge_world_script(WebKitUserContentManager* manager, const char* source);
+
 // Installs the invoke script and its handler; `targets` must outlive the manager.
 void install_bridge(WebKitUserContentManager* manager, BridgeTargets* targets);
 

@@ -17,6 +17,7 @@
 #include "shader_cache.hpp"
 #include "software_painting.hpp"
 #include "single_instance.hpp"
+#include "view_input_order.hpp"
 #include "window_plugin.hpp"
 
 namespace brevolan::linux_platform {
@@ -99,6 +100,7 @@ std::variant<int, ShellError> GtkShell::run(AppContext context) {
     BridgeCalls calls(context.access, plugins, commands);
     BridgeTargets targets{&context, &calls};
     install_bridge(content.get(), &targets);
+    const ViewInputOrder input_order(view_widget, content.get());
     // Before the guard, so that a test build can watch or open what the guard decides.
     if (extension_) extension_(view, content.get());
     guard_navigation(view);
