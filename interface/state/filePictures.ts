@@ -1,4 +1,5 @@
 import { isImageDataUrl as isPicture, judgeDataUrl, maxPicturePixels, releasePicture, withholdPicture } from "../map/pictures";
+import type { RasterUse } from "../map/pictureCheck/svgRaster";
 import type { AppState } from "./appState";
 import { isList, isRecord, type JsonRecord } from "./guards";
 import { withoutStoredPictures } from "./startMark";
@@ -60,27 +61,29 @@ export interface PictureFaults {
 }
 
 async function findFaults(values: PictureValues): Promise<PictureFaults> {
-  const verdicts = new Map<string, Promise<Judged>>();
-  const judge = (dataUrl: string) => {
-    let verdict = verdicts.get(dataUrl);
-    if (!verdict) verdicts.set(dataUrl, (verdict = judgeDataUrl(dataUrl)));
+  // The map and the signs or symbols are drawn at sizes of their own, so each use is judged apart.
+  const verdicts: Record<RasterUse, Map<string, Promise<Judged>>> = { map: new Map(), sign: new Map() };
+  const judge = (use: RasterUse) => (dataUrl: string) => {
+    let verdict = verdicts[use].get(dataUrl);
+    if (!verdict) verdicts[use].set(dataUrl, (verdict = judgeDataUrl(dataUrl, use)));
     return verdict;
   };
   const failing = new Set<string>();
   const faultsOf = async (pictures: string[]) => {
     const counts: FaultCounts = { undecodable: 0, tooLarge: 0 };
-    for (const [index, verdict] of (await Promise.all(pictures.map(judge))).entries()) {
+    for (const [index, verdict] of (await Promise.all(pictures.map(judge("sign")))).entries()) {
       if (verdict === "picture") continue;
       counts[verdict]++;
       failing.add(pictures[index]);
     }
     return counts;
   };
-  const map = isPicture(values.mapImage) ? await judge(values.mapImage) : "picture";
+  const map = isPicture(values.mapImage) ? await judge("map")(values.mapImage) : "picture";
   const signs = await faultsOf(isList(values.watchPool) ? signPictures(values.watchPool) : []);
   const symbols = await faultsOf(isList(values.scenarioItems) ? symbolPictures(values.scenarioItems) : []);
   if (map !== "picture") failing.add(values.mapImage as string);
-  const passing = [...verdicts.keys()].filter((dataUrl) => !failing.has(dataUrl));
+  const judged = new Set([...verdicts.map.keys(), ...verdicts.sign.keys()]);
+  const passing = [...judged].filter((dataUrl) => !failing.has(dataUrl));
   return { ...(map === "picture" ? {} : { map }), signs, symbols, failing, passing };
 }
 
