@@ -1,5 +1,5 @@
 import { describe, expect, test } from "vitest";
-import { colourPng, flippedPng, pictureTable, pngOf, smallJpeg, goodSvg } from "../../../tests/e2e/pictures.mjs";
+import { colourPng, pictureTable, pngOf, smallJpeg, goodSvg } from "../../../tests/e2e/pictures.mjs";
 import { filteredBytes } from "./png";
 import { checkHeader, isWhole } from "./pictureCheck";
 

@@ -26,7 +26,7 @@ const svg = (body: string, size = 'width="200" height="100"') => `<svg xmlns="ht
 
 /** The RGBA pixels of a PNG the program wrote: stored deflate, filter 0 on every row. */
 function pixelsOf(png: Uint8Array) {
-  const { width, height } = pngSize(png)!;
+  const { width } = pngSize(png)!;
   const idat = Buffer.from(png).indexOf("IDAT");
   const rows = inflateSync(Buffer.from(png.subarray(idat + 4, png.length - 16)));
   return { width, at: (x: number, y: number) => [...rows.subarray(y * (width * 4 + 1) + 1 + x * 4, y * (width * 4 + 1) + 5 + x * 4)] };
