@@ -63,6 +63,16 @@ function watchTurns(page) {
   });
 }
 
+const isSvg = (picture) => picture.type === "image/svg+xml";
+
+/** Waits until the picture is drawn there: a PNG or JPEG from its data URL, an SVG from a raster of its own. */
+async function untilDrawn(page, selector, picture, before) {
+  if (!isSvg(picture)) return page.locator(`${selector}[src="${dataUrlOf(picture)}"]`).waitFor();
+  await page.waitForFunction(([selector, before]) => document.querySelector(selector)?.src.startsWith("blob:") && document.querySelector(selector).src !== before, [selector, before]);
+}
+
+const sourceOf = (page, selector) => page.locator(selector).first().getAttribute("src").catch(() => null);
+
 /** Fails when the page's thread was held for more than 2 s at a time. */
 async function assertAnswered(page) {
   const gap = await page.evaluate(() => window.__longestGap);
@@ -97,10 +107,12 @@ describe("pictures chosen", () => {
     assert.equal(await page.locator(".imported-map-image").getAttribute("src"), kept.mapImage);
 
     for (const picture of taken.slice(1)) {
+      const before = await sourceOf(page, ".imported-map-image");
       await page.getByTitle("Startseite").click();
       await insert(picture);
       await page.locator(".map-settings-modal").waitFor();
-      assert.equal(await page.locator(".imported-map-image").getAttribute("src"), dataUrlOf(picture), picture.name);
+      await untilDrawn(page, ".imported-map-image", picture, before);
+      await waitForRecord(page, (r) => r.mapImage === dataUrlOf(picture));
       await page.locator(".modal-backdrop").click({ position: { x: 5, y: 5 } });
     }
     assert.equal(messages.length, pictures.length, "no message for whole pictures");
@@ -168,8 +180,10 @@ describe("pictures chosen", () => {
     assert.equal(await library.locator(".scenario-preview img").getAttribute("src"), kept.symbolImage);
 
     for (const picture of taken.slice(1)) {
+      const before = await sourceOf(page, ".scenario-preview img");
       await pick(picture);
-      await library.locator(`.scenario-preview img[src="${dataUrlOf(picture)}"]`).waitFor();
+      await untilDrawn(page, ".scenario-preview img", picture, before);
+      await waitForRecord(page, (r) => r.scenarioItems[0].symbolImage === dataUrlOf(picture));
     }
     assert.equal(messages.length, pictures.length);
     await assertAnswered(page);
@@ -220,7 +234,8 @@ describe("pictures inside files", () => {
 
     const whole = withPicture(base, dataUrlOf(taken[2]));
     await page.getByLabel("Sicherungsdatei wählen").setInputFiles({ name: "lage.brevlo.json", mimeType: "application/json", buffer: Buffer.from(JSON.stringify(whole)) });
-    await page.locator(`.imported-map-image[src="${dataUrlOf(taken[2])}"]`).waitFor();
+    await untilDrawn(page, ".imported-map-image", taken[2], base.mapImage);
+    await waitForRecord(page, (r) => r.mapImage === dataUrlOf(taken[2]));
     await assertAnswered(page);
     await context.close();
   });

@@ -44,7 +44,6 @@ export async function svgTable() {
       svg("lachen.svg", nestedEntities()),
       svg("use-lagen.svg", layeredUses(6)),
       svg("extern.svg", `<?xml version="1.0"?><!DOCTYPE svg [<!ENTITY fremd SYSTEM "file:///etc/passwd">]>${svgOpen(100, 100)}<text y="20">&fremd;</text></svg>`),
-      svg("svg-in-svg.svg", `${svgOpen(1000, 800)}<image width="100" height="80" href="data:image/svg+xml;base64,${inner}"/></svg>`, true),
     ],
     taken: [
       svg(
@@ -53,6 +52,8 @@ export async function svgTable() {
       ),
       svg("legende.svg", repeatedSymbol(1000)),
       svg("mit-foto.svg", `${svgOpen(400, 300)}<image width="400" height="300" href="${medium}"/></svg>`),
+      // An SVG embedded in an SVG is left out of the drawing, with all it embeds.
+      svg("svg-in-svg.svg", `${svgOpen(1000, 800)}<rect width="1000" height="800" fill="#36c"/><image width="100" height="80" href="data:image/svg+xml;base64,${inner}"/></svg>`),
     ],
   };
 }

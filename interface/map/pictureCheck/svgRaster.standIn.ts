@@ -6,7 +6,6 @@ import { rewriteSvg } from "./svgRewrite";
 
 export type { Raster, RasterUse };
 
-export const drawingBounds: Record<RasterUse, number> = { map: 3000, sign: 1000 };
 
 let drawn = 0;
 

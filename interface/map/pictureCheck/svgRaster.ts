@@ -14,22 +14,28 @@ export type RasterUse = "map" | "sign";
 export type Raster = { kind: "drawn"; url: string; aspect: number } | { kind: "unreadable" | "tooLarge" };
 
 /**
- * How long a drawing may take, measured on a busy two-core machine: ordinary maps of a few
- * megabytes draw within a second and a half, signs and symbols within a tenth of a second.
+ * How long a drawing may take, measured on a busy two-core machine. The Linux window's engine
+ * runs the renderer at about half the speed of Chromium's: there a legend of 1,000 symbols
+ * or a map embedding a photo of 12 million pixels takes 2.5–3.5 s, signs and symbols a tenth
+ * of a second.
  */
-export const drawingBounds: Record<RasterUse, number> = { map: 3000, sign: 1000 };
+export const drawingBounds: Record<RasterUse, number> = { map: 6000, sign: 1000 };
 
-/** The most a map is drawn at: the whole screen at the largest zoom, on the screen's pixel ratio. */
+/**
+ * The most a map is drawn at: the window at the largest zoom, on its pixel ratio. The map
+ * fills less than the window, so a window made larger afterwards still gets a sharp map at
+ * most zoom steps; the renderer's time grows with the pixels it draws.
+ */
 const largestZoom = 1.8;
-const maxMapPixels = 16_000_000;
+const maxMapPixels = 12_000_000;
 /** Signs and symbols are drawn in boxes of at most 80 CSS pixels, here on a display of twice the pixel ratio. */
 const signSide = 160;
 
 function boxFor(use: RasterUse): RasterBox {
   if (use === "sign") return { width: signSide, height: signSide, maxPixels: signSide * signSide };
   const scale = largestZoom * Math.max(1, globalThis.devicePixelRatio || 1);
-  const side = (length: number | undefined) => Math.max(1024, length || 1920) * scale;
-  return { width: side(globalThis.screen?.width), height: side(globalThis.screen?.height), maxPixels: maxMapPixels };
+  const side = (length: number | undefined) => Math.max(800, length || 1280) * scale;
+  return { width: side(globalThis.innerWidth), height: side(globalThis.innerHeight), maxPixels: maxMapPixels };
 }
 
 interface Waiting {

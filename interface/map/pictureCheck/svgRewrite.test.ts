@@ -28,8 +28,7 @@ beforeAll(async () => {
 
 describe("the files every way in must refuse or take", () => {
   test("each refused fixture of the text rules is refused, for its pixels where it embeds too many", () => {
-    const expected = (fixture: (typeof table.refused)[number]) => (fixture.name === "svg-in-svg.svg" ? "drawable" : fixture.large ? "tooLarge" : "unreadable");
-    for (const fixture of table.refused) expect([fixture.name, verdictOf(fixture.bytes.toString())]).toEqual([fixture.name, expected(fixture)]);
+    for (const fixture of table.refused) expect([fixture.name, verdictOf(fixture.bytes.toString())]).toEqual([fixture.name, fixture.large ? "tooLarge" : "unreadable"]);
   });
 
   test("each taken fixture is written anew", () => {
