@@ -213,9 +213,9 @@ test("in the window every SVG of the attack table is refused or drawn from its r
   assert.ok(peak < limitMiB, `the page's process stayed at ${peak} MiB`);
 });
 
-test("in the window a work state stored with an SVG map embedding three 20000 × 20000 rasters reopens the workspace within 5 s, the page's process under 1.5 GB, and keeps the picture stored", { skip }, async () => {
-  const { refused } = await svgTable();
-  const picture = refused.find((p) => p.name === "drei-raster.svg");
+for (const name of ["drei-raster.svg", "turbulenz.svg"]) {
+test(`in the window a work state stored with the SVG map ${name} reopens the workspace within 5 s, the page's process under 1.5 GB, and keeps the picture stored`, { skip }, async () => {
+  const picture = [...(await svgTable()).refused, ...(await attackTable())].find((p) => p.name === name);
   const dataUrl = dataUrlOf(picture);
   const home = makeHome();
   // Stored as an earlier version took such a picture: in the work state and in its own entry.
@@ -244,8 +244,11 @@ test("in the window a work state stored with an SVG map embedding three 20000 ×
     cfg: { dataUrl },
     body: `${helpers}${recordReader}
       [...document.querySelectorAll("button")].find((b) => b.textContent.includes("Brevolan")).click();
-      await until(() => document.querySelector(".app-header") && /Kartenbild nicht anzeigbar/.test(document.querySelector(".save-indicator")?.textContent ?? ""));
-      report({ step: "opened", at: Date.now(), incident: document.getElementById("incident").value, drawn: document.querySelectorAll(".imported-map-image").length });
+      await until(() => document.querySelector(".app-header") && document.getElementById("incident")?.value === "Riesenkarte");
+      report({ step: "opened", at: Date.now(), incident: document.getElementById("incident").value });
+      // A drawing the renderer cannot finish ends at its bound, and the map is then not shown.
+      await until(() => /Kartenbild nicht anzeigbar/.test(document.querySelector(".save-indicator")?.textContent ?? ""));
+      report({ step: "judged", drawn: document.querySelectorAll(".imported-map-image").length });
       typeIncident("Riesenkarte bearbeitet");
       const stored = await untilRecord((r) => r.incidentName === "Riesenkarte bearbeitet");
       report({ step: "kept", same: (await stored.mapImage.text()) === cfg.dataUrl, gap: longestGap });`,
@@ -255,10 +258,12 @@ test("in the window a work state stored with an SVG map embedding three 20000 ×
   const opened = await host.next("opened");
   const openedAfter = opened.at - started;
   const kept = await done;
-  assert.deepEqual({ incident: opened.incident, drawn: opened.drawn }, { incident: "Riesenkarte", drawn: 0 });
+  assert.equal(opened.incident, "Riesenkarte");
+  assert.equal((await host.next("judged")).drawn, 0);
   assert.equal(kept.same, true, "the picture stays stored");
   assert.ok(kept.gap < 2000, `the page answered nothing for ${Math.round(kept.gap)} ms`);
   console.log(`workspace open ${openedAfter} ms after the start; page process at most ${peak} MiB`);
   assert.ok(openedAfter < 5000, `the workspace opened after ${openedAfter} ms`);
   assert.ok(peak < limitMiB, `the page's process reached ${peak} MiB`);
 });
+}
