@@ -44,6 +44,12 @@ describe("the raster", () => {
     expect(drawn.size).toEqual({ width: 500, height: 500 });
   });
 
+  test("keeps a pixel across a picture far longer than wide, or refuses it where that breaks the bound", async () => {
+    const thin = svg('<rect width="100000" height="1"/>', 'width="100000" height="1"');
+    expect((await draw(thin, { width: 800, height: 800, maxPixels: 1_000_000 })).size).toEqual({ width: 100000, height: 1 });
+    expect((await draw(thin, { width: 160, height: 160, maxPixels: 25_600 })).kind).toBe("unreadable");
+  });
+
   test("holds half-covered pixels with their own colour, not the renderer's premultiplied one", async () => {
     const drawn = await draw(svg('<rect width="200" height="100" fill="#3366cc" fill-opacity="0.5"/>'));
     const [r, g, b, a] = pixelsOf(drawn.png!).at(5, 5);

@@ -27,7 +27,10 @@ export async function drawRaster(request: SvgRasterRequest, fonts: Uint8Array[],
   for (const png of rewritten.pngs) if (!(await pngIsWhole(png))) return { id: request.id, kind: "unreadable" };
   const { width, height } = rewritten.size;
   const { box } = request;
-  const zoom = Math.min(box.width / width, box.height / height, Math.sqrt(box.maxPixels / (width * height)));
+  const fitted = Math.min(box.width / width, box.height / height, Math.sqrt(box.maxPixels / (width * height)));
+  // A picture far longer than wide keeps at least one pixel across, within the pixel bound.
+  const zoom = Math.max(fitted, 1 / Math.min(width, height));
+  if (Math.ceil(width * zoom) * Math.ceil(height * zoom) > box.maxPixels) return { id: request.id, kind: "unreadable" };
   const drawing = new renderer(rewritten.svg, { fitTo: { mode: "zoom", value: zoom }, font: { fontBuffers: fonts, ...fontFamilies } });
   try {
     const image = drawing.render();
