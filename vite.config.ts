@@ -19,13 +19,17 @@ const react = [
   { find: /^react\/jsx-dev-runtime$/, replacement: "preact/compat/jsx-dev-runtime" },
 ];
 
+// SVGs from outside are drawn with a font the program ships: Debian's Liberation Sans
+// (fonts-liberation2, SIL Open Font Licence), emitted beside the renderer as an asset.
+const shippedFont = { find: /^shipped-font\/(.*)$/, replacement: "/usr/share/fonts/truetype/liberation2/$1" };
+
 // One document, one style sheet and one script bundle with hashed names,
 // addressed relatively so that the host can serve them from its own scheme.
 export default defineConfig({
   root: "interface",
   base: "./",
   plugins: [withoutCrossorigin],
-  resolve: { alias: react },
+  resolve: { alias: [...react, shippedFont] },
   build: {
     outDir: "../dist",
     emptyOutDir: true,
@@ -51,6 +55,8 @@ export default defineConfig({
     alias: [
       { find: /^react$/, replacement: fileURLToPath(new URL("interface/testReact.ts", import.meta.url)) },
       { find: /^@testing-library\/react$/, replacement: "@testing-library/react/dist/@testing-library/react.esm.js" },
+      // jsdom runs no worker and no renderer; the stand-in writes the picture anew in place.
+      { find: /^(.*)\/svgRaster$/, replacement: "$1/svgRaster.standIn" },
     ],
     server: { deps: { inline: ["@testing-library/react"] } },
   },

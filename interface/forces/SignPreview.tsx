@@ -1,5 +1,6 @@
 import { signOf } from "./signOperations";
 import type { TacticalSignFields } from "./records";
+import { ShownPicture } from "../map/ShownPicture";
 
 /** The small sign beside a station's or vehicle's heading in the manager: picture, text, or nothing. */
 export function SignPreview({ record }: { record: TacticalSignFields }) {
@@ -7,7 +8,7 @@ export function SignPreview({ record }: { record: TacticalSignFields }) {
   if (sign.image) {
     return (
       <span className="tactical-upload-preview small">
-        <img src={sign.image} alt="Taktisches Zeichen" />
+        <ShownPicture picture={sign.image} use="sign" alt="Taktisches Zeichen" />
       </span>
     );
   }
@@ -17,6 +18,6 @@ export function SignPreview({ record }: { record: TacticalSignFields }) {
 /** The content of a crew row's sign button: picture, text, or the invitation to give one. */
 export function SignButtonContent({ record }: { record: TacticalSignFields }) {
   const sign = signOf(record);
-  if (sign.image) return <img className="sign-button-image" src={sign.image} alt="Taktisches Zeichen" />;
+  if (sign.image) return <ShownPicture picture={sign.image} use="sign" className="sign-button-image" alt="Taktisches Zeichen" fallback={sign.text ?? "▭ Zeichen"} />;
   return <>{sign.text ?? "▭ Zeichen"}</>;
 }

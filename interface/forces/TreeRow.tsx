@@ -4,6 +4,7 @@ import { startNodeDrag } from "../map/dragData";
 import { endNodeDrag } from "../map/draggedNode";
 import { signOf } from "./signOperations";
 import { treeRowHeight, treeSlices } from "./treeWindow";
+import { ShownPicture } from "../map/ShownPicture";
 
 interface TreeRowProps {
   node: TreeNode;
@@ -44,7 +45,7 @@ const glyphs: Record<string, string> = { fahrzeug: "▰", person: "●", trupp: 
 
 function treeIcon(node: TreeNode) {
   const sign = signOf(node);
-  if (sign.image) return <img className="mini-tactical-image" src={sign.image} alt="" />;
+  if (sign.image) return <ShownPicture picture={sign.image} use="sign" className="mini-tactical-image" alt="" fallback={glyphs[node.kind] ?? "▦"} />;
   if (sign.text) return <span className="mini-tactical-sign">{sign.text}</span>;
   return glyphs[node.kind] ?? "▦";
 }

@@ -14,7 +14,7 @@ export async function uploadSignImage(store: AppStore, file: File): Promise<stri
   if (!target) return undefined;
   let refusal = signFileRefusal(file);
   if (!refusal) {
-    const read = await readPicture(file);
+    const read = await readPicture(file, "sign");
     if (read.kind === "unreadable") return undefined; // An unreadable file is passed over without a word.
     if (read.kind === "picture") {
       store.set((state) => applySignImage(state, target, read.dataUrl, file.name));

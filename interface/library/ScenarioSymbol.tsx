@@ -1,5 +1,6 @@
 import type { ScenarioItem } from "./records";
 import { symbolPictureOf, textOf } from "./scenarioLookup";
+import { ShownPicture } from "../map/ShownPicture";
 
 interface ScenarioSymbolProps {
   item: ScenarioItem;
@@ -14,7 +15,7 @@ export function ScenarioSymbol({ item, alt = "", emptyText = "" }: ScenarioSymbo
   const picture = symbolPictureOf(item);
   return (
     <span className={item.geometry === "Fläche" ? "area" : "point"}>
-      {picture ? <img src={picture} alt={alt} /> : textOf(item.symbol) || emptyText}
+      <ShownPicture picture={picture} use="sign" alt={alt} fallback={textOf(item.symbol) || emptyText} />
     </span>
   );
 }

@@ -23,7 +23,7 @@ export const tooLargeSymbolText = `Das Symbol lässt sich nicht anzeigen: ${tooL
 export async function setScenarioItemImage(store: AppStore, file: Blob): Promise<void> {
   const id = store.get().libraryChosenItemId;
   if (id === "" || !isFitSymbolPicture(file)) return;
-  const read = await readPicture(file);
+  const read = await readPicture(file, "sign");
   if (read.kind === "undecodable") showMessageBox(undecodableSymbolText);
   else if (read.kind === "tooLarge") showMessageBox(tooLargeSymbolText);
   else if (read.kind === "picture") store.set((state) => updateScenarioItem(state, id, { symbolImage: read.dataUrl, symbol: "" }));

@@ -7,8 +7,8 @@ import { markerTransform } from "./boardTransform";
 import { placementType } from "./dragData";
 import { isDrawablePoint, keyMaker, textOf } from "./drawable";
 import { itemById } from "./elementOperations";
-import { isPictureData } from "./pictures";
 import { elementScale } from "./symbolScales";
+import { ShownPicture } from "./ShownPicture";
 
 interface ElementMarkerProps {
   placementId: string;
@@ -37,7 +37,9 @@ const ElementMarker = memo(function ElementMarker({ placementId, item, left, top
       }}
       onDragStart={(event) => event.dataTransfer.setData(placementType, placementId)}
     >
-      <span>{isPictureData(item.symbolImage) ? <img src={item.symbolImage} alt="" /> : textOf(item.symbol)}</span>
+      <span>
+        <ShownPicture picture={item.symbolImage} use="sign" alt="" fallback={textOf(item.symbol)} />
+      </span>
       {details && <strong>{name}</strong>}
     </div>
   );

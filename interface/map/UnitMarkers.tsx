@@ -12,6 +12,7 @@ import { endNodeDrag } from "./draggedNode";
 import { isDrawablePoint, keyMaker, textOf } from "./drawable";
 import { armPlacedUnit, openUnitDrawer } from "./markerOperations";
 import { isPictureData } from "./pictures";
+import { ShownPicture } from "./ShownPicture";
 
 const kindGlyphs: Partial<Record<TreeKind, string>> = { fahrzeug: "▰", trupp: "◆", verband: "▦" };
 
@@ -58,7 +59,7 @@ const UnitMarker = memo(function UnitMarker(props: UnitMarkerProps) {
       onDragEnd={endNodeDrag}
     >
       <span className={hasSign ? "marker-symbol has-tactical-sign" : "marker-symbol"}>
-        {signImage ? <img className="marker-tactical-image" src={signImage} alt="Taktisches Zeichen" /> : sign || (kindGlyphs[props.kind] ?? "●")}
+        <ShownPicture picture={signImage} use="sign" className="marker-tactical-image" alt="Taktisches Zeichen" fallback={sign || (kindGlyphs[props.kind] ?? "●")} />
       </span>
       {props.details && (
         <span>

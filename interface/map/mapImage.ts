@@ -48,7 +48,7 @@ export async function loadMapImage(store: AppStore, file: File): Promise<void> {
     showMessageBox(mapImageTexts.tooLarge);
     return;
   }
-  const read = await readPicture(file);
+  const read = await readPicture(file, "map");
   // A failed reading changes nothing and says nothing.
   if (read.kind === "unreadable") return;
   if (read.kind !== "picture") {

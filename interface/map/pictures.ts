@@ -1,18 +1,14 @@
 import { dataUrlContent } from "./pictureCheck/dataUrl";
 import { isJpeg } from "./pictureCheck/jpeg";
 import { isPng } from "./pictureCheck/png";
+import { maxPicturePixels } from "./pictureCheck/pictureBounds";
 import { checkHeader } from "./pictureCheck/pictureCheck";
+import type { RasterUse } from "./pictureCheck/svgRaster";
 import { isWholeAside } from "./pictureCheck/wholeCheck";
+import { isSvgDataUrl, rasterOf } from "./svgRasters";
 import { withoutStoredPictures } from "../state/startMark";
 
-/**
- * The most pixels a picture may have. The engines hold a picture decoded at four bytes a
- * pixel, the Linux window's engine several times over while it decodes and draws the map:
- * there a map of 35 million pixels brings the page's process to 0.9–1.15 GB, one of 60
- * million to 1.3–1.6 GB, from one run to the next. A map scanned from A0 at 150 dpi
- * (35 million pixels) passes.
- */
-export const maxPicturePixels = 40_000_000;
+export { maxPicturePixels };
 
 export const tooLargeReason = `Das Bild ist zu groß (höchstens ${maxPicturePixels / 1_000_000} Millionen Bildpunkte).`;
 
@@ -57,8 +53,7 @@ function readDataUrl(file: Blob): Promise<unknown> {
   });
 }
 
-// The header's check leaves what the engine itself cannot show, such as a JPEG's broken
-// scan data or an SVG that draws nothing.
+// The header's check leaves what the engine itself cannot show, such as a JPEG's broken scan data.
 async function decodes(dataUrl: string): Promise<boolean> {
   const image = new Image();
   image.src = dataUrl;
@@ -77,22 +72,29 @@ function pngIsWholeAside(dataUrl: string, file: Blob | undefined): Promise<boole
   return bytes ? isWholeAside(bytes) : Promise.resolve(false);
 }
 
+// An SVG is judged by its drawing: the engine never reads it, only the raster made from it.
+async function svgDraws(dataUrl: string, use: RasterUse): Promise<Judged> {
+  const raster = await rasterOf(dataUrl, use);
+  return raster.kind === "drawn" ? "picture" : raster.kind === "tooLarge" ? "tooLarge" : "undecodable";
+}
+
 /**
- * Judges a picture held as a data URL, as it comes in a file or from storage: from its own
- * bytes and then by the engine's decode. The decode starts only once the header has passed,
+ * Judges a picture held as a data URL, as it comes in a file or from storage, for the use it
+ * is drawn in: an SVG by whether its raster is drawn, any other from its own bytes and then
+ * by the engine's decode. The decode starts only once the header has passed,
  * the pixel bound with it; it runs beside the check of a PNG's chunks and image data, which
  * a worker does, and only a picture that passes both is taken. So the check adds little to
  * the time the engine needs anyway. `file`, where the data URL was read from one, gives the
  * worker the bytes without their base64 being decoded here.
  */
-export async function judgeDataUrl(dataUrl: string, file?: Blob): Promise<Judged> {
+export async function judgeDataUrl(dataUrl: string, use: RasterUse, file?: Blob): Promise<Judged> {
+  if (isSvgDataUrl(dataUrl)) return svgDraws(dataUrl, use);
   const content = dataUrlContent(dataUrl, { pngHeaderOnly: true });
   if (!content) return "undecodable";
   const header = checkHeader(content.bytes, content.type, maxPicturePixels);
   if (header.kind !== "whole") return header.kind === "tooLarge" ? "tooLarge" : "undecodable";
-  // The header's check has read all there is to read of a JPEG; an SVG's embedded PNGs are
-  // checked whole beside the decode, as a PNG is.
-  const whole = isPng(content.bytes) ? pngIsWholeAside(dataUrl, file) : isJpeg(content.bytes) ? Promise.resolve(true) : isWholeAside(content.bytes);
+  // The header's check has read all there is to read of a JPEG.
+  const whole = isPng(content.bytes) ? pngIsWholeAside(dataUrl, file) : Promise.resolve(isJpeg(content.bytes));
   const [isWholePicture, decoded] = await Promise.all([whole, decodes(dataUrl)]);
   return isWholePicture && decoded ? "picture" : "undecodable";
 }
@@ -101,12 +103,12 @@ export async function judgeDataUrl(dataUrl: string, file?: Blob): Promise<Judged
  * Reads a chosen picture file and makes sure the web view can show it whole. The file is read
  * here once, as the data URL that is kept; a second reading beside it would delay both.
  */
-export async function readPicture(file: Blob): Promise<PictureRead> {
+export async function readPicture(file: Blob, use: RasterUse): Promise<PictureRead> {
   // The data URL carries the type the chooser reports; a file of another type is passed over.
   if (!file.type.startsWith("image/")) return { kind: "unreadable" };
   const dataUrl = await readDataUrl(file);
   if (!isImageDataUrl(dataUrl)) return { kind: "unreadable" };
-  const judged = await judgeDataUrl(dataUrl, file);
+  const judged = await judgeDataUrl(dataUrl, use, file);
   if (judged !== "picture") return { kind: judged };
   // Judged whole just now, whatever was held of the same picture before.
   releasePicture(dataUrl);

@@ -1,4 +1,6 @@
 import { isImageDataUrl as isPicture, judgeDataUrl, maxPicturePixels, releasePicture, withholdPicture } from "../map/pictures";
+import type { RasterUse } from "../map/pictureCheck/svgRaster";
+import { isSvgDataUrl } from "../map/svgRasters";
 import type { AppState } from "./appState";
 import { isList, isRecord, type JsonRecord } from "./guards";
 import { withoutStoredPictures } from "./startMark";
@@ -59,28 +61,31 @@ export interface PictureFaults {
   passing: string[];
 }
 
-async function findFaults(values: PictureValues): Promise<PictureFaults> {
-  const verdicts = new Map<string, Promise<Judged>>();
-  const judge = (dataUrl: string) => {
-    let verdict = verdicts.get(dataUrl);
-    if (!verdict) verdicts.set(dataUrl, (verdict = judgeDataUrl(dataUrl)));
+async function findFaults(values: PictureValues, included: (dataUrl: string) => boolean = () => true): Promise<PictureFaults> {
+  // The map and the signs or symbols are drawn at sizes of their own, so each use is judged apart.
+  const verdicts: Record<RasterUse, Map<string, Promise<Judged>>> = { map: new Map(), sign: new Map() };
+  const judge = (use: RasterUse) => (dataUrl: string) => {
+    let verdict = verdicts[use].get(dataUrl);
+    if (!verdict) verdicts[use].set(dataUrl, (verdict = judgeDataUrl(dataUrl, use)));
     return verdict;
   };
   const failing = new Set<string>();
   const faultsOf = async (pictures: string[]) => {
     const counts: FaultCounts = { undecodable: 0, tooLarge: 0 };
-    for (const [index, verdict] of (await Promise.all(pictures.map(judge))).entries()) {
+    const chosen = pictures.filter(included);
+    for (const [index, verdict] of (await Promise.all(chosen.map(judge("sign")))).entries()) {
       if (verdict === "picture") continue;
       counts[verdict]++;
-      failing.add(pictures[index]);
+      failing.add(chosen[index]);
     }
     return counts;
   };
-  const map = isPicture(values.mapImage) ? await judge(values.mapImage) : "picture";
+  const map = isPicture(values.mapImage) && included(values.mapImage) ? await judge("map")(values.mapImage) : "picture";
   const signs = await faultsOf(isList(values.watchPool) ? signPictures(values.watchPool) : []);
   const symbols = await faultsOf(isList(values.scenarioItems) ? symbolPictures(values.scenarioItems) : []);
   if (map !== "picture") failing.add(values.mapImage as string);
-  const passing = [...verdicts.keys()].filter((dataUrl) => !failing.has(dataUrl));
+  const judged = new Set([...verdicts.map.keys(), ...verdicts.sign.keys()]);
+  const passing = [...judged].filter((dataUrl) => !failing.has(dataUrl));
   return { ...(map === "picture" ? {} : { map }), signs, symbols, failing, passing };
 }
 
@@ -143,16 +148,24 @@ export function holdBackFirstMapImage(mapImage: unknown): void {
  * Checks the pictures the start is about to draw: the first map image, the stored record's
  * pictures and those of changes kept with it. Those that fail stay stored but are never
  * drawn; gives the notes that say so. A page without the stored pictures reads none of them.
+ * With `svgNotes`, the start does not wait for the SVGs: they reach the engine only as
+ * rasters, which are drawn when they are ready, and a drawing can take the renderer's whole
+ * time bound. The notes about them are handed over as they come.
  */
-export async function withholdFaultyPictures(firstMapImage: unknown, read?: StartRead): Promise<string[]> {
+export async function withholdFaultyPictures(firstMapImage: unknown, read?: StartRead, svgNotes?: (later: Promise<string[]>) => void): Promise<string[]> {
   if (withoutStoredPictures) return [statusTexts.withoutPictures];
   const values: PictureValues[] = [{ mapImage: firstMapImage as string | null }];
   if (read?.record) values.push(read.record as PictureValues);
   for (const changes of read?.unsaved ?? []) if (isRecord(changes) && isRecord(changes.fields)) values.push(changes.fields as PictureValues);
-  const faults = await findFaults(mergedPictures(values));
-  for (const dataUrl of faults.failing) withholdPicture(dataUrl);
-  for (const dataUrl of faults.passing) releasePicture(dataUrl);
-  return faultTexts(faults, "nicht anzeigbar");
+  const pictures = mergedPictures(values);
+  const settle = (faults: PictureFaults) => {
+    for (const dataUrl of faults.failing) withholdPicture(dataUrl);
+    for (const dataUrl of faults.passing) releasePicture(dataUrl);
+    return faultTexts(faults, "nicht anzeigbar");
+  };
+  if (!svgNotes) return settle(await findFaults(pictures));
+  svgNotes(findFaults(pictures, isSvgDataUrl).then(settle));
+  return settle(await findFaults(pictures, (dataUrl) => !isSvgDataUrl(dataUrl)));
 }
 
 /** The pictures of several sets of values as one: the map image the last of them gives, every sign and symbol. */

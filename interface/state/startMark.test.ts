@@ -57,7 +57,7 @@ describe("a page loaded without the stored pictures", () => {
   test("a picture the user chooses is checked as usual and drawn, even one equal to the stored map", async () => {
     const page = await pageWithMark();
     page.holdBackFirstMapImage(storedMap);
-    const chosen = await page.readPicture(new File([new Uint8Array(taken[0].bytes)], taken[0].name, { type: taken[0].type }));
+    const chosen = await page.readPicture(new File([new Uint8Array(taken[0].bytes)], taken[0].name, { type: taken[0].type }), "map");
     expect(chosen).toEqual({ kind: "picture", dataUrl: storedMap });
     expect(page.isPictureData(storedMap)).toBe(true);
     expect(page.isPictureData(sign)).toBe(false);

@@ -61,7 +61,8 @@ export function loadOnStart(ports: PersistencePorts = browserPorts, autosave?: P
           if (!cancelled) failed();
           return;
         }
-        const notices = await withholdFaultyPictures(state.mapImage, read);
+        let svgNotes: Promise<string[]> | undefined;
+        const notices = await withholdFaultyPictures(state.mapImage, read, (later) => (svgNotes = later));
         if (cancelled) return;
         const kept = [...read.kept];
         if (read.record !== undefined && ownWork()) {
@@ -77,6 +78,11 @@ export function loadOnStart(ports: PersistencePorts = browserPorts, autosave?: P
           notices.push(keptText);
         }
         finishRead(store, read, kept, notices, autosave);
+        // SVGs are drawn once their rasters are ready; the start says afterwards which cannot be.
+        void svgNotes?.then((late) => {
+          if (cancelled || late.length === 0) return;
+          store.set((current) => ({ statusText: joinedTexts(current.statusText, ...late), startNotice: joinedTexts(current.startNotice, ...late) }));
+        });
       };
 
       // Shows what the other window stored; work done here stays as it is, and unsaved.

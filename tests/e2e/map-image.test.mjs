@@ -84,7 +84,9 @@ describe("bad pictures", () => {
     await page.waitForTimeout(300);
     assert.equal(await page.evaluate(() => window.__svgRan), undefined);
     assert.deepEqual(messages, []);
-    assert.match(await mapImage(page).getAttribute("src"), /^data:image\/svg\+xml;base64,/);
+    // Drawn from the raster the renderer made of it; stored as it came.
+    assert.match(await mapImage(page).getAttribute("src"), /^blob:/);
+    assert.match((await waitForRecord(page, (r) => typeof r.mapImage === "string")).mapImage, /^data:image\/svg\+xml;base64,/);
 
     const closeAndLeave = async () => {
       await page.locator(".modal-backdrop").click({ position: { x: 5, y: 5 } });

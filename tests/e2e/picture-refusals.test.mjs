@@ -6,7 +6,8 @@ import assert from "node:assert/strict";
 import { captureDownload, collectDialogs, enterWorkspace, openPage, readStoredRecord, startSession, statusLine, waitForRecord } from "./helpers.mjs";
 import { manager as structureManager, messageLine, openManager, vehicleEditor, waitForPool } from "./forces-helpers.mjs";
 import { dataUrlOf, pictureTable, plainPng, undecodablePictures } from "./pictures.mjs";
-import { svgTable } from "./svg-pictures.mjs";
+import { largeWatchPool } from "./large-pool.mjs";
+import { attackTable, ordinarySvg, svgTable } from "./svg-pictures.mjs";
 
 const { refused, taken: rasters } = pictureTable();
 const tooLarge = "Das Bild ist zu groß (höchstens 40 Millionen Bildpunkte).";
@@ -63,6 +64,16 @@ function watchTurns(page) {
   });
 }
 
+const isSvg = (picture) => picture.type === "image/svg+xml";
+
+/** Waits until the picture is drawn there: a PNG or JPEG from its data URL, an SVG from a raster of its own. */
+async function untilDrawn(page, selector, picture, before) {
+  if (!isSvg(picture)) return page.locator(`${selector}[src="${dataUrlOf(picture)}"]`).waitFor();
+  await page.waitForFunction(([selector, before]) => document.querySelector(selector)?.src.startsWith("blob:") && document.querySelector(selector).src !== before, [selector, before]);
+}
+
+const sourceOf = (page, selector) => page.locator(selector).first().getAttribute("src").catch(() => null);
+
 /** Fails when the page's thread was held for more than 2 s at a time. */
 async function assertAnswered(page) {
   const gap = await page.evaluate(() => window.__longestGap);
@@ -97,10 +108,12 @@ describe("pictures chosen", () => {
     assert.equal(await page.locator(".imported-map-image").getAttribute("src"), kept.mapImage);
 
     for (const picture of taken.slice(1)) {
+      const before = await sourceOf(page, ".imported-map-image");
       await page.getByTitle("Startseite").click();
       await insert(picture);
       await page.locator(".map-settings-modal").waitFor();
-      assert.equal(await page.locator(".imported-map-image").getAttribute("src"), dataUrlOf(picture), picture.name);
+      await untilDrawn(page, ".imported-map-image", picture, before);
+      await waitForRecord(page, (r) => r.mapImage === dataUrlOf(picture));
       await page.locator(".modal-backdrop").click({ position: { x: 5, y: 5 } });
     }
     assert.equal(messages.length, pictures.length, "no message for whole pictures");
@@ -168,8 +181,10 @@ describe("pictures chosen", () => {
     assert.equal(await library.locator(".scenario-preview img").getAttribute("src"), kept.symbolImage);
 
     for (const picture of taken.slice(1)) {
+      const before = await sourceOf(page, ".scenario-preview img");
       await pick(picture);
-      await library.locator(`.scenario-preview img[src="${dataUrlOf(picture)}"]`).waitFor();
+      await untilDrawn(page, ".scenario-preview img", picture, before);
+      await waitForRecord(page, (r) => r.scenarioItems[0].symbolImage === dataUrlOf(picture));
     }
     assert.equal(messages.length, pictures.length);
     await assertAnswered(page);
@@ -220,7 +235,8 @@ describe("pictures inside files", () => {
 
     const whole = withPicture(base, dataUrlOf(taken[2]));
     await page.getByLabel("Sicherungsdatei wählen").setInputFiles({ name: "lage.brevlo.json", mimeType: "application/json", buffer: Buffer.from(JSON.stringify(whole)) });
-    await page.locator(`.imported-map-image[src="${dataUrlOf(taken[2])}"]`).waitFor();
+    await untilDrawn(page, ".imported-map-image", taken[2], base.mapImage);
+    await waitForRecord(page, (r) => r.mapImage === dataUrlOf(taken[2]));
     await assertAnswered(page);
     await context.close();
   });
@@ -294,4 +310,148 @@ describe("pictures read at start", () => {
       await context.close();
     });
   }
+});
+
+describe("SVGs from outside are drawn only from rasters made under bounds", () => {
+  let attacks;
+  before(async () => {
+    attacks = await attackTable();
+  });
+  const unreadableMap = "Die Karte lässt sich nicht anzeigen: Die Datei ist kein lesbares Bild.";
+  const mapRefusal = (kind) => (kind === "tooLarge" ? `Die Karte lässt sich nicht anzeigen: ${tooLarge}` : unreadableMap);
+  /** Whether a fixture's drawing may run past the renderer's time bound, and so be refused for it. */
+  const mayTimeOut = (fixture) => /turbulenz|morphologie|weichzeichner/.test(fixture.name);
+
+  test("each attack as the map and inside a backup is refused, or drawn from its raster and stored as it came; the page keeps answering", async () => {
+    const { context, page } = await openWatched();
+    const messages = collectDialogs(page);
+    await waitForRecord(page);
+    const outcomes = [];
+    for (const fixture of attacks) {
+      const before = messages.length;
+      await choose(page, () => page.getByRole("button", { name: "Karte einfügen" }).click(), fixture);
+      const end = Date.now() + 15_000;
+      while (messages.length === before && (await page.locator(".map-settings-modal").count()) === 0 && Date.now() < end) await page.waitForTimeout(50);
+      const refused = messages.length > before;
+      outcomes.push([fixture.name, refused ? messages[before] : "drawn"]);
+      if (refused) continue;
+      await untilDrawn(page, ".imported-map-image", fixture, null);
+      await waitForRecord(page, (r) => r.mapImage === dataUrlOf(fixture));
+      await page.locator(".modal-backdrop").click({ position: { x: 5, y: 5 } });
+      await page.getByTitle("Startseite").click();
+    }
+    const expected = attacks.map((fixture) => [fixture.name, fixture.rewritten === "drawable" ? "drawn" : mapRefusal(fixture.rewritten)]);
+    // Drawings the renderer cannot finish within its bound are refused as unreadable.
+    const seen = outcomes.map(([name, outcome], index) => [name, mayTimeOut(attacks[index]) && outcome === unreadableMap ? "drawn" : outcome]);
+    assert.deepEqual(seen, expected);
+
+    await enterWorkspace(page);
+    const base = await waitForRecord(page);
+    for (const [index, fixture] of attacks.entries()) {
+      const file = { ...base, mapImage: dataUrlOf(fixture), incidentName: `Sicherung ${index}` };
+      await page.getByLabel("Sicherungsdatei wählen").setInputFiles({ name: "lage.brevlo.json", mimeType: "application/json", buffer: Buffer.from(JSON.stringify(file)) });
+      const record = await waitForRecord(page, (r) => r.incidentName === `Sicherung ${index}`);
+      // Judged once a session: the backup takes the map exactly where the chooser took it.
+      assert.equal(record.mapImage === dataUrlOf(fixture), outcomes[index][1] === "drawn", fixture.name);
+    }
+    await assertAnswered(page);
+    await context.close();
+  });
+
+  test("each attack as a sign and as a library symbol is refused or drawn from its raster, within the sign's bound", async () => {
+    const { context, page } = await openWatched();
+    await openManager(page);
+    const dialog = page.getByRole("dialog", { name: "Taktisches Zeichen einfügen" });
+    const signButton = vehicleEditor(page, 2).getByRole("button", { name: "▭ Taktisches Zeichen" });
+    for (const fixture of attacks) {
+      await signButton.click();
+      const chosenAt = Date.now();
+      await dialog.locator(".sign-upload input[type=file]").setInputFiles({ name: fixture.name, mimeType: fixture.type, buffer: fixture.bytes });
+      const refused = await Promise.race([dialog.getByRole("alert").waitFor().then(() => true), dialog.waitFor({ state: "detached" }).then(() => false)]);
+      const took = Date.now() - chosenAt;
+      if (refused) {
+        if (fixture.rewritten === "drawable") assert.ok(mayTimeOut(fixture), `${fixture.name} is refused as a sign`);
+        await dialog.getByRole("button", { name: /^TLF/ }).click();
+      } else {
+        assert.equal(fixture.rewritten, "drawable", `${fixture.name} is taken as a sign`);
+        await waitForPool(page, (watchPool) => watchPool[0].vehicles[2].tacticalSignImage === dataUrlOf(fixture));
+      }
+      assert.ok(took < 1000 + 1000 + 500, `${fixture.name}: settled after ${took} ms`);
+    }
+    await structureManager(page).getByRole("button", { name: "Schließen" }).first().click();
+
+    const messages = collectDialogs(page);
+    await page.getByRole("button", { name: "Schaddarstellung & Maßnahmen" }).click();
+    const library = page.locator(".scenario-manager");
+    // The library's chooser passes over files above 1.5 MB without a word.
+    for (const fixture of attacks.filter((attack) => attack.bytes.length <= 1_500_000)) {
+      const before = messages.length;
+      const previous = await sourceOf(page, ".scenario-preview img");
+      await choose(page, () => library.getByRole("button", { name: "PNG, JPG oder SVG auswählen" }).click(), fixture);
+      if (fixture.rewritten !== "drawable") {
+        await untilMessages(messages, before + 1);
+        assert.equal(messages.length, before + 1, `${fixture.name} is refused as a symbol`);
+        continue;
+      }
+      const drawn = await Promise.race([
+        untilDrawn(page, ".scenario-preview img", fixture, previous).then(() => true),
+        untilMessages(messages, before + 1).then(() => messages.length > before && false),
+      ]);
+      if (!drawn) assert.ok(mayTimeOut(fixture), `${fixture.name} is refused as a symbol`);
+    }
+    await assertAnswered(page);
+    await context.close();
+  });
+
+  test("a drawing past the renderer's bound is refused within that bound and a second, the page answering meanwhile", async () => {
+    const { context, page } = await openWatched();
+    const messages = collectDialogs(page);
+    await waitForRecord(page);
+    const endless = attacks.find((fixture) => fixture.name === "turbulenz.svg");
+    const chosenAt = Date.now();
+    await choose(page, () => page.getByRole("button", { name: "Karte einfügen" }).click(), endless);
+    await untilMessages(messages, 1);
+    const took = Date.now() - chosenAt;
+    assert.deepEqual(messages, [unreadableMap]);
+    assert.ok(took < 6000 + 1000, `refused after ${took} ms`);
+    // The next picture gets a renderer of its own.
+    await choose(page, () => page.getByRole("button", { name: "Karte einfügen" }).click(), { name: "gewoehnlich.svg", type: "image/svg+xml", bytes: Buffer.from(await ordinarySvg()) });
+    await untilDrawn(page, ".imported-map-image", { type: "image/svg+xml" }, null);
+    await assertAnswered(page);
+    await context.close();
+  });
+
+  test("300 vehicles sharing one SVG sign draw it once at start, and the stored sign stays as it came", async () => {
+    const { context, page } = await openWatched();
+    await page.addInitScript(() => {
+      window.__drawings = 0;
+      const post = Worker.prototype.postMessage;
+      Worker.prototype.postMessage = function (message, ...rest) {
+        if (message && typeof message === "object" && "box" in message) window.__drawings++;
+        return post.call(this, message, ...rest);
+      };
+    });
+    const record = await waitForRecord(page);
+    const sign = dataUrlOf({ type: "image/svg+xml", bytes: Buffer.from('<svg xmlns="http://www.w3.org/2000/svg" width="60" height="40"><rect x="2" y="2" width="56" height="36" fill="#fff" stroke="#c00" stroke-width="3"/></svg>') });
+    const pool = largeWatchPool(30).map((station) => ({ ...station, vehicles: station.vehicles.map((vehicle) => ({ ...vehicle, tacticalSignImage: sign })) }));
+    const vehicles = pool.flatMap((station) => station.vehicles);
+    const state = { ...record, watchPool: pool, activeWatchIds: pool.map((s) => s.id), markers: vehicles.map((v, i) => ({ id: v.id, x: 40 + (i % 20) * 30, y: 40 + Math.floor(i / 20) * 30 })) };
+    await page.evaluate(async (state) => {
+      const db = await new Promise((resolve) => (indexedDB.open("brevolan-daten").onsuccess = (event) => resolve(event.target.result)));
+      const tx = db.transaction("arbeitsstaende", "readwrite");
+      tx.objectStore("arbeitsstaende").put(state, "aktueller-arbeitsstand");
+      await new Promise((resolve) => (tx.oncomplete = resolve));
+      db.close();
+    }, state);
+    await page.reload();
+    await enterWorkspace(page);
+    await page.waitForFunction(() => {
+      const signs = [...document.querySelectorAll(".marker-tactical-image")];
+      return signs.length === 300 && signs.every((image) => image.complete && image.naturalWidth > 0 && image.src.startsWith("blob:"));
+    });
+    assert.equal(await page.evaluate(() => window.__drawings), 1);
+    const stored = await readStoredRecord(page);
+    assert.equal(stored.watchPool[29].vehicles[9].tacticalSignImage, sign);
+    await context.close();
+  });
 });

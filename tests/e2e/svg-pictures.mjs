@@ -44,7 +44,6 @@ export async function svgTable() {
       svg("lachen.svg", nestedEntities()),
       svg("use-lagen.svg", layeredUses(6)),
       svg("extern.svg", `<?xml version="1.0"?><!DOCTYPE svg [<!ENTITY fremd SYSTEM "file:///etc/passwd">]>${svgOpen(100, 100)}<text y="20">&fremd;</text></svg>`),
-      svg("svg-in-svg.svg", `${svgOpen(1000, 800)}<image width="100" height="80" href="data:image/svg+xml;base64,${inner}"/></svg>`, true),
     ],
     taken: [
       svg(
@@ -53,6 +52,83 @@ export async function svgTable() {
       ),
       svg("legende.svg", repeatedSymbol(1000)),
       svg("mit-foto.svg", `${svgOpen(400, 300)}<image width="400" height="300" href="${medium}"/></svg>`),
+      // An SVG embedded in an SVG is left out of the drawing, with all it embeds.
+      svg("svg-in-svg.svg", `${svgOpen(1000, 800)}<rect width="1000" height="800" fill="#36c"/><image width="100" height="80" href="data:image/svg+xml;base64,${inner}"/></svg>`),
     ],
   };
+}
+
+/**
+ * The SVG fixtures an attacker brings, each of one kind: pictures a list of text rules does not
+ * see, drawing it counts wrongly, drawing it does not count. `rewritten` says what the program's
+ * rewriting makes of each: refused for why, or drawable, the danger left out.
+ */
+export async function attackTable() {
+  const huge = pngUrl(await plainPng(20000, 20000, { depth: 1 }));
+  const small = pngUrl(await plainPng(40, 30));
+  const open = svgOpen(400, 300);
+  const html = (body) => `${open}<foreignObject width="400" height="300"><div xmlns="http://www.w3.org/1999/xhtml">${body}</div></foreignObject></svg>`;
+  const withNewline = huge.replace("base64,", "base64,&#10;&#9;");
+  const svg = (name, text, rewritten) => ({ name, type: "image/svg+xml", bytes: Buffer.from(text), rewritten });
+  const layered = (layers) => {
+    let defs = '<rect id="l0" width="1" height="1"/>';
+    for (let layer = 1; layer <= layers; layer++) defs += `<g id="l${layer}">${Array.from({ length: 10 }, () => `<use href="#l${layer - 1}" xlink:href="#l0"/>`).join("")}</g>`;
+    return `${open}<defs>${defs}</defs><use href="#l${layers}" xlink:href="#l0"/></svg>`;
+  };
+  const vertices = Array.from({ length: 200_000 }, (_, i) => `${i % 400} ${(i * 7) % 300}`).join(" ");
+  const markerShapes = Array.from({ length: 2000 }, (_, i) => `<rect x="${i % 10}" width="1" height="1"/>`).join("");
+  return [
+    svg("html-img.svg", html(`<img src="${huge}"/>`), "drawable"),
+    svg("html-srcset.svg", html(`<img srcset="${huge} 1x"/><video poster="${huge}"></video>`), "drawable"),
+    svg("href-zweimal.svg", `${open}<image width="40" height="30" href="${small}" xlink:href="${huge}"/></svg>`, "drawable"),
+    svg("href-zweimal-gross.svg", `${open}<image width="40" height="30" href="${huge}" xlink:href="${small}"/></svg>`, "tooLarge"),
+    svg("zeilenumbruch.svg", `${open}<image width="40" height="30" href="${withNewline}"/></svg>`, "tooLarge"),
+    svg("css-escape.svg", html(`<style>div { background: u\\72l(${huge}); background-image: image-set("${huge}" 1x); }</style>`), "drawable"),
+    svg("stylesheet-pi.svg", `<?xml-stylesheet type="text/css" href="data:text/css,svg%7Bbackground:url(${encodeURIComponent(huge)})%7D"?>${open}<rect width="10" height="10"/></svg>`, "drawable"),
+    svg("import.svg", `${open}<style>@import url("data:text/css,rect%7Bfill:red%7D"); rect { fill: url(${huge}); }</style><rect width="10" height="10"/></svg>`, "drawable"),
+    svg("animation.svg", `${open}<image width="40" height="30" href="${small}"><set attributeName="href" to="${huge}"/><animate attributeName="href" values="${huge}"/></image></svg>`, "drawable"),
+    svg("use-zweimal.svg", layered(7), "unreadable"),
+    svg("marker-mid.svg", `${open}<defs><marker id="m">${markerShapes}</marker></defs><path d="M${vertices}" marker-mid="url(#m)"/></svg>`, "unreadable"),
+    svg("prozent.svg", `${open}<defs><rect id="l" width="1" height="1"/></defs><use href="#%6c"/><use xlink:href="#%6C"/></svg>`, "drawable"),
+    svg("turbulenz.svg", `${open}<filter id="f"><feTurbulence baseFrequency="0.05" numOctaves="100000"/></filter><rect width="400" height="300" filter="url(#f)"/></svg>`, "drawable"),
+    svg("morphologie.svg", `${open}<filter id="f"><feMorphology radius="100000"/></filter><rect width="400" height="300" filter="url(#f)"/></svg>`, "drawable"),
+    svg("weichzeichner.svg", `${open}<filter id="f"><feGaussianBlur stdDeviation="100000"/></filter><rect width="400" height="300" filter="url(#f)"/></svg>`, "drawable"),
+  ];
+}
+
+/** An ordinary picture as drawing programs write it: entities, classes, gradients, clips, masks, symbols, text, a photo, a blur. */
+export async function ordinarySvg(width = 600, height = 400) {
+  const photo = pngUrl(await plainPng(120, 80));
+  return `<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE svg PUBLIC "-//W3C//DTD SVG 1.1//EN" "http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd" [
+  <!ENTITY ns_svg "http://www.w3.org/2000/svg">
+  <!ENTITY ns_xlink "http://www.w3.org/1999/xlink">
+  <!ENTITY strasse "fill:none;stroke:#f5c242;stroke-width:14;stroke-linecap:round">
+]>
+<svg xmlns="&ns_svg;" xmlns:xlink="&ns_xlink;" width="${width}" height="${height}" viewBox="0 0 600 400">
+  <style type="text/css"><![CDATA[
+    .wasser { fill: url(#blau); }
+    .haus { fill: #c9b8a6; stroke: #6b5a48; stroke-width: 1.5; }
+    .name { font-family: Arial, Helvetica, sans-serif; font-size: 18px; fill: #222; }
+  ]]></style>
+  <defs>
+    <linearGradient id="blau" x1="0" y1="0" x2="1" y2="1"><stop offset="0" stop-color="#9cd3f0"/><stop offset="1" stop-color="#2a78b8"/></linearGradient>
+    <radialGradient id="licht"><stop offset="0" stop-color="#fff" stop-opacity="0.8"/><stop offset="1" stop-color="#fff" stop-opacity="0"/></radialGradient>
+    <clipPath id="rund"><circle cx="480" cy="300" r="70"/></clipPath>
+    <mask id="halb"><rect width="600" height="400" fill="#fff"/><circle cx="150" cy="120" r="40" fill="#000"/></mask>
+    <filter id="weich"><feGaussianBlur stdDeviation="3"/></filter>
+    <symbol id="baum" viewBox="0 0 20 20"><circle cx="10" cy="8" r="7" fill="#3d8b3d"/><rect x="9" y="14" width="2" height="6" fill="#6b4a2b"/></symbol>
+  </defs>
+  <rect width="600" height="400" fill="#eef2e6"/>
+  <path class="wasser" d="M0 300 C150 250 250 350 400 300 S600 280 600 320 V400 H0 Z"/>
+  <path style="&strasse;" d="M20 60 L580 200"/>
+  <g mask="url(#halb)"><rect class="haus" x="100" y="80" width="110" height="80"/></g>
+  <image x="420" y="230" width="120" height="80" xlink:href="${photo}" clip-path="url(#rund)"/>
+  <ellipse cx="300" cy="150" rx="60" ry="30" fill="#d33" filter="url(#weich)"/>
+  <circle cx="300" cy="150" r="40" fill="url(#licht)"/>
+  <use xlink:href="#baum" x="30" y="200" width="40" height="40"/>
+  <use xlink:href="#baum" x="70" y="210" width="40" height="40"/>
+  <text class="name" x="240" y="40">Hauptstraße</text>
+  <text x="40" y="380" font-family="Verdana" font-size="16" font-weight="bold" fill="#123">Feuerwache Süd</text>
+</svg>`;
 }

@@ -8,7 +8,7 @@ import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { PROBE_APP, killGroup, makeHome, pageProcesses, recordReader, startHost } from "./window_harness.mjs";
 import { dataUrlOf, pictureTable, plainPng, undecodablePictures } from "../e2e/pictures.mjs";
-import { svgTable } from "../e2e/svg-pictures.mjs";
+import { attackTable, ordinarySvg, svgTable } from "../e2e/svg-pictures.mjs";
 
 const skip = !PROBE_APP && "no interface build";
 const limitMiB = 1536;
@@ -147,69 +147,75 @@ for (const [width, height, what] of [[4967, 7022, "a map scanned from A0 at 150 
   });
 }
 
-test("in the window SVGs that expand, repeat or embed too much are refused as the map and left out of a backup; the page keeps answering; SVGs within bounds are shown", { skip }, async () => {
+test("in the window every SVG of the attack table is refused or drawn from its raster, as the map and in a backup; ordinary SVGs are drawn from theirs and stored as they came; the page keeps answering", { skip }, async () => {
   const svgs = await svgTable();
-  const refused = svgs.refused.map((p) => ({ ...asCfg(p), large: p.large }));
-  const taken = svgs.taken.map(asCfg);
+  const attacks = await attackTable();
+  const ordinary = { name: "gewoehnlich.svg", type: "image/svg+xml", bytes: Buffer.from(await ordinarySvg()) };
+  const pictures = [...svgs.taken, ordinary, ...svgs.refused, ...attacks].map(asCfg);
   const host = startHost(makeHome(), {
     exe: PROBE_APP,
-    cfg: { refused, taken },
+    cfg: { pictures },
     body: `${helpers}${recordReader}
-      for (const [index, picture] of cfg.taken.entries()) {
+      for (const [index, picture] of cfg.pictures.entries()) {
+        const dataUrl = "data:" + picture.type + ";base64," + picture.base64;
+        const before = shown.length;
+        const chosenAt = performance.now();
         choose("Karte wählen", fileOf(picture));
-        await until(() => document.querySelector(".map-settings-modal") && document.querySelector(".imported-map-image")?.complete);
-        const shownMap = document.querySelector(".imported-map-image");
-        await shownMap.decode();
-        report({ step: "taken", index, width: shownMap.naturalWidth, same: shownMap.src === "data:" + picture.type + ";base64," + picture.base64 });
-        closeMapSettings();
-        document.querySelector('[title="Startseite"]').click();
-        await until(() => document.querySelector(".start-screen"));
+        await until(() => shown.length > before || document.querySelector(".map-settings-modal .imported-map-image, .map-settings-modal"));
+        let outcome = shown.length > before ? shown[before] : "drawn";
+        if (outcome === "drawn") {
+          await until(() => document.querySelector(".imported-map-image"));
+          const record = await untilRecord((r) => r.mapConfiguration?.name === picture.name.replace(/\\.svg$/, ""));
+          const map = document.querySelector(".imported-map-image");
+          await map.decode();
+          outcome = { raster: map.src.startsWith("blob:"), same: (await record.mapImage.text()) === dataUrl, width: map.naturalWidth };
+          closeMapSettings();
+          document.querySelector('[title="Startseite"]').click();
+          await until(() => document.querySelector(".start-screen"));
+        }
+        report({ step: "map", index, outcome, ms: Math.round(performance.now() - chosenAt), gap: longestGap });
       }
-      const kept = await untilRecord((r) => r.mapImage instanceof Blob && r.mapConfiguration?.name === "mit-foto");
-      const keptMap = await kept.mapImage.text();
-      for (const [index, picture] of cfg.refused.entries()) {
-        choose("Karte wählen", fileOf(picture));
-        await until(() => shown.length === index + 1);
-      }
-      report({ step: "map-refusals", shown, gap: longestGap, entry: localStorage.getItem("brevolan-map-image") === keptMap });
-      for (const [index, picture] of cfg.refused.entries()) {
+      for (const [index, picture] of cfg.pictures.entries()) {
         const dataUrl = "data:" + picture.type + ";base64," + picture.base64;
         const record = await storedRecord();
         const file = { ...record, mapImage: dataUrl, incidentName: "Sicherung " + index, lageEntryKeys: undefined, lageEntries: [],
           watchPool: record.watchPool.map((s, i) => (i === 0 ? { ...s, tacticalSignImage: dataUrl } : s)) };
         choose("Sicherungsdatei wählen", new File([JSON.stringify(file)], "lage.brevlo.json", { type: "application/json" }));
         const stored = await untilRecord((r) => r.incidentName === "Sicherung " + index);
-        report({ step: "backup", index, map: (await stored.mapImage.text()) === keptMap, sign: "tacticalSignImage" in stored.watchPool[0] });
+        report({ step: "backup", index, map: (await stored.mapImage.text()) === dataUrl, sign: stored.watchPool[0].tacticalSignImage === dataUrl });
       }
-      [...document.querySelectorAll("button")].find((b) => b.textContent.includes("Brevolan")).click();
-      await until(() => document.querySelector(".imported-map-image"));
-      report({ step: "shown", same: document.querySelector(".imported-map-image").src === keptMap, gap: longestGap });`,
+      report({ step: "done", gap: longestGap });`,
   });
-  const done = host.next("shown", 300000);
+  const done = host.next("done", 400000);
   const peak = await peakPageMemory(host, done);
-  for (let index = 0; index < taken.length; index++) {
-    const shown = await host.next("taken", 1000, (m) => m.index === index);
-    assert.equal(shown.same, true, `${taken[index].name} is shown as the map`);
-    assert.ok(shown.width > 0, taken[index].name);
+  const refusal = (kind) => `Die Karte lässt sich nicht anzeigen: ${kind === "tooLarge" ? "Das Bild ist zu groß (höchstens 40 Millionen Bildpunkte)." : "Die Datei ist kein lesbares Bild."}`;
+  const expected = (picture) => {
+    if (svgs.taken.includes(picture) || picture === ordinary) return "drawn";
+    if (svgs.refused.includes(picture)) return picture.large ? "tooLarge" : "unreadable";
+    return picture.rewritten === "drawable" ? "drawn or refused" : picture.rewritten;
+  };
+  const all = [...svgs.taken, ordinary, ...svgs.refused, ...attacks];
+  for (const [index, picture] of all.entries()) {
+    const { outcome, ms } = await host.next("map", 1000, (m) => m.index === index);
+    const drawn = typeof outcome === "object";
+    console.log(`${picture.name}: ${drawn ? `drawn, ${outcome.width} px wide` : outcome} after ${ms} ms`);
+    const wanted = expected(picture);
+    if (wanted === "drawn") assert.deepEqual(outcome.raster && outcome.same, true, `${picture.name} is drawn from its raster and stored as it came`);
+    else if (wanted !== "drawn or refused") assert.equal(outcome, refusal(wanted), picture.name);
+    else if (drawn) assert.equal(outcome.raster && outcome.same, true, picture.name);
+    else assert.equal(outcome, refusal("unreadable"), picture.name);
+    const backup = await host.next("backup", 400000, (m) => m.index === index);
+    assert.equal(backup.map, drawn, `${picture.name}: a backup takes it exactly where the map was taken`);
   }
-  const refusals = await host.next("map-refusals");
-  const reason = (p) => (p.large ? "Das Bild ist zu groß (höchstens 40 Millionen Bildpunkte)." : "Die Datei ist kein lesbares Bild.");
-  assert.deepEqual(refusals.shown, refused.map((p) => `Die Karte lässt sich nicht anzeigen: ${reason(p)}`));
-  assert.equal(refusals.entry, true, "the map's own entry keeps the map held before");
-  for (let index = 0; index < refused.length; index++) {
-    const backup = await host.next("backup", 1000, (m) => m.index === index);
-    assert.deepEqual({ map: backup.map, sign: backup.sign }, { map: true, sign: false }, refused[index].name);
-  }
-  const shown = await done;
-  assert.equal(shown.same, true, "the map held before is shown");
-  console.log(`page process at most ${peak} MiB; longest gap between the page's timer turns ${Math.round(shown.gap)} ms`);
-  assert.ok(shown.gap < 2000, `the page answered nothing for ${Math.round(shown.gap)} ms`);
+  const { gap } = await done;
+  console.log(`page process at most ${peak} MiB; longest gap between the page's timer turns ${Math.round(gap)} ms`);
+  assert.ok(gap < 2000, `the page answered nothing for ${Math.round(gap)} ms`);
   assert.ok(peak < limitMiB, `the page's process stayed at ${peak} MiB`);
 });
 
-test("in the window a work state stored with an SVG map embedding three 20000 × 20000 rasters reopens the workspace within 5 s, the page's process under 1.5 GB, and keeps the picture stored", { skip }, async () => {
-  const { refused } = await svgTable();
-  const picture = refused.find((p) => p.name === "drei-raster.svg");
+for (const name of ["drei-raster.svg", "turbulenz.svg"]) {
+test(`in the window a work state stored with the SVG map ${name} reopens the workspace within 5 s, the page's process under 1.5 GB, and keeps the picture stored`, { skip }, async () => {
+  const picture = [...(await svgTable()).refused, ...(await attackTable())].find((p) => p.name === name);
   const dataUrl = dataUrlOf(picture);
   const home = makeHome();
   // Stored as an earlier version took such a picture: in the work state and in its own entry.
@@ -238,8 +244,11 @@ test("in the window a work state stored with an SVG map embedding three 20000 ×
     cfg: { dataUrl },
     body: `${helpers}${recordReader}
       [...document.querySelectorAll("button")].find((b) => b.textContent.includes("Brevolan")).click();
-      await until(() => document.querySelector(".app-header") && /Kartenbild nicht anzeigbar/.test(document.querySelector(".save-indicator")?.textContent ?? ""));
-      report({ step: "opened", at: Date.now(), incident: document.getElementById("incident").value, drawn: document.querySelectorAll(".imported-map-image").length });
+      await until(() => document.querySelector(".app-header") && document.getElementById("incident")?.value === "Riesenkarte");
+      report({ step: "opened", at: Date.now(), incident: document.getElementById("incident").value });
+      // A drawing the renderer cannot finish ends at its bound, and the map is then not shown.
+      await until(() => /Kartenbild nicht anzeigbar/.test(document.querySelector(".save-indicator")?.textContent ?? ""));
+      report({ step: "judged", drawn: document.querySelectorAll(".imported-map-image").length });
       typeIncident("Riesenkarte bearbeitet");
       const stored = await untilRecord((r) => r.incidentName === "Riesenkarte bearbeitet");
       report({ step: "kept", same: (await stored.mapImage.text()) === cfg.dataUrl, gap: longestGap });`,
@@ -249,10 +258,12 @@ test("in the window a work state stored with an SVG map embedding three 20000 ×
   const opened = await host.next("opened");
   const openedAfter = opened.at - started;
   const kept = await done;
-  assert.deepEqual({ incident: opened.incident, drawn: opened.drawn }, { incident: "Riesenkarte", drawn: 0 });
+  assert.equal(opened.incident, "Riesenkarte");
+  assert.equal((await host.next("judged")).drawn, 0);
   assert.equal(kept.same, true, "the picture stays stored");
   assert.ok(kept.gap < 2000, `the page answered nothing for ${Math.round(kept.gap)} ms`);
   console.log(`workspace open ${openedAfter} ms after the start; page process at most ${peak} MiB`);
   assert.ok(openedAfter < 5000, `the workspace opened after ${openedAfter} ms`);
   assert.ok(peak < limitMiB, `the page's process reached ${peak} MiB`);
 });
+}

@@ -1,5 +1,5 @@
 import { describe, expect, test } from "vitest";
-import { colourPng, flippedPng, pictureTable, pngOf, smallJpeg, goodSvg } from "../../../tests/e2e/pictures.mjs";
+import { colourPng, pictureTable, pngOf, smallJpeg, goodSvg } from "../../../tests/e2e/pictures.mjs";
 import { filteredBytes } from "./png";
 import { checkHeader, isWhole } from "./pictureCheck";
 
@@ -11,6 +11,8 @@ async function verdictOf(picture: Uint8Array, type: string) {
   return header !== "whole" ? header : (await isWhole(bytes)) ? "whole" : "unreadable";
 }
 const table = pictureTable();
+// SVGs are judged by their drawing, not here.
+const rasters = table.taken.filter((entry) => entry.type !== "image/svg+xml");
 const raw = (width: number, height: number, bitsPerPixel: number, interlaced = false) => Buffer.alloc(filteredBytes(width, height, bitsPerPixel, interlaced));
 
 describe("the header check, then the whole check", () => {
@@ -18,7 +20,7 @@ describe("the header check, then the whole check", () => {
     expect(await verdictOf(entry.bytes, entry.type)).toBe("unreadable");
   });
 
-  test.each(table.taken.map((entry) => [entry.name, entry] as const))("takes %s", async (_name, entry) => {
+  test.each(rasters.map((entry) => [entry.name, entry] as const))("takes %s", async (_name, entry) => {
     expect(await verdictOf(entry.bytes, entry.type)).toBe("whole");
   });
 
@@ -59,23 +61,14 @@ describe("the header check, then the whole check", () => {
   });
 
   test.each([
-    ["an SVG without its namespace", Buffer.from("<svg><rect/></svg>"), "image/svg+xml", "unreadable"],
-    ["XML whose root is no SVG", Buffer.from('<html xmlns="http://www.w3.org/1999/xhtml"/>'), "image/svg+xml", "unreadable"],
-    ["an SVG that is not UTF-8", Buffer.concat([goodSvg.subarray(0, 20), Buffer.from([0xff]), goodSvg.subarray(20)]), "image/svg+xml", "unreadable"],
     ["an SVG given as a PNG", goodSvg, "image/png", "unreadable"],
-    ["a PNG given as an SVG", colourPng(4, 4), "image/svg+xml", "unreadable"],
+    ["an SVG, which only its drawing judges", goodSvg, "image/svg+xml", "unreadable"],
     ["a JPEG given as a PNG, which the engines tell by its bytes", smallJpeg, "image/png", "whole"],
     ["a PNG of a type no chooser takes", colourPng(4, 4), "image/gif", "unreadable"],
-    ["an SVG embedding a whole PNG", svgEmbedding(colourPng(64, 48)), "image/svg+xml", "whole"],
-    ["an SVG embedding a PNG whose image data is damaged", svgEmbedding(flippedPng(colourPng(64, 48), { mendCrc: true })), "image/svg+xml", "unreadable"],
   ])("%s", async (_case, bytes, type, verdict) => {
     expect(await verdictOf(bytes, type)).toBe(verdict);
   });
 });
-
-function svgEmbedding(png: Buffer): Buffer {
-  return Buffer.from(`<svg xmlns="http://www.w3.org/2000/svg"><image width="64" height="48" href="data:image/png;base64,${png.toString("base64")}"/></svg>`);
-}
 
 /** The PNG with a text chunk put between its first and second image data chunk. */
 function splitImageData(png: Buffer): Buffer {

@@ -1,0 +1,151 @@
+// SVG pictures, in Chromium: the time from a chosen 1 MB SVG map (an ordinary drawing of
+// streets, houses and names) to the map drawn; and the time from the page's start to the
+// workspace drawn with 300 vehicles on the map sharing one SVG sign, and with no SVG at all.
+// Run `npx vite build` first. With BENCH_BEFORE=<other dist/> the times of that build are
+// taken in the same run, alternating with this one's. BENCH_RUNS sets the runs (5).
+import { existsSync } from "node:fs";
+import { cpus, loadavg } from "node:os";
+import { join } from "node:path";
+import { fileURLToPath } from "node:url";
+import { chromium } from "playwright-core";
+import { serveDist } from "../scripts/serve-dist.mjs";
+import { chromiumArgs } from "../tests/e2e/helpers.mjs";
+import { largeWatchPool } from "../tests/e2e/large-pool.mjs";
+import { ordinarySvg } from "../tests/e2e/svg-pictures.mjs";
+
+const here = fileURLToPath(new URL("../dist", import.meta.url));
+if (!existsSync(join(here, "index.html"))) {
+  console.error("dist/ fehlt: zuerst `npx vite build` ausführen");
+  process.exit(1);
+}
+const runs = Number(process.env.BENCH_RUNS ?? 5);
+const builds = [["this build", here], ...(process.env.BENCH_BEFORE ? [["before", process.env.BENCH_BEFORE]] : [])];
+
+/** An ordinary map of about 1 MB: a street grid, 4,000 houses with classes, names along the streets. */
+async function megabyteMap() {
+  const base = await ordinarySvg(3000, 2000);
+  const houses = Array.from({ length: 4000 }, (_, i) => `<rect class="haus" x="${(i * 37) % 2900}" y="${(i * 53) % 1900}" width="${12 + (i % 9)}" height="${10 + (i % 7)}" transform="rotate(${i % 30} ${(i * 37) % 2900} ${(i * 53) % 1900})"/>`);
+  const streets = Array.from({ length: 400 }, (_, i) => `<path style="fill:none;stroke:#f5c242;stroke-width:${2 + (i % 4)}" d="M${(i * 71) % 3000} 0 C ${(i * 13) % 3000} 700 ${(i * 29) % 3000} 1300 ${(i * 47) % 3000} 2000"/>`);
+  const names = Array.from({ length: 600 }, (_, i) => `<text class="name" x="${(i * 97) % 2900}" y="${20 + ((i * 61) % 1960)}">Straße ${i + 1}</text>`);
+  let text = base.replace("</svg>", `<g>${streets.join("")}${houses.join("")}${names.join("")}</g></svg>`);
+  while (text.length < 1_000_000) text = text.replace("</svg>", `<!-- ${"Füllung ".repeat(1000)} --></svg>`);
+  return Buffer.from(text);
+}
+
+/** A sign as drawing programs write a tactical sign. */
+const signSvg = Buffer.from(
+  '<svg xmlns="http://www.w3.org/2000/svg" width="60" height="40" viewBox="0 0 60 40"><rect x="2" y="2" width="56" height="36" fill="#fff" stroke="#c00" stroke-width="3"/><path d="M2 38 L58 2" stroke="#c00" stroke-width="3"/><text x="30" y="26" font-family="Arial" font-size="14" text-anchor="middle" fill="#c00">LF</text></svg>',
+);
+
+/** In the page: the milliseconds from the chosen map to the map drawn whole. */
+async function takeMap(page, picture) {
+  await page.locator(".start-screen").waitFor();
+  await page.evaluate((base64) => {
+    window.benchFile = new File([Uint8Array.from(atob(base64), (c) => c.charCodeAt(0))], "karte.svg", { type: "image/svg+xml" });
+  }, picture.toString("base64"));
+  return page.evaluate(async () => {
+    const input = document.querySelector('input[aria-label="Karte wählen"]');
+    const files = new DataTransfer();
+    files.items.add(window.benchFile);
+    const start = performance.now();
+    input.files = files.files;
+    input.dispatchEvent(new Event("change", { bubbles: true }));
+    for (;;) {
+      const image = document.querySelector(".imported-map-image");
+      if (image?.complete && image.naturalWidth > 0) {
+        await image.decode();
+        await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+        return performance.now() - start;
+      }
+      await new Promise((resolve) => requestAnimationFrame(resolve));
+    }
+  });
+}
+
+/** Stores a work state of 300 placed vehicles, each with the sign when one is given. */
+async function storeVehicles(page, sign) {
+  await page.locator(".start-screen").waitFor();
+  await page.evaluate(async (sign) => {
+    const request = (r) => new Promise((resolve, reject) => ((r.onsuccess = () => resolve(r.result)), (r.onerror = () => reject(r.error))));
+    for (;;) {
+      const db = await request(indexedDB.open("brevolan-daten"));
+      const stored = db.objectStoreNames.contains("arbeitsstaende") ? await request(db.transaction("arbeitsstaende").objectStore("arbeitsstaende").get("aktueller-arbeitsstand")) : undefined;
+      db.close();
+      if (stored) break;
+      await new Promise((resolve) => setTimeout(resolve, 100));
+    }
+    const pool = window.benchPool;
+    const vehicles = pool.flatMap((station) => station.vehicles);
+    if (sign) for (const vehicle of vehicles) vehicle.tacticalSignImage = sign;
+    const db = await request(indexedDB.open("brevolan-daten"));
+    const store = db.transaction("arbeitsstaende", "readwrite").objectStore("arbeitsstaende");
+    const record = await request(store.get("aktueller-arbeitsstand"));
+    const markers = vehicles.map((vehicle, i) => ({ id: vehicle.id, x: 40 + (i % 20) * 30, y: 40 + Math.floor(i / 20) * 30 }));
+    const tx = db.transaction("arbeitsstaende", "readwrite");
+    tx.objectStore("arbeitsstaende").put({ ...record, watchPool: pool, activeWatchIds: pool.map((s) => s.id), markers, incidentName: "Bench" }, "aktueller-arbeitsstand");
+    await new Promise((resolve) => (tx.oncomplete = resolve));
+    db.close();
+  }, sign);
+}
+
+/** The milliseconds from the page's start to the workspace drawn with all 300 vehicles and their signs. */
+async function startWithVehicles(page, withSign) {
+  await page.reload();
+  await page.getByRole("button", { name: "Brevolan" }).click();
+  return page.evaluate(async (withSign) => {
+    for (;;) {
+      const markers = document.querySelectorAll(".map-marker");
+      const signs = [...document.querySelectorAll(".marker-tactical-image")];
+      if (markers.length >= 300 && (!withSign || (signs.length >= 300 && signs.every((image) => image.complete && image.naturalWidth > 0)))) {
+        await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+        return performance.now();
+      }
+      await new Promise((resolve) => requestAnimationFrame(resolve));
+    }
+  }, withSign);
+}
+
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+const map = await megabyteMap();
+const signUrl = `data:image/svg+xml;base64,${signSvg.toString("base64")}`;
+const servers = await Promise.all(builds.map(([, root]) => serveDist(root)));
+const browser = await chromium.launch({ executablePath: "/usr/bin/chromium", headless: true, args: chromiumArgs });
+const results = builds.map(() => ({ map: [], signs: [], plain: [] }));
+try {
+  for (let run = 0; run < runs; run++) {
+    for (const [index] of builds.entries()) {
+      const url = `http://127.0.0.1:${servers[index].address().port}/`;
+      const open = async () => {
+        const context = await browser.newContext({ viewport: { width: 1600, height: 1000 } });
+        const page = await context.newPage();
+        page.on("dialog", (dialog) => {
+          console.error(`Meldung: ${dialog.message()}`);
+          void dialog.accept();
+        });
+        await page.goto(url);
+        await page.evaluate((pool) => (window.benchPool = pool), largeWatchPool(30));
+        return { context, page };
+      };
+      let { context, page } = await open();
+      results[index].map.push(await takeMap(page, map));
+      await context.close();
+      for (const [key, sign] of [["signs", signUrl], ["plain", undefined]]) {
+        ({ context, page } = await open());
+        await storeVehicles(page, sign);
+        await page.waitForTimeout(300);
+        await page.evaluate((pool) => (window.benchPool = pool), largeWatchPool(30));
+        results[index][key].push(await startWithVehicles(page, Boolean(sign)));
+        await context.close();
+      }
+    }
+  }
+} finally {
+  await browser.close();
+  for (const server of servers) server.close();
+}
+console.log(`${cpus().length} cores, load ${loadavg().map((l) => l.toFixed(1)).join(" ")}; ${runs} runs, medians in ms`);
+for (const [index, [name]] of builds.entries()) {
+  const r = results[index];
+  console.log(`${name}: 1 MB SVG map chosen → drawn ${Math.round(median(r.map))} · start → workspace with 300 vehicles sharing one SVG sign ${Math.round(median(r.signs))} · start → workspace with 300 vehicles, no SVG ${Math.round(median(r.plain))}`);
+}

@@ -1,0 +1,11 @@
+/** A file the build emits as an asset of its own, imported as the address it is served at. */
+declare module "*?url" {
+  const address: string;
+  export default address;
+}
+
+/** A worker script the build emits as an asset of its own, imported as its address. */
+declare module "*?worker&url" {
+  const address: string;
+  export default address;
+}

@@ -1,0 +1,101 @@
+import { readFileSync } from "node:fs";
+import { inflateSync } from "node:zlib";
+import { initWasm, Resvg } from "@resvg/resvg-wasm";
+import { beforeAll, describe, expect, test } from "vitest";
+import { colourPng, flippedPng } from "../../../tests/e2e/pictures.mjs";
+import { ordinarySvg } from "../../../tests/e2e/svg-pictures.mjs";
+import { pngIsWhole, pngSize } from "./png";
+import { drawRaster } from "./rasterDrawing";
+import { rasterPng } from "./rasterPng";
+import type { RasterBox } from "./svgRasterMessages";
+
+let fonts: Uint8Array[];
+beforeAll(async () => {
+  await initWasm(readFileSync("node_modules/@resvg/resvg-wasm/index_bg.wasm"));
+  fonts = [new Uint8Array(readFileSync("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf"))];
+});
+
+const big: RasterBox = { width: 800, height: 800, maxPixels: 1_000_000 };
+async function draw(svg: string, box = big) {
+  const reply = await drawRaster({ id: 1, svg: new TextEncoder().encode(svg).buffer as ArrayBuffer, box }, fonts, Resvg);
+  if (reply.kind !== "drawn") return { kind: reply.kind };
+  const png = new Uint8Array(reply.png);
+  return { kind: reply.kind, png, size: pngSize(png), whole: await pngIsWhole(png), aspect: reply.aspect };
+}
+const svg = (body: string, size = 'width="200" height="100"') => `<svg xmlns="http://www.w3.org/2000/svg" ${size}>${body}</svg>`;
+
+/** The RGBA pixels of a PNG the program wrote: stored deflate, filter 0 on every row. */
+function pixelsOf(png: Uint8Array) {
+  const { width } = pngSize(png)!;
+  const idat = Buffer.from(png).indexOf("IDAT");
+  const rows = inflateSync(Buffer.from(png.subarray(idat + 4, png.length - 16)));
+  return { width, at: (x: number, y: number) => [...rows.subarray(y * (width * 4 + 1) + 1 + x * 4, y * (width * 4 + 1) + 5 + x * 4)] };
+}
+
+describe("the raster", () => {
+  test("is a whole PNG as large as the box asks, with the picture's proportions", async () => {
+    const drawn = await draw(svg('<rect width="200" height="100" fill="#c33"/>'), { width: 400, height: 400, maxPixels: 1_000_000 });
+    expect(drawn).toMatchObject({ kind: "drawn", size: { width: 400, height: 200 }, whole: true, aspect: 2 });
+    expect(pixelsOf(drawn.png!).at(10, 10)).toEqual([0xcc, 0x33, 0x33, 255]);
+  });
+
+  test("never has more pixels than the box allows, however large the picture says it is", async () => {
+    const drawn = await draw(svg('<rect width="10" height="10"/>', 'width="1000000" height="1000000"'), { width: 1e9, height: 1e9, maxPixels: 250_000 });
+    expect(drawn.size).toEqual({ width: 500, height: 500 });
+  });
+
+  test("keeps a pixel across a picture far longer than wide, or refuses it where that breaks the bound", async () => {
+    const thin = svg('<rect width="100000" height="1"/>', 'width="100000" height="1"');
+    expect((await draw(thin, { width: 800, height: 800, maxPixels: 1_000_000 })).size).toEqual({ width: 100000, height: 1 });
+    expect((await draw(thin, { width: 160, height: 160, maxPixels: 25_600 })).kind).toBe("unreadable");
+  });
+
+  test("holds half-covered pixels with their own colour, not the renderer's premultiplied one", async () => {
+    const drawn = await draw(svg('<rect width="200" height="100" fill="#3366cc" fill-opacity="0.5"/>'));
+    const [r, g, b, a] = pixelsOf(drawn.png!).at(5, 5);
+    expect(a).toBeCloseTo(128, -1);
+    expect([r, g, b].map((c) => Math.abs(c - [0x33, 0x66, 0xcc][[r, g, b].indexOf(c)]) <= 2)).toEqual([true, true, true]);
+  });
+
+  test("draws text in the shipped font for any family the picture names", async () => {
+    const ink = async (family: string) => {
+      const drawn = await draw(svg(`<text x="5" y="60" font-size="40" font-family="${family}">Feuerwache</text>`), { width: 400, height: 200, maxPixels: 80_000 });
+      const { at } = pixelsOf(drawn.png!);
+      let count = 0;
+      for (let y = 0; y < 200; y++) for (let x = 0; x < 400; x++) if (at(x, y)[3] > 0) count++;
+      return count;
+    };
+    const shipped = await ink("Liberation Sans");
+    expect(shipped).toBeGreaterThan(1000);
+    expect(await ink("Arial")).toBe(shipped);
+    expect(await ink("Frutiger, serif")).toBe(shipped);
+  });
+
+  test("an ordinary picture of drawing programs draws", async () => {
+    expect((await draw(await ordinarySvg())).kind).toBe("drawn");
+  });
+});
+
+describe("refused before it is drawn", () => {
+  const image = (png: Buffer) => svg(`<image width="64" height="48" href="data:image/png;base64,${png.toString("base64")}"/>`);
+  test.each([
+    ["an embedded PNG whose image data is damaged", image(flippedPng(colourPng(64, 48), { mendCrc: true })), "unreadable"],
+    ["a picture the rewriting refuses", "<svg><rect/></svg>", "unreadable"],
+    ["a picture giving no size, drawn at the engines' 300 × 150", svg("", 'width="0" height="0" viewBox="0 0 0 0"'), "drawn"],
+  ])("%s", async (_case, text, kind) => {
+    expect((await draw(text)).kind).toBe(kind);
+  });
+
+  test("an embedded whole PNG is drawn", async () => {
+    expect((await draw(image(colourPng(64, 48)))).kind).toBe("drawn");
+  });
+});
+
+test("a PNG of premultiplied pixels larger than one stored block reads back whole", async () => {
+  const width = 300;
+  const height = 200;
+  const pixels = new Uint8Array(width * height * 4).map((_, i) => (i % 4 === 3 ? 255 : i % 251));
+  const png = rasterPng(pixels, width, height);
+  expect(await pngIsWhole(png)).toBe(true);
+  expect(pixelsOf(png).at(299, 199)).toEqual([...pixels.subarray((199 * width + 299) * 4, (199 * width + 299) * 4 + 4)]);
+});

@@ -1,0 +1,17 @@
+/** What the renderer's worker is given once: the renderer's code and the shipped fonts. */
+export type SvgRasterSetup = { wasm: WebAssembly.Module; fonts: ArrayBuffer[] };
+
+/** The box a picture is drawn in at most, in device pixels, and the most pixels its raster may have. */
+export interface RasterBox {
+  width: number;
+  height: number;
+  maxPixels: number;
+}
+
+export type SvgRasterRequest = { id: number; svg: ArrayBuffer; box: RasterBox };
+
+/** The raster as a PNG, with the picture's own proportions; or why it is not drawn. */
+export type SvgRasterReply = { id: number; kind: "drawn"; png: ArrayBuffer; aspect: number } | { id: number; kind: "unreadable" | "tooLarge" };
+
+/** Said once the renderer is ready to draw. */
+export type SvgRasterReady = { ready: boolean };
