@@ -1,5 +1,6 @@
 import { fileURLToPath } from "node:url";
 import { defineConfig, type Plugin } from "vitest/config";
+import { shippedFontAlias } from "./config/shippedFont.mjs";
 
 // The host serves the files from its own scheme; a module script marked crossorigin would
 // ask that scheme for CORS headers it has no reason to send.
@@ -19,17 +20,13 @@ const react = [
   { find: /^react\/jsx-dev-runtime$/, replacement: "preact/compat/jsx-dev-runtime" },
 ];
 
-// SVGs from outside are drawn with a font the program ships: Debian's Liberation Sans
-// (fonts-liberation2, SIL Open Font Licence), emitted beside the renderer as an asset.
-const shippedFont = { find: /^shipped-font\/(.*)$/, replacement: "/usr/share/fonts/truetype/liberation2/$1" };
-
 // One document, one style sheet and one script bundle with hashed names,
 // addressed relatively so that the host can serve them from its own scheme.
 export default defineConfig({
   root: "interface",
   base: "./",
   plugins: [withoutCrossorigin],
-  resolve: { alias: [...react, shippedFont] },
+  resolve: { alias: [...react, shippedFontAlias] },
   build: {
     outDir: "../dist",
     emptyOutDir: true,

@@ -1,0 +1,1 @@
+export declare const shippedFontAlias: { find: RegExp; replacement: string };
