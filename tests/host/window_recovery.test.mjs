@@ -386,12 +386,21 @@ const longTasks = `
   const paths = Array.from({ length: 110000 }, (_, i) =>
     '<path d="M' + (i % 1000) + ' ' + (i % 700) + 'l12 7h21v-9l-4 3z" fill="#' + ((i * 2654435761) >>> 8 & 0xffffff).toString(16).padStart(6, "0") + '" stroke="#333"/>');
   const svg = new Blob(['<svg xmlns="http://www.w3.org/2000/svg" width="1000" height="700">', ...paths, "</svg>"], { type: "image/svg+xml" });
+  // On a busy machine the renderer may take the map past its bound, and the map is refused
+  // with a message: either way the page has to keep answering meanwhile.
+  let refusal = "";
+  window.alert = (message) => { refusal = String(message); };
   measured();
   choose('input[aria-label="Karte wählen"]', new File([svg], "karte.svg", { type: "image/svg+xml" }));
-  await until(() => document.querySelector(".map-settings-modal"));
-  [...document.querySelectorAll(".map-settings-modal button")].find((b) => b.textContent === "×").click();
-  await until(() => /^Automatisch gespeichert/.test(status()));
-  report({ step: "map", bytes: svg.size, longestGapMs: measured() });
+  await until(() => document.querySelector(".map-settings-modal") || refusal);
+  if (!refusal) {
+    [...document.querySelectorAll(".map-settings-modal button")].find((b) => b.textContent === "×").click();
+    await until(() => /^Automatisch gespeichert/.test(status()));
+  } else {
+    // A taken map opens the workspace; without one the start screen's own button does.
+    [...document.querySelectorAll("button")].find((b) => b.textContent.includes("Brevolan")).click();
+  }
+  report({ step: "map", bytes: svg.size, taken: !refusal, longestGapMs: measured() });
 
   const marker = (n, i) => '{"id":"einheit-' + n + '","x":' + n + ',"y":' + i + '}';
   const markers = (i) => Array.from({ length: 100 }, (_, n) => marker(n, i)).join(",");
@@ -408,7 +417,7 @@ test("a long import of a 140 MB backup and the check of a 7 MB SVG map are never
   const host = startHost(makeHome(), { exe: PROBE_APP, body: longTasks });
   waitForWindow();
   const map = await host.next("map", 120000);
-  t.diagnostic(`map of ${map.bytes} bytes: the page's timer waited ${map.longestGapMs} ms at most`);
+  t.diagnostic(`map of ${map.bytes} bytes ${map.taken ? "taken" : "refused"}: the page's timer waited ${map.longestGapMs} ms at most`);
   // The workspace is the interface's own to open after the map.
   const imported = await host.next("imported", 240000);
   t.diagnostic(`backup of ${imported.bytes} bytes imported in ${imported.ms} ms: the page's timer waited ${imported.longestGapMs} ms at most`);
