@@ -13,6 +13,7 @@ import { chromium } from "playwright-core";
 import { serveDist } from "../scripts/serve-dist.mjs";
 import { chromiumArgs } from "../tests/e2e/helpers.mjs";
 import { plainPng, pngOf } from "../tests/e2e/pictures.mjs";
+import { takeMap as takeMapPicture } from "./_map-taking.mjs";
 
 const here = fileURLToPath(new URL("../dist", import.meta.url));
 if (!existsSync(join(here, "index.html"))) {
@@ -35,37 +36,14 @@ function fifteenMegabyteMap() {
   return pngOf(width, height, raw, { colour: 2 }, 1 << 20);
 }
 
-/** In the page: chooses the picture as the map and gives the milliseconds until it is drawn whole. */
-async function takeMap(page, picture) {
+/** Chooses the picture as the map and gives the milliseconds until it is drawn whole. */
+function takeMap(page, picture) {
   page.on("dialog", (dialog) => {
     console.error(`Meldung: ${dialog.message()}`);
     void dialog.accept();
   });
   page.on("crash", () => console.error("Seite abgestürzt"));
-  await page.locator(".start-screen").waitFor();
-  await page.evaluate((base64) => {
-    const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
-    window.benchFile = new File([bytes], "karte.png", { type: "image/png" });
-  }, picture.toString("base64"));
-  return page.evaluate(async () => {
-    const input = document.querySelector('input[aria-label="Karte wählen"]');
-    const files = new DataTransfer();
-    files.items.add(window.benchFile);
-    performance.mark("karte-gewählt");
-    const start = performance.now();
-    input.files = files.files;
-    input.dispatchEvent(new Event("change", { bubbles: true }));
-    for (;;) {
-      const image = document.querySelector(".imported-map-image");
-      if (image?.complete && image.naturalWidth > 0) {
-        await image.decode();
-        await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
-        performance.mark("karte-gezeigt");
-        return performance.now() - start;
-      }
-      await new Promise((resolve) => requestAnimationFrame(resolve));
-    }
-  });
+  return takeMapPicture(page, picture, "karte.png", "image/png");
 }
 
 /**

@@ -12,6 +12,7 @@ import { serveDist } from "../scripts/serve-dist.mjs";
 import { chromiumArgs } from "../tests/e2e/helpers.mjs";
 import { largeWatchPool } from "../tests/e2e/large-pool.mjs";
 import { ordinarySvg } from "../tests/e2e/svg-pictures.mjs";
+import { takeMap } from "./_map-taking.mjs";
 
 const here = fileURLToPath(new URL("../dist", import.meta.url));
 if (!existsSync(join(here, "index.html"))) {
@@ -36,31 +37,6 @@ async function megabyteMap() {
 const signSvg = Buffer.from(
   '<svg xmlns="http://www.w3.org/2000/svg" width="60" height="40" viewBox="0 0 60 40"><rect x="2" y="2" width="56" height="36" fill="#fff" stroke="#c00" stroke-width="3"/><path d="M2 38 L58 2" stroke="#c00" stroke-width="3"/><text x="30" y="26" font-family="Arial" font-size="14" text-anchor="middle" fill="#c00">LF</text></svg>',
 );
-
-/** In the page: the milliseconds from the chosen map to the map drawn whole. */
-async function takeMap(page, picture) {
-  await page.locator(".start-screen").waitFor();
-  await page.evaluate((base64) => {
-    window.benchFile = new File([Uint8Array.from(atob(base64), (c) => c.charCodeAt(0))], "karte.svg", { type: "image/svg+xml" });
-  }, picture.toString("base64"));
-  return page.evaluate(async () => {
-    const input = document.querySelector('input[aria-label="Karte wählen"]');
-    const files = new DataTransfer();
-    files.items.add(window.benchFile);
-    const start = performance.now();
-    input.files = files.files;
-    input.dispatchEvent(new Event("change", { bubbles: true }));
-    for (;;) {
-      const image = document.querySelector(".imported-map-image");
-      if (image?.complete && image.naturalWidth > 0) {
-        await image.decode();
-        await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
-        return performance.now() - start;
-      }
-      await new Promise((resolve) => requestAnimationFrame(resolve));
-    }
-  });
-}
 
 /** Stores a work state of 300 placed vehicles, each with the sign when one is given. */
 async function storeVehicles(page, sign) {
@@ -128,7 +104,7 @@ try {
         return { context, page };
       };
       let { context, page } = await open();
-      results[index].map.push(await takeMap(page, map));
+      results[index].map.push(await takeMap(page, map, "karte.svg", "image/svg+xml"));
       await context.close();
       for (const [key, sign] of [["signs", signUrl], ["plain", undefined]]) {
         ({ context, page } = await open());

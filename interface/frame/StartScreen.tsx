@@ -9,6 +9,7 @@ import { statusTexts } from "../state/statusTexts";
 import type { KeptRecord } from "../state/workStateStorage";
 import { useAppState, useStore } from "../state/useAppState";
 import { FileChooser } from "./FileChooser";
+import { openWorkspace } from "./openWorkspace";
 import { mapImageAccept } from "./accepts";
 
 interface StartButtonProps {
@@ -79,7 +80,7 @@ export function StartScreen() {
         <FileChooser ref={mapChooser} accept={mapImageAccept} label="Karte wählen" onFile={(file) => void loadMapImage(store, file)} />
         <FileChooser ref={backupChooser} accept={backupAccept} label="Sicherungsdatei wählen" onFile={(file) => void loadBackup(store, file)} />
         <div className="start-actions">
-          <StartButton icon="›" text="Brevolan" primary onClick={() => store.set({ started: true })} />
+          <StartButton icon="›" text="Brevolan" primary onClick={() => openWorkspace(store)} />
           <StartButton icon="▧" text="Karte einfügen" onClick={() => mapChooser.current?.click()} />
           <StartButton icon="⇧" text="Gesicherten Arbeitsstand laden" onClick={() => backupChooser.current?.click()} />
           <StartButton icon="☷" text="Strukturverwaltung" onClick={() => store.set(openStructureManager())} />

@@ -29,6 +29,12 @@ export function rasterOf(dataUrl: string, use: RasterUse): Promise<Raster> {
   return raster;
 }
 
+/** Settles once every drawing asked for so far has; undefined when none is under way. */
+export function drawingsUnderWay(): Promise<void> | undefined {
+  const pending = (["map", "sign"] as const).flatMap((use) => [...rasters[use]].filter(([dataUrl]) => !settled[use].has(dataUrl)).map(([, raster]) => raster));
+  return pending.length === 0 ? undefined : Promise.all(pending).then(() => undefined);
+}
+
 /** The raster of a picture once drawn, else undefined. */
 export function settledRaster(dataUrl: string, use: RasterUse): Raster | undefined {
   return settled[use].get(dataUrl);

@@ -44,6 +44,12 @@ interface Waiting {
   settle: (reply: SvgRasterReply) => void;
 }
 
+interface Renderer {
+  worker: Worker;
+  /** Whether the worker said its renderer is ready: a drawing's time counts from then. */
+  ready: boolean;
+}
+
 let setup: Promise<SvgRasterSetup> | undefined;
 let workerSource: Promise<string> | undefined;
 
@@ -53,9 +59,10 @@ async function fetched(url: string): Promise<ArrayBuffer> {
   return response.arrayBuffer();
 }
 
-// Fetched once a session; the compiled renderer and the fonts go to every worker started.
+// Fetched once a session and given to every worker started, which compiles the renderer on
+// its own thread: a page busy drawing its workspace does not hold the first raster back.
 function loadSetup(): Promise<SvgRasterSetup> {
-  setup ??= Promise.all([fetched(wasmUrl).then((bytes) => WebAssembly.compile(bytes)), fetched(fontUrl), fetched(boldFontUrl)]).then(([wasm, ...fonts]) => ({ wasm, fonts }));
+  setup ??= Promise.all([fetched(wasmUrl), fetched(fontUrl), fetched(boldFontUrl)]).then(([wasm, ...fonts]) => ({ wasm, fonts }));
   return setup;
 }
 
@@ -67,45 +74,61 @@ function loadWorkerSource(): Promise<string> {
 }
 
 const queue: Waiting[] = [];
-let worker: Worker | undefined;
-let workerReady: Promise<Worker> | undefined;
-let drawing: { waiting: Waiting; timer: ReturnType<typeof setTimeout> } | undefined;
+let renderer: Promise<Renderer> | undefined;
+let running: Renderer | undefined;
+/** The drawing under way; its timer runs once the worker's renderer is ready. */
+let drawing: { waiting: Waiting; timer?: ReturnType<typeof setTimeout> } | undefined;
 let lastId = 0;
 
 function endWorker() {
-  worker?.terminate();
-  worker = undefined;
-  workerReady = undefined;
+  running?.worker.terminate();
+  running = undefined;
+  renderer = undefined;
 }
 
-function startWorker(): Promise<Worker> {
-  workerReady ??= Promise.all([loadWorkerSource(), loadSetup()]).then(
-    ([source, ready]) =>
-      new Promise<Worker>((resolve, reject) => {
-        const started = new Worker(source);
-        worker = started;
-        started.onmessage = ({ data }: MessageEvent<SvgRasterReply | SvgRasterReady>) => {
-          if ("ready" in data) {
-            if (data.ready) resolve(started);
-            else reject(new Error("renderer"));
-          }
-          else if (drawing && data.id === drawing.waiting.request.id) finish(data);
-        };
-        started.onerror = (event) => {
-          event.preventDefault();
-          if (worker !== started) return;
-          endWorker();
-          reject(new Error("renderer"));
-          if (drawing) finish({ id: drawing.waiting.request.id, kind: "unreadable" });
-        };
-        started.postMessage(ready);
-      }),
-  );
-  return workerReady;
+function startTimer() {
+  if (!drawing || drawing.timer !== undefined) return;
+  const { id } = drawing.waiting.request;
+  drawing.timer = setTimeout(() => {
+    // Past its bound the drawing counts as not readable, whatever the file holds.
+    endWorker();
+    finish({ id, kind: "unreadable" });
+  }, drawing.waiting.bound);
+}
+
+// The worker starts while the renderer and the fonts are still on their way; its first
+// drawing is given to it at once, and it draws once its setup has come and it is ready.
+function startWorker(): Promise<Renderer> {
+  renderer ??= loadWorkerSource().then((source) => {
+    const started: Renderer = { worker: new Worker(source), ready: false };
+    running = started;
+    const failed = () => {
+      if (running !== started) return;
+      endWorker();
+      if (drawing) finish({ id: drawing.waiting.request.id, kind: "unreadable" });
+    };
+    started.worker.onmessage = ({ data }: MessageEvent<SvgRasterReply | SvgRasterReady>) => {
+      if (running !== started) return;
+      if (!("ready" in data)) {
+        if (drawing && data.id === drawing.waiting.request.id) finish(data);
+      } else if (!data.ready) failed();
+      else {
+        started.ready = true;
+        startTimer();
+      }
+    };
+    started.worker.onerror = (event) => {
+      event.preventDefault();
+      failed();
+    };
+    loadSetup().then((ready) => started.worker.postMessage(ready), failed);
+    return started;
+  });
+  return renderer;
 }
 
 function finish(reply: SvgRasterReply) {
-  if (!drawing) return;
+  if (!drawing || reply.id !== drawing.waiting.request.id) return;
   clearTimeout(drawing.timer);
   const { settle } = drawing.waiting;
   drawing = undefined;
@@ -117,23 +140,20 @@ async function next(): Promise<void> {
   if (drawing) return;
   const waiting = queue.shift();
   if (!waiting) return;
-  let ready: Worker;
+  // Taken at once, so that a drawing asked for meanwhile waits its turn.
+  drawing = { waiting };
+  let started: Renderer;
   try {
-    ready = await startWorker();
+    started = await startWorker();
   } catch {
     // No renderer can start here: nothing from outside is drawn.
     endWorker();
-    waiting.settle({ id: waiting.request.id, kind: "unreadable" });
-    void next();
+    finish({ id: waiting.request.id, kind: "unreadable" });
     return;
   }
-  const timer = setTimeout(() => {
-    // Past its bound the drawing counts as not readable, whatever the file holds.
-    endWorker();
-    finish({ id: waiting.request.id, kind: "unreadable" });
-  }, waiting.bound);
-  drawing = { waiting, timer };
-  ready.postMessage(waiting.request, [waiting.request.svg]);
+  if (drawing?.waiting !== waiting) return;
+  started.worker.postMessage(waiting.request, [waiting.request.svg]);
+  if (started.ready) startTimer();
 }
 
 /** Draws an SVG's bytes in the renderer's worker, one drawing at a time, each within its bound. */

@@ -5,22 +5,27 @@ import { initWasm, Resvg } from "@resvg/resvg-wasm";
 import { drawRaster } from "./rasterDrawing";
 import type { SvgRasterReply, SvgRasterRequest, SvgRasterSetup } from "./svgRasterMessages";
 
-let ready: Promise<Uint8Array[]> | undefined;
 const page = self as unknown as Worker;
+let setUp: (setup: SvgRasterSetup) => void = () => undefined;
+// Drawings that come before the setup wait for it.
+const ready = new Promise<SvgRasterSetup>((resolve) => (setUp = resolve)).then(async ({ wasm, fonts }) => {
+  await initWasm(wasm);
+  return fonts.map((font) => new Uint8Array(font));
+});
+// The page counts a drawing's time from here, not from the renderer's own start.
+ready.then(
+  () => page.postMessage({ ready: true }),
+  () => page.postMessage({ ready: false }),
+);
 
 page.onmessage = async ({ data }: MessageEvent<SvgRasterSetup | SvgRasterRequest>) => {
   if ("wasm" in data) {
-    ready = initWasm(data.wasm).then(() => data.fonts.map((font) => new Uint8Array(font)));
-    // The page counts a drawing's time from here, not from the renderer's own start.
-    ready.then(
-      () => page.postMessage({ ready: true }),
-      () => page.postMessage({ ready: false }),
-    );
+    setUp(data);
     return;
   }
   let reply: SvgRasterReply;
   try {
-    reply = await drawRaster(data, await (ready as Promise<Uint8Array[]>), Resvg);
+    reply = await drawRaster(data, await ready, Resvg);
   } catch {
     reply = { id: data.id, kind: "unreadable" };
   }

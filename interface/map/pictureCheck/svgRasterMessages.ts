@@ -1,5 +1,5 @@
-/** What the renderer's worker is given once: the renderer's code and the shipped fonts. */
-export type SvgRasterSetup = { wasm: WebAssembly.Module; fonts: ArrayBuffer[] };
+/** What the renderer's worker is given once: the renderer's code, to compile, and the shipped fonts. */
+export type SvgRasterSetup = { wasm: ArrayBuffer; fonts: ArrayBuffer[] };
 
 /** The box a picture is drawn in at most, in device pixels, and the most pixels its raster may have. */
 export interface RasterBox {
