@@ -1,6 +1,8 @@
 // SVG pictures, in Chromium: the time from a chosen 1 MB SVG map (an ordinary drawing of
 // streets, houses and names) to the map drawn; and the time from the page's start to the
-// workspace drawn with 300 vehicles on the map sharing one SVG sign, and with no SVG at all.
+// workspace drawn with 300 vehicles on the map sharing one SVG sign, and with no SVG at all:
+// once with "Brevolan" clicked as soon as it can be, and once from a click a second after the
+// start screen, at a user's pace.
 // Run `npx vite build` first. With BENCH_BEFORE=<other dist/> the times of that build are
 // taken in the same run, alternating with this one's. BENCH_RUNS sets the runs (5).
 import { existsSync } from "node:fs";
@@ -64,30 +66,47 @@ async function storeVehicles(page, sign) {
   }, sign);
 }
 
-/** The milliseconds from the page's start to the workspace drawn with all 300 vehicles and their signs. */
-async function startWithVehicles(page, withSign) {
+/**
+ * The milliseconds to the workspace drawn with all 300 vehicles and their signs: from the
+ * page's start with "Brevolan" clicked at once, or, given a pause, from a click that long
+ * after the start screen.
+ */
+async function startWithVehicles(page, withSign, pause) {
   await page.reload();
-  await page.getByRole("button", { name: "Brevolan" }).click();
-  return page.evaluate(async (withSign) => {
-    for (;;) {
-      const markers = document.querySelectorAll(".map-marker");
-      const signs = [...document.querySelectorAll(".marker-tactical-image")];
-      if (markers.length >= 300 && (!withSign || (signs.length >= 300 && signs.every((image) => image.complete && image.naturalWidth > 0)))) {
-        await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
-        return performance.now();
+  const button = page.getByRole("button", { name: "Brevolan" });
+  if (!pause) await button.click();
+  else await button.waitFor();
+  return page.evaluate(
+    async ([withSign, pause]) => {
+      let clicked = 0;
+      if (pause) {
+        await new Promise((resolve) => setTimeout(resolve, pause));
+        clicked = performance.now();
+        [...document.querySelectorAll("button")].find((button) => button.textContent.includes("Brevolan")).click();
       }
-      await new Promise((resolve) => requestAnimationFrame(resolve));
-    }
-  }, withSign);
+      for (;;) {
+        const markers = document.querySelectorAll(".map-marker");
+        const signs = [...document.querySelectorAll(".marker-tactical-image")];
+        if (markers.length >= 300 && (!withSign || (signs.length >= 300 && signs.every((image) => image.complete && image.naturalWidth > 0)))) {
+          await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+          return performance.now() - clicked;
+        }
+        await new Promise((resolve) => requestAnimationFrame(resolve));
+      }
+    },
+    [withSign, pause],
+  );
 }
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+// The runs in their order, so that a stretch of load on the machine shows in both builds.
+const summary = (values) => `${Math.round(median(values))} (${values.map(Math.round).join(", ")})`;
 
 const map = await megabyteMap();
 const signUrl = `data:image/svg+xml;base64,${signSvg.toString("base64")}`;
 const servers = await Promise.all(builds.map(([, root]) => serveDist(root)));
 const browser = await chromium.launch({ executablePath: "/usr/bin/chromium", headless: true, args: chromiumArgs });
-const results = builds.map(() => ({ map: [], signs: [], plain: [] }));
+const results = builds.map(() => ({ map: [], signs: [], plain: [], pacedSigns: [], pacedPlain: [] }));
 try {
   for (let run = 0; run < runs; run++) {
     for (const [index] of builds.entries()) {
@@ -106,12 +125,12 @@ try {
       let { context, page } = await open();
       results[index].map.push(await takeMap(page, map, "karte.svg", "image/svg+xml"));
       await context.close();
-      for (const [key, sign] of [["signs", signUrl], ["plain", undefined]]) {
+      for (const [key, sign, pause] of [["signs", signUrl, 0], ["plain", undefined, 0], ["pacedSigns", signUrl, 1000], ["pacedPlain", undefined, 1000]]) {
         ({ context, page } = await open());
         await storeVehicles(page, sign);
         await page.waitForTimeout(300);
         await page.evaluate((pool) => (window.benchPool = pool), largeWatchPool(30));
-        results[index][key].push(await startWithVehicles(page, Boolean(sign)));
+        results[index][key].push(await startWithVehicles(page, Boolean(sign), pause));
         await context.close();
       }
     }
@@ -123,5 +142,5 @@ try {
 console.log(`${cpus().length} cores, load ${loadavg().map((l) => l.toFixed(1)).join(" ")}; ${runs} runs, medians in ms`);
 for (const [index, [name]] of builds.entries()) {
   const r = results[index];
-  console.log(`${name}: 1 MB SVG map chosen → drawn ${Math.round(median(r.map))} · start → workspace with 300 vehicles sharing one SVG sign ${Math.round(median(r.signs))} · start → workspace with 300 vehicles, no SVG ${Math.round(median(r.plain))}`);
+  console.log(`${name}:\n  1 MB SVG map chosen → drawn ${summary(r.map)}\n  start → workspace with 300 vehicles sharing one SVG sign ${summary(r.signs)}\n  start → workspace with 300 vehicles, no SVG ${summary(r.plain)}\n  a user's click → workspace with 300 vehicles sharing one SVG sign ${summary(r.pacedSigns)}\n  a user's click → workspace with 300 vehicles, no SVG ${summary(r.pacedPlain)}`);
 }

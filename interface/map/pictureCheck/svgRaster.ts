@@ -99,6 +99,7 @@ function startTimer() {
 // The worker starts while the renderer and the fonts are still on their way; its first
 // drawing is given to it at once, and it draws once its setup has come and it is ready.
 function startWorker(): Promise<Renderer> {
+  const setupLoaded = loadSetup();
   renderer ??= loadWorkerSource().then((source) => {
     const started: Renderer = { worker: new Worker(source), ready: false };
     running = started;
@@ -121,7 +122,7 @@ function startWorker(): Promise<Renderer> {
       event.preventDefault();
       failed();
     };
-    loadSetup().then((ready) => started.worker.postMessage(ready), failed);
+    setupLoaded.then((ready) => started.worker.postMessage(ready), failed);
     return started;
   });
   return renderer;
