@@ -5,23 +5,17 @@
 // Run `npx vite build` first. With BENCH_BEFORE=<other dist/> the times of that build are
 // taken in the same run, alternating with this one's. BENCH_RUNS sets the runs (4).
 import { execFileSync } from "node:child_process";
-import { existsSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { cpus, loadavg, tmpdir } from "node:os";
 import { join } from "node:path";
-import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
 import { serveDist } from "../scripts/serve-dist.mjs";
 import { chromiumArgs } from "../tests/e2e/helpers.mjs";
 import { plainPng, pngOf } from "../tests/e2e/pictures.mjs";
-import { takeMap as takeMapPicture } from "./_map-taking.mjs";
+import { comparedBuilds, median, takeMap as takeMapPicture } from "./_pictures.mjs";
 
-const here = fileURLToPath(new URL("../dist", import.meta.url));
-if (!existsSync(join(here, "index.html"))) {
-  console.error("dist/ fehlt: zuerst `npx vite build` ausführen");
-  process.exit(1);
-}
 const runs = Number(process.env.BENCH_RUNS ?? 4);
-const builds = [["this build", here], ...(process.env.BENCH_BEFORE ? [["before", process.env.BENCH_BEFORE]] : [])];
+const builds = comparedBuilds();
 
 /** An RGB map of 4967 × 7022 pixels; two rows in fifteen are noise, so the file comes to about 15 MB. */
 function fifteenMegabyteMap() {
@@ -84,7 +78,6 @@ function residentMiB(profile, type) {
   return Math.round(kib / 1024);
 }
 
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 // The runs in their order, so that a stretch of load on the machine shows in both builds.
 const summary = (values) => `median ${median(values).toFixed(0)} ms (${values.map((v) => v.toFixed(0)).join(", ")})`;
 const load = () => `Last ${loadavg().map((l) => l.toFixed(1)).join(" ")}`;

@@ -5,24 +5,16 @@
 // start screen, at a user's pace.
 // Run `npx vite build` first. With BENCH_BEFORE=<other dist/> the times of that build are
 // taken in the same run, alternating with this one's. BENCH_RUNS sets the runs (5).
-import { existsSync } from "node:fs";
 import { cpus, loadavg } from "node:os";
-import { join } from "node:path";
-import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
 import { serveDist } from "../scripts/serve-dist.mjs";
 import { chromiumArgs } from "../tests/e2e/helpers.mjs";
 import { largeWatchPool } from "../tests/e2e/large-pool.mjs";
 import { ordinarySvg } from "../tests/e2e/svg-pictures.mjs";
-import { takeMap } from "./_map-taking.mjs";
+import { comparedBuilds, median, takeMap } from "./_pictures.mjs";
 
-const here = fileURLToPath(new URL("../dist", import.meta.url));
-if (!existsSync(join(here, "index.html"))) {
-  console.error("dist/ fehlt: zuerst `npx vite build` ausführen");
-  process.exit(1);
-}
 const runs = Number(process.env.BENCH_RUNS ?? 5);
-const builds = [["this build", here], ...(process.env.BENCH_BEFORE ? [["before", process.env.BENCH_BEFORE]] : [])];
+const builds = comparedBuilds();
 
 /** An ordinary map of about 1 MB: a street grid, 4,000 houses with classes, names along the streets. */
 async function megabyteMap() {
@@ -98,7 +90,6 @@ async function startWithVehicles(page, withSign, pause) {
   );
 }
 
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 // The runs in their order, so that a stretch of load on the machine shows in both builds.
 const summary = (values) => `${Math.round(median(values))} (${values.map(Math.round).join(", ")})`;
 

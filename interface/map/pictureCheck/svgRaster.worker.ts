@@ -6,7 +6,7 @@ import { drawRaster } from "./rasterDrawing";
 import type { SvgRasterReply, SvgRasterRequest, SvgRasterSetup } from "./svgRasterMessages";
 
 const page = self as unknown as Worker;
-let setUp: (setup: SvgRasterSetup) => void = () => undefined;
+let setUp!: (setup: SvgRasterSetup) => void;
 // Drawings that come before the setup wait for it.
 const ready = new Promise<SvgRasterSetup>((resolve) => (setUp = resolve)).then(async ({ wasm, fonts }) => {
   await initWasm(wasm);

@@ -1,5 +1,23 @@
-// What the benchmarks of map pictures in Chromium share: choosing a file as the map on the
-// start screen and timing it until the map is drawn whole.
+// What the benchmarks of pictures in Chromium share: the builds they compare, choosing a file
+// as the map on the start screen and timing it until the map is drawn whole, and the median.
+import { existsSync } from "node:fs";
+import { join } from "node:path";
+import { fileURLToPath } from "node:url";
+
+/**
+ * The builds a benchmark times, by name: this tree's `dist/`, and with BENCH_BEFORE=<other
+ * dist/> that build too. Without this tree's build it says so and ends.
+ */
+export function comparedBuilds() {
+  const here = fileURLToPath(new URL("../dist", import.meta.url));
+  if (!existsSync(join(here, "index.html"))) {
+    console.error("dist/ fehlt: zuerst `npx vite build` ausführen");
+    process.exit(1);
+  }
+  return [["this build", here], ...(process.env.BENCH_BEFORE ? [["before", process.env.BENCH_BEFORE]] : [])];
+}
+
+export const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 /**
  * In the page: chooses the picture as the map and gives the milliseconds until it is drawn
