@@ -63,6 +63,7 @@ add_library(brevolan_windows STATIC
   "${windows_src}/caseless_hash.cpp"
   "${windows_src}/dpi.cpp"
   "${windows_src}/file_write.cpp"
+  "${windows_src}/files_beside.cpp"
   "${windows_src}/save_dialog.cpp"
   "${windows_src}/windows_commands.cpp")
 target_link_libraries(brevolan_windows PUBLIC brevolan_core ole32 uuid shell32 comctl32 advapi32)

@@ -7,7 +7,7 @@
 #include <climits>
 #include <cwchar>
 
-#include "caseless_hash.hpp"
+#include "files_beside.hpp"
 #include "handles.hpp"
 #include "os_error_text.hpp"
 #include "wide_text.hpp"
@@ -17,17 +17,8 @@ namespace brevolan::windows_platform {
 namespace {
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-constexpr std::size_t kClassicLimit = MAX_PATH;
 constexpr ULONGLONG kHeldWaitMs = 1000;
 constexpr DWORD kHeldAgainMs = 50;
-
-// An absolute path in the extended-length form when it is longer than the system's
-// classic limit.
-std::wstring beyond_classic_limit(std::wstring full) {
-    if (full.size() < kClassicLimit || full.starts_with(L"\\\\?\\")) return full;
-    if (full.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
-    return L"\\\\?\\" + full;
-}
 
 // The absolute form of the path. The system names no error for an empty path; it is one
 // that leads nowhere.
@@ -44,40 +35,6 @@ std::optional<std::wstring> full_path(const std::wstring& path, DWORD& error) {
 }
 
 bool present(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-// Where the files of a write to one target go: in the target's folder, dot-named and
-// marked with the target's name, so that what a failed write left can be told apart from
-// what writes to other targets left.
-struct Beside {
-    std::wstring folder;  // with its closing backslash
-    std::wstring family;  // the beginning of each such file's name
-
-    explicit Beside(const std::wstring& target) {
-        const std::size_t name_at = target.find_last_of(L'\\') + 1;
-        folder = target.substr(0, name_at);
-        wchar_t mark[17];
-        swprintf(mark, 17, L"%016llx",
-                 static_cast<unsigned long long>(caseless_hash(std::wstring_view(target).substr(name_at))));
-        family = L".brevolan-" + std::wstring(mark) + L"-";
-    }
-    // The long form where the folder is long: the name is longer than the target's.
-    std::wstring path_of(const std::wstring& name) const { return beyond_classic_limit(folder + name); }
-};
-
-// Removes what earlier writes to the target left when they could not put a text in its
-// place: once the target holds the newest text, their texts are older.
-void remove_leftovers(const Beside& beside) {
-    WIN32_FIND_DATAW found;
-    const UniqueFind search(FindFirstFileExW(beside.path_of(beside.family + L"*").c_str(), FindExInfoBasic, &found,
-                                             FindExSearchNameMatch, nullptr, 0));
-    if (search.get() == INVALID_HANDLE_VALUE) return;
-    do {
-        const std::wstring_view name = found.cFileName;
-        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && name.starts_with(beside.family) &&
-            (name.ends_with(L".tmp") || name.ends_with(L".old")))
-            DeleteFileW(beside.path_of(std::wstring(name)).c_str());
-    } while (FindNextFileW(search.get(), &found));
-}
 
 std::optional<std::string> write_all(HANDLE file, std::string_view content) {
     std::size_t done = 0;
@@ -103,19 +60,25 @@ DWORD while_held(Step step, Held held, ULONGLONG until) {
     }
 }
 
+bool sharing_violation(DWORD error) { return error == ERROR_SHARING_VIOLATION; }
+
+DWORD opened_for(const std::wstring& path, DWORD access) {
+    const UniqueHandle probe = own_handle(CreateFileW(path.c_str(), access, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr));
+    return probe ? DWORD{0} : GetLastError();
+}
+
 // Refuses what the system would refuse to open for writing. A read-only file is refused
 // explicitly, since a system layer that maps it onto file permissions may let a
 // privileged user write it.
 DWORD check_existing(const std::wstring& target, DWORD attributes, ULONGLONG until) {
     if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) return ERROR_ACCESS_DENIED;
-    return while_held(
-        [&] {
-            const UniqueHandle probe =
-                own_handle(CreateFileW(target.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr));
-            return probe ? DWORD{0} : GetLastError();
-        },
-        [](DWORD error) { return error == ERROR_SHARING_VIOLATION; }, until);
+    return while_held([&] { return opened_for(target, GENERIC_WRITE); }, sharing_violation, until);
 }
+
+// Another program keeps the target open without letting it be deleted, which every
+// replacement needs, for as long as it likes (an editor, a sync client); the text can
+// only be written over.
+bool deletion_refused(const std::wstring& target) { return sharing_violation(opened_for(target, DELETE)); }
 
 // What a replaced file hands on to the new one.
 DWORD kept_attributes(DWORD attributes) {
@@ -125,64 +88,108 @@ DWORD kept_attributes(DWORD attributes) {
     return kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL;
 }
 
-// A held target: the system could not open or remove it for the moment.
+// A held target or new file: the system could not open, remove or rename it for the
+// moment. A replacement refused with ERROR_UNABLE_TO_MOVE_REPLACEMENT has put the old text
+// back under the target's name and left the new one under its own, so it may be tried
+// again.
 bool held(DWORD error) {
-    return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED || error == ERROR_UNABLE_TO_REMOVE_REPLACED;
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED ||
+           error == ERROR_UNABLE_TO_REMOVE_REPLACED || error == ERROR_UNABLE_TO_MOVE_REPLACEMENT;
 }
+
+// How a text reached the target: by a move that returned once it was on the disk, or by
+// a replacement, which the system does not write through.
+struct Placement {
+    DWORD error = 0;
+    bool written_through = true;
+};
+
+Placement moved(BOOL done) { return {done ? DWORD{0} : GetLastError(), true}; }
 
 // Replaces an existing target with the new file, which takes over the target's security
 // descriptor, attributes, creation time and streams; a plain move would give it the new
 // file's own descriptor and drop the rest. Through a backup of the target, so that when
 // the system fails halfway one of the two texts can be put at the target's name.
-DWORD replace_existing(const std::wstring& source, const std::wstring& target, const std::wstring& backup,
-                       const FilePlacing& placing) {
+Placement replace_existing(const std::wstring& source, const std::wstring& target, const std::wstring& backup,
+                           const FilePlacing& placing) {
     constexpr DWORD kFlags = REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS;
-    if (placing.replace(target.c_str(), source.c_str(), backup.c_str(), kFlags, nullptr, nullptr)) {
-        DeleteFileW(backup.c_str());
-        return 0;
-    }
+    if (placing.replace(target.c_str(), source.c_str(), backup.c_str(), kFlags, nullptr, nullptr))
+        return {0, false};
     const DWORD error = GetLastError();
     if (!present(target)) {
         // Halfway (ERROR_UNABLE_TO_MOVE_REPLACEMENT_2): the old text is under the backup's
         // name, and the new one under its own, with the old file's streams and attributes.
-        if (placing.move(source.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
-            DeleteFileW(backup.c_str());
-            return 0;
-        }
-        if (present(backup)) placing.move(backup.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
-        return error;
+        if (placing.move(source.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) return {};
+        // With the old text back, both are where a replacement refused for a held new
+        // file leaves them, and it is tried again as that one is.
+        if (present(backup) && placing.move(backup.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH))
+            return {ERROR_UNABLE_TO_MOVE_REPLACEMENT};
+        return {error};
     }
     // A file system that cannot replace (some network shares): the new file is moved.
     if (error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION)
-        return placing.move(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
-                   ? 0
-                   : GetLastError();
+        return moved(placing.move(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
     // Whatever is at the target's name now, a backup of the old text stays until a later
     // write succeeds.
-    return error;
+    return {error};
 }
 
 // Puts the complete new file in the target's place, in one step that leaves either the
-// old or the new file there. Nothing on success, else the system's error.
-DWORD place(const std::wstring& source, const std::wstring& target, bool exists, ULONGLONG until,
-            const FilePlacing& placing) {
-    const std::wstring backup = source.substr(0, source.size() - 4) + L".old";
+// old or the new file there. A hold against deletion alone is not waited for: it may
+// last, and the text is written over instead.
+Placement place(const std::wstring& source, const std::wstring& target, const std::wstring& backup, bool exists,
+                ULONGLONG until, const FilePlacing& placing) {
+    Placement placed;
+    while_held(
+        [&] {
+            placed = exists ? replace_existing(source, target, backup, placing)
+                            : moved(placing.move(source.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH));
+            return placed.error;
+        },
+        [&](DWORD error) { return held(error) && !(exists && deletion_refused(target)); }, until);
+    return placed;
+}
+
+// The rename of a replacement is on the disk once the file it renamed is flushed: NTFS
+// writes its log with it, FAT the file's directory entry. A file system that cannot
+// flush offers no more than it has done.
+DWORD flush_replaced(const std::wstring& target, ULONGLONG until, const FilePlacing& placing) {
     return while_held(
         [&] {
-            if (exists) return replace_existing(source, target, backup, placing);
-            return placing.move(source.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH) ? DWORD{0} : GetLastError();
+            const UniqueHandle file =
+                own_handle(CreateFileW(target.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr));
+            if (!file) return GetLastError();
+            if (placing.flush(file.get())) return DWORD{0};
+            const DWORD error = GetLastError();
+            return error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED ? DWORD{0} : error;
         },
-        held, until);
+        sharing_violation, until);
+}
+
+// Writes the text over the target's own bytes, with full sharing as the holder expects,
+// and cuts off what is left of the old one. Done only when all of it is on the disk.
+std::optional<std::string> write_in_place(const std::wstring& target, std::string_view content,
+                                          const FilePlacing& placing) {
+    const UniqueHandle file =
+        own_handle(CreateFileW(target.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!file) return os_error_text(GetLastError());
+    if (auto failed = write_all(file.get(), content)) return failed;
+    if (!SetEndOfFile(file.get()) || !placing.flush(file.get())) return os_error_text(GetLastError());
+    return std::nullopt;
 }
 
 // The new file beside the target; deleted again unless it is kept.
 class TemporaryFile {
 public:
     explicit TemporaryFile(const Beside& beside) {
+        // The program's writes run one at a time, on its main thread; the count keeps apart
+        // the names of its writes to one target.
         static std::atomic<unsigned> counter{0};
+        const Writer self = Writer::current();
         for (int attempt = 0; attempt < 100; ++attempt) {
-            path_ = beside.path_of(beside.family + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                                   std::to_wstring(counter++) + L".tmp");
+            const unsigned n = counter++;
+            path_ = beside.path_of(beside.name_of(self, n, L".tmp"));
+            backup_ = beside.path_of(beside.name_of(self, n, L".old"));
             handle_ = own_handle(CreateFileW(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                              FILE_ATTRIBUTE_NORMAL, nullptr));
             error_ = handle_ ? 0 : GetLastError();
@@ -201,11 +208,14 @@ public:
     HANDLE handle() const { return handle_.get(); }
     void close() { handle_.reset(); }
     const std::wstring& path() const { return path_; }
+    // Where a replacement puts the old text.
+    const std::wstring& backup() const { return backup_; }
     // It took the target's place, or holds the only copy of the new text.
     void keep() { kept_ = true; }
 
 private:
     std::wstring path_;
+    std::wstring backup_;
     UniqueHandle handle_;
     DWORD error_ = 0;
     bool kept_ = false;
@@ -224,7 +234,7 @@ std::optional<std::string> write_text_file(std::string_view path_view, std::stri
     const auto target = full_path(to_wide(path_view), error);
     if (!target) return os_error_text(error);
 
-    // One wait for a held target, for the check and the replacement together.
+    // One wait for a held target, for the check, the replacement and its flush together.
     const ULONGLONG until = GetTickCount64() + kHeldWaitMs;
     const DWORD attributes = GetFileAttributesW(target->c_str());
     const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
@@ -241,14 +251,28 @@ std::optional<std::string> write_text_file(std::string_view path_view, std::stri
     temp.close();
     if (exists && !SetFileAttributesW(temp.path().c_str(), kept_attributes(attributes)))
         return os_error_text(GetLastError());
-    if (const DWORD failed = place(temp.path(), *target, exists, until, placing); failed != 0) {
+    const Placement placed = place(temp.path(), *target, temp.backup(), exists, until, placing);
+    if (placed.error != 0 && exists && present(*target) && held(placed.error) && deletion_refused(*target)) {
+        // Should the text be cut off halfway, the whole of it stays beside the target.
+        if (auto failed = write_in_place(*target, content, placing)) {
+            temp.keep();
+            return failed;
+        }
+    } else if (placed.error != 0) {
         // The old text went from the target's name and could not be put back: the new
         // one stays beside it, as its backup does.
         if (exists && !present(*target)) temp.keep();
-        return os_error_text(failed);
+        return os_error_text(placed.error);
+    } else {
+        temp.keep();
+        // The backup goes only once the new text is surely there.
+        if (!placed.written_through) {
+            if (const DWORD unflushed = flush_replaced(*target, until, placing); unflushed != 0)
+                return os_error_text(unflushed);
+        }
+        DeleteFileW(temp.backup().c_str());
     }
-    temp.keep();
-    remove_leftovers(beside);
+    remove_leftovers(beside, Writer::current());
     return std::nullopt;
 }
 
