@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fake_save_dialog {
@@ -21,8 +22,16 @@ struct Script {
     std::function<HRESULT()> while_shown;
     bool closed = false;  // by the program, through Close
     HWND window = nullptr;  // the dialog's window on screen, as IOleWindow tells it
+    IFileDialog* shown = nullptr;  // while it is shown
+    IFileDialogEvents* events = nullptr;  // what the program advised
 };
 inline Script g_script;
+
+// The shown dialog tells its events that it opened, as the system's does once its window
+// is there: with its first file type.
+inline void tell_opened() {
+    if (g_script.events != nullptr && g_script.shown != nullptr) g_script.events->OnTypeChange(g_script.shown);
+}
 
 inline HRESULT failure_for(Fail step) { return g_script.fail == step ? E_FAIL : S_OK; }
 
@@ -93,7 +102,10 @@ public:
     HRESULT STDMETHODCALLTYPE Show(HWND owner) override {
         g_script.log.push_back(owner == nullptr ? L"show without owner" : L"show with owner");
         if (g_script.fail == Fail::Show) return HRESULT_FROM_WIN32(ERROR_CANCELLED);
-        return g_script.while_shown ? g_script.while_shown() : S_OK;
+        g_script.shown = this;
+        const HRESULT answered = g_script.while_shown ? g_script.while_shown() : S_OK;
+        g_script.shown = nullptr;
+        return answered;
     }
     HRESULT STDMETHODCALLTYPE GetResult(IShellItem** item) override {
         g_script.log.push_back(L"result");
@@ -105,8 +117,19 @@ public:
     // Nothing else may be called: every other setting keeps the system's behaviour.
     HRESULT STDMETHODCALLTYPE SetFileTypeIndex(UINT) override { return unexpected(L"SetFileTypeIndex"); }
     HRESULT STDMETHODCALLTYPE GetFileTypeIndex(UINT*) override { return unexpected(L"GetFileTypeIndex"); }
-    HRESULT STDMETHODCALLTYPE Advise(IFileDialogEvents*, DWORD*) override { return unexpected(L"Advise"); }
-    HRESULT STDMETHODCALLTYPE Unadvise(DWORD) override { return unexpected(L"Unadvise"); }
+    HRESULT STDMETHODCALLTYPE Advise(IFileDialogEvents* events, DWORD* cookie) override {
+        g_script.log.push_back(L"advise");
+        events->AddRef();
+        g_script.events = events;
+        *cookie = 1;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Unadvise(DWORD cookie) override {
+        g_script.log.push_back(L"unadvise");
+        if (cookie != 1 || g_script.events == nullptr) return E_INVALIDARG;
+        std::exchange(g_script.events, nullptr)->Release();
+        return S_OK;
+    }
     HRESULT STDMETHODCALLTYPE SetOptions(FILEOPENDIALOGOPTIONS) override { return unexpected(L"SetOptions"); }
     HRESULT STDMETHODCALLTYPE GetOptions(FILEOPENDIALOGOPTIONS*) override { return unexpected(L"GetOptions"); }
     HRESULT STDMETHODCALLTYPE SetDefaultFolder(IShellItem*) override { return unexpected(L"SetDefaultFolder"); }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The executable loads on Windows 10 1607 and Windows Server 2016: it imports none of
 # the scale functions that came with or after them, which the program looks up itself.
+# The registration for the system's restart is older (Vista) and comes from KERNEL32.
 set -euo pipefail
 exe="$1"
 imports=$(x86_64-w64-mingw32-objdump -p "$exe")
@@ -12,4 +13,9 @@ for name in SetProcessDpiAwarenessContext GetDpiForWindow GetDpiForSystem Adjust
     status=1
   fi
 done
+kernel32=$(awk '/DLL Name:/ { dll = toupper($3) } dll == "KERNEL32.DLL" { print }' <<<"$imports")
+if ! grep -qw RegisterApplicationRestart <<<"$kernel32"; then
+  echo "$exe does not import RegisterApplicationRestart from KERNEL32.dll"
+  status=1
+fi
 exit "$status"

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "WebView2.h"
 #include "stand_in_session.hpp"
 
 using namespace brevolan;
@@ -127,4 +128,62 @@ TEST_F(StandInWebView, WritesThePagesFileButOpensNoDialogWhileTheSessionEnds) {
     EXPECT_EQ(standin_live_objects(), 0);
     in.close();
     std::filesystem::remove(file);
+}
+
+namespace {
+
+// How the page ends while the session's end waits for its save, and when it did.
+void (*end_page)() = nullptr;
+ULONGLONG page_ended_at = 0;
+
+}  // namespace
+
+// The runtime's processes may end on their own at a logoff: a page that is gone saves
+// nothing more, and the session's end waits no longer for it.
+TEST_F(StandInWebView, EndsTheSessionsWaitAtOnceWhenThePageIsGone) {
+    struct Case {
+        const char* what;
+        void (*end)();
+    };
+    const Case cases[] = {
+        {"the browser's process ended",
+         [] { standin_process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED); }},
+        {"the browser's processes are gone", [] { standin_browser_process_exited(0); }},
+        {"the page's process ended",
+         [] { standin_process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED); }},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        page = {-1};
+        standin_when_script(answer_flush, nullptr);
+        end_page = c.end;
+        page_ended_at = 0;
+        ULONGLONG returned = 0;
+        const auto outcome = run([&] {
+            SetTimer(nullptr, 0, 300, [](HWND, UINT, UINT_PTR timer, DWORD) {
+                KillTimer(nullptr, timer);
+                page_ended_at = GetTickCount64();
+                end_page();
+            });
+            end_session(ENDSESSION_LOGOFF);
+            returned = GetTickCount64();
+        });
+        ASSERT_NE(page_ended_at, 0u) << c.what << ": the page ended during the wait";
+        EXPECT_LE(returned - page_ended_at, 100u) << c.what;
+        EXPECT_EQ(std::get<int>(outcome), 0) << c.what;
+        EXPECT_EQ(main_window(), nullptr) << c.what;
+        EXPECT_EQ(standin_live_objects(), 0) << c.what;
+    }
+}
+
+// An installer or the runtime's update that closed the program through the Restart
+// Manager has it started again; a crash or a hang does not.
+TEST_F(StandInWebView, RegistersOnceAtStartForTheSystemsRestartButNotAfterACrashOrAHang) {
+    const auto outcome = run([] {
+        EXPECT_EQ(restart_registrations.size(), 1u) << "before the first page";
+        PostMessageW(main_window(), WM_CLOSE, 0, 0);
+    });
+    EXPECT_EQ(restart_registrations,
+              (std::vector<std::pair<std::wstring, DWORD>>{{L"(none)", RESTART_NO_CRASH | RESTART_NO_HANG}}));
+    EXPECT_EQ(std::get<int>(outcome), 0);
 }

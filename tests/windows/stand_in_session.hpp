@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -88,6 +89,13 @@ using Session = std::function<void()>;
 inline std::vector<bool> dark_frames;
 inline void record_dark_frame(HWND, bool dark) { dark_frames.push_back(dark); }
 
+// The shell's registrations for the system's restart: the command line and the flags.
+inline std::vector<std::pair<std::wstring, DWORD>> restart_registrations;
+inline HRESULT WINAPI record_restart(PCWSTR command_line, DWORD flags) {
+    restart_registrations.emplace_back(command_line != nullptr ? command_line : L"(none)", flags);
+    return S_OK;
+}
+
 // A session of the real shell on the stand-in runtime, whose loader finds a current
 // runtime unless a test says otherwise.
 class StandInWebView : public ::testing::Test {
@@ -96,6 +104,7 @@ protected:
         standin_reset();
         fake_save_dialog::g_script = {};
         dark_frames.clear();
+        restart_registrations.clear();
         // A page with no pending save, unless a test says otherwise.
         standin_when_script([](const wchar_t*, void*) { standin_complete_script(L"false"); }, nullptr);
     }
@@ -107,7 +116,8 @@ protected:
         static Session current;
         current = std::move(session);
         standin_when_navigated([](void*) { current(); }, nullptr);
-        brevolan::windows_platform::WindowsShell shell({fake_save_dialog::fake_factory, record_dark_frame, page_lasted_ms});
+        brevolan::windows_platform::WindowsShell shell(
+            {fake_save_dialog::fake_factory, record_dark_frame, page_lasted_ms, record_restart});
         return shell.run(brevolan::build_app_context(brevolan::fixture_assets()));
     }
 };

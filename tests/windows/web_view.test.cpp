@@ -969,3 +969,35 @@ TEST_F(StandInWebView, ALaterStartBringsTheFirstOnesDialogToTheFrontNotItsEmptyW
         EXPECT_EQ(standin_live_objects(), 0) << c.what;
     }
 }
+
+// "Speichern unter" has no owner, so the maximised main window may lie over it; a later
+// start brings it to the front, and once it is closed, the window again.
+TEST_F(StandInWebView, ALaterStartBringsAnOpenSaveDialogToTheFront) {
+    windows_platform::Arrival::Outcome outcome{};
+    bool dialog_in_front = false;
+    fake_save_dialog::g_script.while_shown = [&] {
+        fake_save_dialog::g_script.window = CreateWindowExW(0, L"STATIC", L"Speichern unter", WS_POPUP | WS_VISIBLE, 10,
+                                                            10, 300, 200, nullptr, nullptr, nullptr, nullptr);
+        fake_save_dialog::tell_opened();
+        SetForegroundWindow(main_window());
+        pump_until([] { return GetForegroundWindow() == main_window(); }, 2000);
+        std::thread later([&] { outcome = windows_platform::arrive(windows_platform::user_data_folder()).outcome; });
+        // The system hands the foreground on through the window's own thread.
+        dialog_in_front = pump_until([] { return GetForegroundWindow() == fake_save_dialog::g_script.window; }, 3000);
+        later.join();
+        DestroyWindow(std::exchange(fake_save_dialog::g_script.window, nullptr));
+        return HRESULT_FROM_WIN32(ERROR_CANCELLED);
+    };
+    HANDLE raised_after = INVALID_HANDLE_VALUE;
+    const auto ended = run([&] {
+        standin_web_message(kOwnPage, choose_call(1).c_str(), 0);
+        pump_until([] { return !calls_starting("PostWebMessageAsJson {\"id\":1").empty(); }, 8000);
+        raised_after = GetPropW(main_window(), L"BrevolanDialog");
+        PostMessageW(main_window(), WM_CLOSE, 0, 0);
+    });
+    EXPECT_EQ(outcome, windows_platform::Arrival::Outcome::Raised);
+    EXPECT_TRUE(dialog_in_front) << "the dialog, not the window behind it";
+    EXPECT_EQ(raised_after, nullptr) << "the closed dialog is no longer raised";
+    EXPECT_EQ(std::get<int>(ended), 0);
+    EXPECT_EQ(standin_live_objects(), 0);
+}

@@ -6,20 +6,92 @@
 
 namespace brevolan::windows_platform {
 
-// Holds the dialog in `shown` while it is on screen.
+namespace {
+
+HWND window_of(IUnknown* dialog) {
+    ComPtr<IOleWindow> on_screen;
+    HWND window = nullptr;
+    if (FAILED(dialog->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(on_screen.put()))) || !on_screen ||
+        FAILED(on_screen->GetWindow(&window)))
+        return nullptr;
+    return window;
+}
+
+// Hears the dialog open: it tells its first file type, and its first folder, once its
+// window exists. Every other event keeps the system's answer.
+class OpeningEvents final : public IFileDialogEvents {
+public:
+    explicit OpeningEvents(const std::function<void(HWND)>& told) : told_(told) {}
+    // The dialog's window once it was told.
+    HWND told_window() const { return window_; }
+
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
+    ULONG STDMETHODCALLTYPE Release() override {
+        if (--refs_ > 0) return refs_;
+        delete this;
+        return 0;
+    }
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+        *out = nullptr;
+        if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, IID_IFileDialogEvents)) return E_NOINTERFACE;
+        *out = static_cast<IFileDialogEvents*>(this);
+        AddRef();
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE OnFileOk(IFileDialog*) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE OnFolderChanging(IFileDialog*, IShellItem*) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE OnFolderChange(IFileDialog* dialog) override { return opened(dialog); }
+    HRESULT STDMETHODCALLTYPE OnSelectionChange(IFileDialog*) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE OnShareViolation(IFileDialog*, IShellItem*, FDE_SHAREVIOLATION_RESPONSE*) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE OnTypeChange(IFileDialog* dialog) override { return opened(dialog); }
+    HRESULT STDMETHODCALLTYPE OnOverwrite(IFileDialog*, IShellItem*, FDE_OVERWRITE_RESPONSE*) override {
+        return E_NOTIMPL;
+    }
+
+private:
+    HRESULT opened(IFileDialog* dialog) {
+        if (window_ != nullptr || dialog == nullptr) return S_OK;
+        window_ = window_of(dialog);
+        if (window_ != nullptr) told_(window_);
+        return S_OK;
+    }
+    const std::function<void(HWND)>& told_;
+    HWND window_ = nullptr;
+    ULONG refs_ = 1;
+};
+
+}  // namespace
+
+// Holds the dialog in `shown` while it is on screen, and tells its window to whoever
+// asked.
 class ShownScope {
 public:
-    ShownScope(ShownDialog* shown, IFileSaveDialog* dialog) : shown_(shown) {
-        if (shown_ != nullptr) shown_->dialog_ = dialog;
+    ShownScope(ShownDialog* shown, IFileSaveDialog* dialog) : shown_(shown), dialog_(dialog) {
+        if (shown_ == nullptr) return;
+        shown_->dialog_ = dialog;
+        if (!shown_->told_) return;
+        events_ = new OpeningEvents(shown_->told_);
+        advised_ = SUCCEEDED(dialog->Advise(events_, &cookie_));
     }
     ~ShownScope() {
-        if (shown_ != nullptr) shown_->dialog_ = nullptr;
+        if (shown_ == nullptr) return;
+        shown_->dialog_ = nullptr;
+        if (events_ == nullptr) return;
+        if (advised_) dialog_->Unadvise(cookie_);
+        if (events_->told_window() != nullptr) shown_->told_(nullptr);
+        events_->Release();
     }
     ShownScope(const ShownScope&) = delete;
     ShownScope& operator=(const ShownScope&) = delete;
 
 private:
     ShownDialog* shown_;
+    IFileSaveDialog* dialog_;
+    OpeningEvents* events_ = nullptr;
+    DWORD cookie_ = 0;
+    bool advised_ = false;
 };
 
 void ShownDialog::close() {
@@ -28,11 +100,8 @@ void ShownDialog::close() {
 
 void ShownDialog::bring_to_front() {
     if (dialog_ == nullptr) return;
-    ComPtr<IOleWindow> on_screen;
-    HWND window = nullptr;
-    if (FAILED(dialog_->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(on_screen.put()))) || !on_screen ||
-        FAILED(on_screen->GetWindow(&window)) || window == nullptr)
-        return;
+    const HWND window = window_of(dialog_);
+    if (window == nullptr) return;
     if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
     SetForegroundWindow(window);
 }

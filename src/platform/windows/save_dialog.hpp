@@ -1,6 +1,7 @@
 #pragma once
 #include <shobjidl.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,10 +25,14 @@ public:
     // Brings the dialog in front of other windows, the maximised main window among them.
     void bring_to_front();
     bool showing() const { return dialog_ != nullptr; }
+    // `told` hears of each dialog's window once it is on screen, and of nothing once it
+    // is gone: for a later start of the program, which raises it in place of the main window.
+    void tell_window(std::function<void(HWND window)> told) { told_ = std::move(told); }
 
 private:
     friend class ShownScope;
     IFileSaveDialog* dialog_ = nullptr;
+    std::function<void(HWND)> told_;
 };
 
 // The common item dialog for saving, without owner window, offering one file type

@@ -16,6 +16,8 @@ public:
     // From now on a save dialog asked for answers as cancelled, without opening: the
     // program is ending.
     void refuse_dialogs() { refusing_ = true; }
+    // `told` hears of a save dialog's window once it is on screen, and of nothing once it is gone.
+    void tell_dialog_window(std::function<void(HWND window)> told) { shown_.tell_window(std::move(told)); }
 
 private:
     SaveDialogFactory save_dialog_;

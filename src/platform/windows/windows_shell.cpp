@@ -66,6 +66,10 @@ std::variant<int, ShellError> WindowsShell::run(AppContext context) {
         case Arrival::Outcome::InBackground: tell_already_open(); return 0;
         case Arrival::Outcome::NoWindow: tell_not_responding(); return 0;
     }
+    // An installer, or an update of the web view's runtime, closes the program through the
+    // Restart Manager, which starts it again afterwards only when it is registered. After
+    // a crash or a hang the system would start it again without the page-end budget.
+    system_.register_restart(nullptr, RESTART_NO_CRASH | RESTART_NO_HANG);
 
     WindowsCommands commands(system_.save_dialog);
     Plugins plugins{{"app", app_plugin()}};
@@ -127,6 +131,10 @@ std::variant<int, ShellError> WindowsShell::run(AppContext context) {
         awareness, system_.dark_frame);
     if (!window) return fatal("the main window could not be created: " + os_error_text(GetLastError()));
     mark_instance_window(window->handle(), data_folder);
+    // A later start brings an open "Speichern unter" to the front, not the window behind it.
+    commands.tell_dialog_window([&window](HWND dialog) {
+        if (window && window->exists()) mark_instance_dialog(window->handle(), dialog);
+    });
     plugins.emplace("window", window_plugin(window->handle()));
 
     // The guard may finish inside the runtime's callbacks; the view goes afterwards.
@@ -148,7 +156,11 @@ std::variant<int, ShellError> WindowsShell::run(AppContext context) {
         [&window](UINT delay_ms, std::function<void()> task) {
             if (window) window->post_after(delay_ms, std::move(task));
         },
-        system_.page_lasted_ms});
+        system_.page_lasted_ms,
+        // Nothing is saving any more, as when the page has answered its flush.
+        [&guard] {
+            if (guard) guard->page_flushed();
+        }});
     window->show();
     web_view->start();
 

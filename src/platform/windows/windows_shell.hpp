@@ -1,4 +1,6 @@
 #pragma once
+#include <windows.h>
+
 #include <cstdint>
 
 #include "frame_theme.hpp"
@@ -14,6 +16,7 @@ struct ShellSystem {
     DarkFrameSetter dark_frame = set_dark_frame;
     // When a page counts as one that lasted; a test's clock runs faster.
     std::uint64_t page_lasted_ms = PageEndBudget::kLastedMs;
+    decltype(&RegisterApplicationRestart) register_restart = RegisterApplicationRestart;
 };
 
 // The Windows window and web-view shell: one Win32 window with the system's WebView2

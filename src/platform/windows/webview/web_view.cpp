@@ -139,6 +139,10 @@ HRESULT WebView::prepare_view() {
             COREWEBVIEW2_PROCESS_FAILED_KIND kind{};
             // An unknown kind is left to the runtime: read as zero, it would be the browser's.
             if (FAILED(args->get_ProcessFailedKind(&kind))) return S_OK;
+            const auto alive = self.lock();
+            if (alive && (kind == COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED ||
+                          kind == COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED))
+                (*alive)->tell_page_gone();
             later([self, kind] {
                 if (const auto alive = self.lock()) (*alive)->process_failed(kind);
             });
@@ -173,7 +177,9 @@ void WebView::watch_browser_processes() {
     const auto on_exit = callback<ICoreWebView2BrowserProcessExitedEventHandler>(
         [self = std::weak_ptr<WebView*>(self_), later = setup_.later](ICoreWebView2Environment* sender,
                                                                         ICoreWebView2BrowserProcessExitedEventArgs*) {
-            if (self.expired()) return S_OK;
+            const auto alive = self.lock();
+            if (!alive) return S_OK;
+            if (sender == (*alive)->environment_.get()) (*alive)->tell_page_gone();
             later([self, sender] {
                 if (const auto alive = self.lock()) (*alive)->environment_gone(sender);
             });
@@ -307,6 +313,10 @@ void WebView::browser_exited() {
         const auto alive = self.lock();
         if (alive && (*alive)->wait_ == wait && (*alive)->successor_ == Successor::Waiting) (*alive)->start_successor();
     });
+}
+
+void WebView::tell_page_gone() const {
+    if (setup_.page_gone) setup_.page_gone();
 }
 
 void WebView::environment_gone(ICoreWebView2Environment* environment) {

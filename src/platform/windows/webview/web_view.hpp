@@ -35,6 +35,9 @@ public:
         std::function<void(UINT, std::function<void()>)> after;
         // When a page counts as one that lasted; shorter only in test builds.
         std::uint64_t page_lasted_ms = PageEndBudget::kLastedMs;
+        // The page's process or the browser's ended: a save under way ends with it. Told
+        // inside the runtime's event, so that it reaches a wait that holds the tasks.
+        std::function<void()> page_gone;
     };
 
     // How long the page may stay unresponsive, or leave its sign of life unanswered,
@@ -77,6 +80,8 @@ private:
     // Ends the page's process for not answering, counted once however it was found.
     void end_hung_page(const std::string& how);
     void browser_exited();
+    // From the runtime's events themselves.
+    void tell_page_gone() const;
     void environment_gone(ICoreWebView2Environment* environment);
     void start_successor();
     // Counts an end of the page; false when it was one too many and the view is gone.
