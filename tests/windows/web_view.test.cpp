@@ -424,6 +424,7 @@ TEST_F(StandInWebView, RetriesAFailedControllerOnceFromANewEnvironmentThenEndsWi
         EXPECT_EQ(calls_starting("CreateCoreWebView2EnvironmentWithOptions").size(), static_cast<std::size_t>(c.environments))
             << c.what;
         EXPECT_EQ(calls_starting("Navigate").size(), c.exit_code == 0 ? 1u : 0u) << c.what;
+        EXPECT_EQ(calls_starting("environment released inside").size(), 0u) << c.what;
         if (c.exit_code != 0) {
             EXPECT_NE(report.find(c.report), std::string::npos) << c.what << ": " << report;
         }

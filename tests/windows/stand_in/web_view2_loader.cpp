@@ -533,6 +533,8 @@ std::string read_all(IStream* stream) {
 struct Environment : Object {
     Handlers browser_exits;
     ~Environment() {
+        // A runtime may still use the environment inside a completion it makes.
+        if (state().callback_depth > 0) record("environment released inside a callback");
         auto& all = state().environments;
         all.erase(std::remove(all.begin(), all.end(), this), all.end());
     }

@@ -40,6 +40,18 @@ void apply_settings(ICoreWebView2* view) {
 
 }  // namespace
 
+// The time inside a creation's completion.
+class Completing {
+public:
+    explicit Completing(bool& inside) : inside_(inside) { inside_ = true; }
+    ~Completing() { inside_ = false; }
+    Completing(const Completing&) = delete;
+    Completing& operator=(const Completing&) = delete;
+
+private:
+    bool& inside_;
+};
+
 std::wstring user_data_folder() {
     PWSTR raw = nullptr;
     const HRESULT found = SHGetKnownFolderPath(FOLDERID_LocalAppData, KF_FLAG_CREATE, nullptr, &raw);
@@ -70,6 +82,7 @@ void WebView::start() {
 }
 
 HRESULT WebView::environment_created(HRESULT result, ICoreWebView2Environment* environment) {
+    const Completing completing(completing_);
     if (FAILED(result) || environment == nullptr) {
         const HRESULT failure = FAILED(result) ? result : E_POINTER;
         if (!retried_after_creation_failed(failure)) fail("the WebView2 environment could not be created", failure);
@@ -90,6 +103,7 @@ HRESULT WebView::environment_created(HRESULT result, ICoreWebView2Environment* e
 }
 
 HRESULT WebView::controller_created(HRESULT result, ICoreWebView2Controller* controller) {
+    const Completing completing(completing_);
     if (FAILED(result) || controller == nullptr) {
         const HRESULT failure = FAILED(result) ? result : E_POINTER;
         if (retried_after_creation_failed(failure)) return S_OK;
@@ -101,7 +115,8 @@ HRESULT WebView::controller_created(HRESULT result, ICoreWebView2Controller* con
             return S_OK;
         }
         retried_ = true;
-        // The environment may not go inside its own completion.
+        // From the message loop: a new start inside the completion would release the
+        // environment that makes it.
         setup_.later([self = std::weak_ptr<WebView*>(self_)] {
             if (const auto alive = self.lock()) {
                 (*alive)->close();
@@ -379,6 +394,9 @@ void WebView::close() {
     view_.reset();
     if (controller_) controller_->Close();
     controller_.reset();
+    // The environment that makes a completion may still use itself after it: inside one,
+    // it is let go only once the message loop runs again.
+    if (completing_ && environment_) setup_.later([departing = std::move(environment_)] {});
     environment_.reset();
 }
 

@@ -123,6 +123,8 @@ private:
     bool current_browser_gone_ = false;
     // The controller's creation failed once since the last view was made.
     bool retried_ = false;
+    // Inside a creation's completion, which the environment may still be using.
+    bool completing_ = false;
 };
 
 // Where the runtime keeps the profile (the local database among it): "Brevolan" in the
