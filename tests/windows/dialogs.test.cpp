@@ -60,6 +60,24 @@ TEST(SaveDialogWindow, AnswersTheFullPathOfTheChosenFileWithItsExtension) {
     EXPECT_EQ(GetFileAttributesW(to_wide(*path).c_str()), INVALID_FILE_ATTRIBUTES) << "the dialog writes nothing";
 }
 
+// The window a later start raises is the dialog the user sees, told once it is on screen
+// and untold once it is gone.
+TEST(SaveDialogWindow, TellsItsWindowWhileItIsShown) {
+    std::vector<HWND> told;
+    ShownDialog shown;
+    shown.tell_window([&](HWND window) { told.push_back(window); });
+    Seen seen;
+    std::thread user([&] {
+        seen = wait_for_dialog(GetCurrentProcessId());
+        if (seen.window != nullptr) PostMessageW(seen.window, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(choose_save_path(unique_name("Lageprojekt") + ".brevlo.json", "json", create_system_save_dialog, &shown),
+              std::nullopt);
+    user.join();
+    ASSERT_NE(seen.window, nullptr);
+    EXPECT_EQ(told, (std::vector<HWND>{seen.window, nullptr}));
+}
+
 #ifdef BREVOLAN_EXE
 
 namespace {

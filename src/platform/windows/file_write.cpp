@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
-#include <cwchar>
 
 #include "files_beside.hpp"
 #include "handles.hpp"
