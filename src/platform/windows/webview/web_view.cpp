@@ -2,6 +2,8 @@
 
 #include <shlobj.h>
 
+#include <utility>
+
 #include "asset_responses.hpp"
 #include "com_object.hpp"
 #include "downloads.hpp"
@@ -38,19 +40,20 @@ void apply_settings(ICoreWebView2* view) {
     if (const auto pinch = query<ICoreWebView2Settings5>(settings.get())) pinch->put_IsPinchZoomEnabled(FALSE);
 }
 
-}  // namespace
-
 // The time inside a creation's completion.
 class Completing {
 public:
-    explicit Completing(bool& inside) : inside_(inside) { inside_ = true; }
-    ~Completing() { inside_ = false; }
+    explicit Completing(bool& inside) : inside_(inside), before_(std::exchange(inside, true)) {}
+    ~Completing() { inside_ = before_; }
     Completing(const Completing&) = delete;
     Completing& operator=(const Completing&) = delete;
 
 private:
     bool& inside_;
+    bool before_;
 };
+
+}  // namespace
 
 std::wstring user_data_folder() {
     PWSTR raw = nullptr;
