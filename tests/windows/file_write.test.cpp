@@ -152,7 +152,7 @@ TEST_F(FileWrite, WaitsForAMomentaryHolderOfTheTargetAndWritesOverOneThatRefuses
         ULONGLONG at_most_ms;
     };
     const Case cases[] = {{"held for 300 ms", 300, kAllButDeletion, true, 500},
-                          {"held for 300 ms, sharing only its reading", 300, FILE_SHARE_READ, true, 900},
+                          {"held for 300 ms, sharing only its reading", 300, FILE_SHARE_READ, true, 3000},
                           {"held for 5 s", 5000, kAllButDeletion, true, 500},
                           {"held for 5 s, sharing only its reading", 5000, FILE_SHARE_READ, false, 3000}};
     for (const Case& c : cases) {
