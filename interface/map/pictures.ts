@@ -56,18 +56,15 @@ function readAs(blob: Blob, form: "bytes" | "dataUrl"): Promise<unknown> {
 }
 
 // The header's check leaves what the engine itself cannot show, such as a JPEG's broken scan
-// data. The engine decodes the bytes already read, not their base64 once more.
-async function decodes(picture: Blob): Promise<boolean> {
-  const url = URL.createObjectURL(picture);
+// data. The engine decodes the data URL it is to show, and keeps what it decoded for showing it.
+async function decodes(dataUrl: string): Promise<boolean> {
   const image = new Image();
-  image.src = url;
+  image.src = dataUrl;
   try {
     await image.decode();
     return true;
   } catch {
     return false;
-  } finally {
-    URL.revokeObjectURL(url);
   }
 }
 
@@ -82,16 +79,18 @@ async function svgDraws(dataUrl: string, use: RasterUse, bytes?: Uint8Array): Pr
 
 /**
  * Judges a PNG or JPEG from its bytes: the header first, the pixel bound with it; then the
- * check of a PNG's chunks and image data, which a worker does, beside the engine's decode.
- * Only a picture that passes both is taken, so the check adds little to the time the engine
- * needs anyway. The bytes are moved to the worker: they cannot be read here afterwards.
+ * check of a PNG's chunks and image data, which a worker does, beside the engine's decode of
+ * the data URL `dataUrlOf` gives. Only a picture that passes both is taken, so the check adds
+ * little to the time the engine needs anyway. The bytes are moved to the worker once
+ * `dataUrlOf` was asked: they cannot be read here afterwards.
  */
-async function judgeRaster(bytes: Uint8Array, type: string, decoded: () => Promise<boolean>): Promise<Judged> {
+async function judgeRaster(bytes: Uint8Array, type: string, dataUrlOf: () => Promise<string | undefined>): Promise<Judged> {
   const header = checkHeader(bytes, type, maxPicturePixels);
   if (header.kind !== "whole") return header.kind === "tooLarge" ? "tooLarge" : "undecodable";
+  const decoded = dataUrlOf().then((dataUrl) => dataUrl !== undefined && decodes(dataUrl));
   // The header's check has read all there is to read of a JPEG.
   const whole = isPng(bytes) ? isWholeAside(bytes) : Promise.resolve(isJpeg(bytes));
-  const [isWholePicture, isDecoded] = await Promise.all([whole, decoded()]);
+  const [isWholePicture, isDecoded] = await Promise.all([whole, decoded]);
   return isWholePicture && isDecoded ? "picture" : "undecodable";
 }
 
@@ -103,15 +102,11 @@ async function judgeRaster(bytes: Uint8Array, type: string, decoded: () => Promi
 export async function judgeBytes(dataUrl: string): Promise<Judged> {
   if (isSvgDataUrl(dataUrl)) return dataUrlContent(dataUrl) ? "picture" : "undecodable";
   // A large map's base64 takes a tenth of a second or more to decode: its header is read
-  // first, and only a picture whose header passes is decoded whole, once.
+  // first, and only a PNG whose header passes is decoded whole, once, for the worker.
   const head = dataUrlContent(dataUrl, { pngHeaderOnly: true });
   if (!head) return "undecodable";
-  const header = checkHeader(head.bytes, head.type, maxPicturePixels);
-  if (header.kind !== "whole") return header.kind === "tooLarge" ? "tooLarge" : "undecodable";
-  const content = isPng(head.bytes) ? dataUrlContent(dataUrl) : head;
-  if (!content) return "undecodable";
-  const picture = new Blob([content.bytes as Uint8Array<ArrayBuffer>]);
-  return judgeRaster(content.bytes, content.type, () => decodes(picture));
+  const content = isPng(head.bytes) && checkHeader(head.bytes, head.type, maxPicturePixels).kind === "whole" ? dataUrlContent(dataUrl) : head;
+  return content ? judgeRaster(content.bytes, content.type, () => Promise.resolve(dataUrl)) : "undecodable";
 }
 
 /**
@@ -124,8 +119,8 @@ export async function judgeDataUrl(dataUrl: string, use: RasterUse): Promise<Jud
 
 /**
  * Reads a chosen picture file and makes sure the web view can show it whole. The file's bytes
- * are read once and judged as they are; the data URL that is kept is made from them, and an
- * SVG's raster, drawn from them, is the one shown.
+ * are read once and judged as they are; the data URL that is kept is encoded from them by the
+ * engine meanwhile, and an SVG's raster, drawn from them, is the one shown.
  */
 export async function readPicture(file: Blob, use: RasterUse): Promise<PictureRead> {
   // The data URL carries the type the chooser reports; a file of another type is passed over.
@@ -133,12 +128,14 @@ export async function readPicture(file: Blob, use: RasterUse): Promise<PictureRe
   const read = await readAs(file, "bytes");
   if (!(read instanceof ArrayBuffer)) return { kind: "unreadable" };
   const bytes = new Uint8Array(read);
-  // The copy the engine decodes and encodes; the bytes themselves go on to be judged.
-  const picture = new Blob([bytes], { type: file.type });
-  const dataUrl = await readAs(picture, "dataUrl");
-  if (!isImageDataUrl(dataUrl)) return { kind: "unreadable" };
-  const judged = isSvgDataUrl(dataUrl) ? await svgDraws(dataUrl, use, bytes) : await judgeRaster(bytes, file.type, () => decodes(picture));
+  let encoding: Promise<string | undefined> | undefined;
+  // Encoded from a copy, made before the bytes move on to be judged.
+  const encode = () => (encoding ??= readAs(new Blob([bytes], { type: file.type }), "dataUrl").then((url) => (isImageDataUrl(url) ? url : undefined)));
+  const svg = isSvgDataUrl(`data:${file.type},`);
+  const judged = svg ? await encode().then((dataUrl) => (dataUrl ? svgDraws(dataUrl, use, bytes) : "undecodable")) : await judgeRaster(bytes, file.type, encode);
   if (judged !== "picture") return { kind: judged };
+  const dataUrl = await encoding;
+  if (!dataUrl) return { kind: "unreadable" };
   // Judged whole just now, whatever was held of the same picture before.
   releasePicture(dataUrl);
   if (withoutStoredPictures) chosenHere.add(dataUrl);

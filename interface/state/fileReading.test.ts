@@ -16,7 +16,8 @@ describe("a file being read", () => {
   test("holds the work and says so until the last of two files is read; a file that set no text gives the line its text back", async () => {
     const store = createStore<AppState>({ ...initialAppState(new Date(), seeds), statusText: "Automatisch gespeichert · 10:00:00" });
     const keys: string[] = [];
-    window.addEventListener("keydown", (event) => keys.push(event.key));
+    const onKey = (event: KeyboardEvent) => keys.push(event.key);
+    window.addEventListener("keydown", onKey);
     let finishFirst = () => {};
     const first = whileFileIsRead(store, () => new Promise<void>((resolve) => (finishFirst = resolve)));
     const second = whileFileIsRead(store, async () => {});
@@ -30,6 +31,7 @@ describe("a file being read", () => {
     expect(store.get().statusText).toBe("Automatisch gespeichert · 10:00:00");
     window.dispatchEvent(new KeyboardEvent("keydown", { key: "x" }));
     expect(keys).toEqual(["x"]);
+    window.removeEventListener("keydown", onKey);
 
     await whileFileIsRead(store, async () => store.set({ statusText: statusTexts.backupLoaded }));
     expect(store.get().statusText).toBe(statusTexts.backupLoaded);

@@ -8,8 +8,8 @@ import type { AppStore } from "./useAppState";
 let reading = 0;
 let statusBefore = "";
 
+// The engine's own keys (reload, closing the window) stay the user's.
 function holdKey(event: KeyboardEvent) {
-  event.preventDefault();
   event.stopImmediatePropagation();
 }
 

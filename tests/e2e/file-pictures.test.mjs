@@ -67,7 +67,7 @@ describe("pictures inside a backup that cannot be drawn", () => {
     await context.close();
   });
 
-  test("a backup of 300 vehicles with 300 different slow signs is taken within 15 s, the status line saying it is read, every sign kept byte for byte", async () => {
+  test("a backup of 300 vehicles with 300 different slow signs is taken within 15 s, the status line saying it is read, every sign kept byte for byte", async (t) => {
     const { context, page } = await openPage(session);
     await enterWorkspace(page);
     const base = await waitForRecord(page);
@@ -86,6 +86,7 @@ describe("pictures inside a backup that cannot be drawn", () => {
     const record = await waitForRecord(page, (r) => r.incidentName === "Langsame Zeichen", 20_000);
     const took = Date.now() - chosenAt;
     assert.ok(took < 15_000, `taken after ${took} ms`);
+    t.diagnostic(`taken ${took} ms after it was chosen`);
     assert.deepEqual(signsOf(record), signsOf(file));
     // The markers are there at once; signs not drawn yet show their vehicle's glyph.
     assert.equal(await page.locator(".map-marker.fahrzeug").count(), 300);
@@ -93,6 +94,7 @@ describe("pictures inside a backup that cannot be drawn", () => {
 
     // The signs that cannot be drawn are counted once every drawing has settled.
     await statusLine(page).getByText(/6 taktische Zeichen nicht anzeigbar/).waitFor({ timeout: 120_000 });
+    t.diagnostic(`every sign settled ${Date.now() - chosenAt} ms after the file was chosen`);
     await page.waitForFunction(() => document.querySelectorAll(".marker-tactical-image").length === 294);
     assert.deepEqual(signsOf(await readStoredRecord(page)), signsOf(file));
     await context.close();
