@@ -1,4 +1,4 @@
-import { dataUrlContent } from "./pictureCheck/dataUrl";
+import { base64DataUrl, dataUrlContent } from "./pictureCheck/dataUrl";
 import { isJpeg } from "./pictureCheck/jpeg";
 import { isPng } from "./pictureCheck/png";
 import { maxPicturePixels } from "./pictureCheck/pictureBounds";
@@ -129,8 +129,9 @@ export async function readPicture(file: Blob, use: RasterUse): Promise<PictureRe
   if (!(read instanceof ArrayBuffer)) return { kind: "unreadable" };
   const bytes = new Uint8Array(read);
   let encoding: Promise<string | undefined> | undefined;
-  // Encoded from a copy, made before the bytes move on to be judged.
-  const encode = () => (encoding ??= readAs(new Blob([bytes], { type: file.type }), "dataUrl").then((url) => (isImageDataUrl(url) ? url : undefined)));
+  // Encoded before the bytes move on to be judged; where the engine has no encoder of its own, from a copy.
+  const encode = () =>
+    (encoding ??= Promise.resolve(base64DataUrl(bytes, file.type) ?? readAs(new Blob([bytes], { type: file.type }), "dataUrl")).then((url) => (isImageDataUrl(url) ? url : undefined)));
   const svg = isSvgDataUrl(`data:${file.type},`);
   const judged = svg ? await encode().then((dataUrl) => (dataUrl ? svgDraws(dataUrl, use, bytes) : "undecodable")) : await judgeRaster(bytes, file.type, encode);
   if (judged !== "picture") return { kind: judged };
