@@ -132,7 +132,7 @@ export async function readPicture(file: Blob, use: RasterUse): Promise<PictureRe
   // Encoded before the bytes move on to be judged; where the engine has no encoder of its own, from a copy.
   const encode = () =>
     (encoding ??= Promise.resolve(base64DataUrl(bytes, file.type) ?? readAs(new Blob([bytes], { type: file.type }), "dataUrl")).then((url) => (isImageDataUrl(url) ? url : undefined)));
-  const svg = isSvgDataUrl(`data:${file.type},`);
+  const svg = file.type.toLowerCase() === "image/svg+xml";
   const judged = svg ? await encode().then((dataUrl) => (dataUrl ? svgDraws(dataUrl, use, bytes) : "undecodable")) : await judgeRaster(bytes, file.type, encode);
   if (judged !== "picture") return { kind: judged };
   const dataUrl = await encoding;
