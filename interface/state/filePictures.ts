@@ -107,7 +107,10 @@ export function faultTexts(faults: PictureFaults, state: "nicht lesbar" | "nicht
   return [...map, ...kind(faults.signs, "taktisches Zeichen", "taktische Zeichen"), ...kind(faults.symbols, "Symbolbild", "Symbolbilder")];
 }
 
-/** How long a file waits for its SVGs' drawings before it is taken with those not drawn yet. */
+/**
+ * How long a file waits for its SVGs' drawings before it is taken with those not drawn yet:
+ * enough for an ordinary map and its signs to come with the file, little beside a file's read.
+ */
 export const fileDrawingBound = 2000;
 
 /** A file's update as it is taken, the notes that say what it left out or cannot draw, and those that follow. */
