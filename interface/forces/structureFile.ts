@@ -2,6 +2,7 @@ import type { AppState } from "../state/appState";
 import { isList, isRecord, isRecordWithId, isText, type JsonRecord } from "../state/guards";
 import { downloadText } from "../state/hostBridge";
 import { leaveOutFaultyPictures } from "../state/filePictures";
+import { whileFileIsRead } from "../state/fileReading";
 import { refused, type ImportOutcome } from "../state/importOutcome";
 import { toJsonText } from "../state/jsonText";
 import { tooDeepText, type JsonContent } from "../state/jsonContent";
@@ -69,18 +70,26 @@ export function structureImportOutcome(content: JsonContent): ImportOutcome {
   return { ok: true, patch };
 }
 
-export async function importStructure(store: AppStore, file: Blob): Promise<void> {
-  const content = await readJsonFile(file);
-  if (content.kind === "unreadable") {
-    store.set({ structureMessage: "Import fehlgeschlagen: Datei konnte nicht gelesen werden." });
-    return;
-  }
-  const outcome = structureImportOutcome(content);
-  if (!outcome.ok) {
-    store.set({ structureMessage: outcome.message });
-    return;
-  }
-  const { patch, notes } = await leaveOutFaultyPictures(outcome.patch);
-  // The sentence stays whole; what was left out follows it.
-  store.set(notes.length === 0 ? patch : { ...patch, structureMessage: [patch.structureMessage, ...notes].join(" · ") });
+/** Reads a structure file into the manager; notes of signs that cannot be drawn follow the sentence once known. */
+export function importStructure(store: AppStore, file: Blob): Promise<void> {
+  return whileFileIsRead(store, async () => {
+    const content = await readJsonFile(file);
+    if (content.kind === "unreadable") {
+      store.set({ structureMessage: "Import fehlgeschlagen: Datei konnte nicht gelesen werden." });
+      return;
+    }
+    const outcome = structureImportOutcome(content);
+    if (!outcome.ok) {
+      store.set({ structureMessage: outcome.message });
+      return;
+    }
+    const { patch, notes, later } = await leaveOutFaultyPictures(outcome.patch);
+    // The sentence stays whole; what was left out follows it.
+    const message = [patch.structureMessage, ...notes].join(" · ");
+    store.set(notes.length === 0 ? patch : { ...patch, structureMessage: message });
+    void later?.then((late) => {
+      // A message that gave way to another is not brought back.
+      if (late.length > 0 && store.get().structureMessage === message) store.set({ structureMessage: [message, ...late].join(" · ") });
+    });
+  });
 }

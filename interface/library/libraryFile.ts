@@ -2,6 +2,7 @@ import type { AppState } from "../state/appState";
 import { isList, isRecord, isText } from "../state/guards";
 import { downloadText } from "../state/hostBridge";
 import { leaveOutFaultyPictures } from "../state/filePictures";
+import { whileFileIsRead } from "../state/fileReading";
 import { refused, type ImportOutcome } from "../state/importOutcome";
 import { toJsonText } from "../state/jsonText";
 import { showMessageBox } from "../state/messageBox";
@@ -17,6 +18,7 @@ import type { ScenarioItem } from "./records";
 export const libraryFileName = "schaddarstellung-und-massnahmen.json";
 export const libraryFormat = "tessavor-schadensbibliothek";
 export const libraryAccept = "application/json,.json";
+const importedText = "Schadensbibliothek importiert";
 export const libraryRefusedText = "Import fehlgeschlagen: Keine gültige Schadensbibliothek.";
 
 export function libraryFileText(items: readonly unknown[]): string {
@@ -49,18 +51,24 @@ export function applyLibraryContent(parsed: JsonContent): ImportOutcome {
 
 /**
  * Replaces the whole library by the file's, or says why not; a file that cannot be read
- * changes nothing. Symbol pictures that cannot be shown are left out of their items.
+ * changes nothing. Symbol pictures that cannot be shown are left out of their items; those
+ * that cannot be drawn are kept, and named once known.
  */
-export async function importLibrary(store: AppStore, file: Blob): Promise<void> {
-  const content = await readJsonFile(file);
-  if (content.kind === "unreadable") return;
-  const outcome = applyLibraryContent(content);
-  if (!outcome.ok) {
-    showMessageBox(outcome.message);
-    return;
-  }
-  const { patch, notes } = await leaveOutFaultyPictures(outcome.patch);
-  store.set(patch);
-  // The manager has no message line; what was left out is said in a message box.
-  if (notes.length > 0) showMessageBox(["Schadensbibliothek importiert", ...notes].join(" · "));
+export function importLibrary(store: AppStore, file: Blob): Promise<void> {
+  return whileFileIsRead(store, async () => {
+    const content = await readJsonFile(file);
+    if (content.kind === "unreadable") return;
+    const outcome = applyLibraryContent(content);
+    if (!outcome.ok) {
+      showMessageBox(outcome.message);
+      return;
+    }
+    const { patch, notes, later } = await leaveOutFaultyPictures(outcome.patch);
+    store.set(patch);
+    // The manager has no message line; what was left out is said in a message box.
+    if (notes.length > 0) showMessageBox([importedText, ...notes].join(" · "));
+    void later?.then((late) => {
+      if (late.length > 0) showMessageBox([importedText, ...late].join(" · "));
+    });
+  });
 }

@@ -14,12 +14,15 @@ export function isSvgDataUrl(dataUrl: string): boolean {
   return /^data:image\/svg\+xml[;,]/i.test(dataUrl);
 }
 
-/** The raster of an SVG held as a data URL, drawn at its first request. */
-export function rasterOf(dataUrl: string, use: RasterUse): Promise<Raster> {
+/**
+ * The raster of an SVG held as a data URL, drawn at its first request; `bytes`, where the
+ * caller holds the data URL's bytes already, spares decoding them again.
+ */
+export function rasterOf(dataUrl: string, use: RasterUse, bytes?: Uint8Array): Promise<Raster> {
   let raster = rasters[use].get(dataUrl);
   if (!raster) {
-    const content = dataUrlContent(dataUrl);
-    raster = (content ? drawSvg(content.bytes, use) : Promise.resolve<Raster>({ kind: "unreadable" })).then((drawn) => {
+    const svg = bytes ?? dataUrlContent(dataUrl)?.bytes;
+    raster = (svg ? drawSvg(svg, use) : Promise.resolve<Raster>({ kind: "unreadable" })).then((drawn) => {
       settled[use].set(dataUrl, drawn);
       for (const listener of listeners) listener();
       return drawn;

@@ -1,4 +1,4 @@
-import { describe, expect, test } from "vitest";
+import { describe, expect, test, vi } from "vitest";
 import { colourPng, dataUrlOf, pictureTable, pngOf } from "../../tests/e2e/pictures.mjs";
 import { isPictureData } from "../map/pictures";
 import { useStandInDecoder } from "../map/pictures.testing";
@@ -7,6 +7,22 @@ import { holdBackFirstMapImage, leaveOutFaultyPictures, withholdFaultyPictures }
 import type { StartRead } from "./workStateStorage";
 
 useStandInDecoder();
+
+// SVGs whose text says "langsam" are drawn only once the test lets them; all others as the stand-in draws them.
+const slow = vi.hoisted(() => ({ release: [] as (() => void)[] }));
+vi.mock("../map/pictureCheck/svgRaster", async (original) => {
+  const actual = await original<typeof import("../map/pictureCheck/svgRaster")>();
+  return {
+    ...actual,
+    drawSvg: (svg: Uint8Array, use: "map" | "sign") =>
+      new TextDecoder().decode(svg).includes("langsam") ? new Promise<void>((resolve) => slow.release.push(resolve)).then(() => actual.drawSvg(svg, use)) : actual.drawSvg(svg, use),
+  };
+});
+
+const svgUrl = (text: string) => `data:image/svg+xml,${encodeURIComponent(text)}`;
+const drawable = (label: string) => svgUrl(`<svg xmlns="http://www.w3.org/2000/svg" width="4" height="3"><title>${label}</title></svg>`);
+/** An SVG the renderer refuses: its tags do not close. */
+const undrawable = (label: string) => svgUrl(`<svg xmlns="http://www.w3.org/2000/svg"><g>${label}</svg>`);
 
 const { refused, taken } = pictureTable();
 const good = dataUrlOf(taken[0]);
@@ -45,6 +61,38 @@ describe("pictures that files bring", () => {
     expect((await leaveOutFaultyPictures(mixed)).notes).toEqual(["1 taktisches Zeichen zu groß", "1 taktisches Zeichen nicht lesbar", "1 Symbolbild zu groß"]);
     const whole = { mapImage: good, watchPool: pool(good, dataUrlOf(taken[2])) } as unknown as Partial<AppState>;
     expect((await leaveOutFaultyPictures(whole)).patch).toBe(whole);
+  });
+
+  test("SVGs that pass their bytes are kept as they came, drawable or not; those that cannot be drawn are counted as not shown", async () => {
+    const map = undrawable("karte");
+    const patch = {
+      mapImage: map,
+      watchPool: pool(undrawable("zeichen"), drawable("zeichen")),
+      scenarioItems: [{ id: "a", symbolImage: undrawable("symbol") }, { id: "b", symbolImage: "data:image/svg+xml;base64,PHN2Zy*" }],
+    } as unknown as Partial<AppState>;
+    const { patch: taken, notes, later } = await leaveOutFaultyPictures(patch);
+    // Only the symbol whose data URL gives no bytes is left out.
+    expect(taken).toEqual({ ...patch, scenarioItems: [{ id: "a", symbolImage: undrawable("symbol") }, { id: "b" }] });
+    expect(notes).toEqual(["1 Symbolbild nicht lesbar", "Kartenbild nicht anzeigbar", "1 taktisches Zeichen nicht anzeigbar", "1 Symbolbild nicht anzeigbar"]);
+    expect(later).toBeUndefined();
+    // Nothing held back: the picture's fallback shows because its raster is not drawn.
+    expect(isPictureData(map)).toBe(true);
+  });
+
+  test("a file is taken at its bound with the SVGs not drawn yet, kept as they came; those that cannot be drawn are counted once all have settled", async () => {
+    const signs = Array.from({ length: 30 }, (_, index) => (index % 10 === 0 ? undrawable(`langsam ${index}`) : drawable(`langsam ${index}`)));
+    const patch = { watchPool: [{ id: "w1", vehicles: signs.map((sign, index) => ({ id: `f${index}`, tacticalSignImage: sign })) }], mapImage: broken } as unknown as Partial<AppState>;
+    const { patch: taken, notes, later } = await leaveOutFaultyPictures(patch, 20);
+    expect(taken.watchPool).toBe(patch.watchPool);
+    expect("mapImage" in taken).toBe(false);
+    expect(notes).toEqual(["Kartenbild nicht lesbar"]);
+    expect(later).toBeDefined();
+    let counted: string[] | undefined;
+    void later!.then((late) => (counted = late));
+    await new Promise((resolve) => setTimeout(resolve, 20));
+    expect(counted).toBeUndefined();
+    for (const release of slow.release.splice(0)) release();
+    expect(await later).toEqual(["3 taktische Zeichen nicht anzeigbar"]);
   });
 
   test("files are settled in the order they came, however long each check takes", async () => {

@@ -1,18 +1,20 @@
-import { isImageDataUrl as isPicture, judgeDataUrl, maxPicturePixels, releasePicture, withholdPicture } from "../map/pictures";
+import { isImageDataUrl as isPicture, judgeBytes, judgeDataUrl, maxPicturePixels, releasePicture, withholdPicture, type Judged } from "../map/pictures";
 import type { RasterUse } from "../map/pictureCheck/svgRaster";
 import { isSvgDataUrl } from "../map/svgRasters";
 import type { AppState } from "./appState";
 import { isList, isRecord, type JsonRecord } from "./guards";
 import { withoutStoredPictures } from "./startMark";
-import { statusTexts } from "./statusTexts";
+import { joinedTexts, statusTexts } from "./statusTexts";
+import type { AppStore } from "./useAppState";
 import type { StartRead } from "./workStateStorage";
 
 // The pictures that files and the stored work state bring in, wherever they lie: the map
 // image, the tactical signs of stations, vehicles and crew nodes, and the library's symbols.
-// Each is checked as a chosen picture is, before it is drawn.
+// Each is checked from its bytes before it is drawn; an SVG from a file is drawn afterwards,
+// and one that cannot be drawn is kept as it came, as a stored one is.
 
 type PictureValues = Partial<Pick<AppState, "mapImage" | "watchPool" | "scenarioItems">>;
-type Judged = Awaited<ReturnType<typeof judgeDataUrl>>;
+type Judge = (dataUrl: string, use: RasterUse) => Promise<Judged>;
 
 /** Levels below a station that hold signs: its vehicles, their level-3 nodes, and theirs. */
 const childLists = ["vehicles", "structure", "children"] as const;
@@ -61,12 +63,12 @@ export interface PictureFaults {
   passing: string[];
 }
 
-async function findFaults(values: PictureValues, included: (dataUrl: string) => boolean = () => true): Promise<PictureFaults> {
+async function findFaults(values: PictureValues, judgeOne: Judge, included: (dataUrl: string) => boolean = () => true): Promise<PictureFaults> {
   // The map and the signs or symbols are drawn at sizes of their own, so each use is judged apart.
   const verdicts: Record<RasterUse, Map<string, Promise<Judged>>> = { map: new Map(), sign: new Map() };
   const judge = (use: RasterUse) => (dataUrl: string) => {
     let verdict = verdicts[use].get(dataUrl);
-    if (!verdict) verdicts[use].set(dataUrl, (verdict = judgeDataUrl(dataUrl, use)));
+    if (!verdict) verdicts[use].set(dataUrl, (verdict = judgeOne(dataUrl, use)));
     return verdict;
   };
   const failing = new Set<string>();
@@ -105,31 +107,70 @@ export function faultTexts(faults: PictureFaults, state: "nicht lesbar" | "nicht
   return [...map, ...kind(faults.signs, "taktisches Zeichen", "taktische Zeichen"), ...kind(faults.symbols, "Symbolbild", "Symbolbilder")];
 }
 
+/**
+ * How long a file waits for its SVGs' drawings before it is taken with those not drawn yet:
+ * enough for an ordinary map and its signs to come with the file, little beside a file's read.
+ */
+export const fileDrawingBound = 2000;
+
+/** A file's update as it is taken, the notes that say what it left out or cannot draw, and those that follow. */
+export interface TakenPictures<P> {
+  patch: P;
+  notes: string[];
+  /** The notes of the SVGs still drawn when the file was taken, once every one has settled. */
+  later?: Promise<string[]>;
+}
+
+/** The values without the pictures that failed: the map is left as it was, a sign or symbol is dropped from its record. */
+function withoutFailing<P extends PictureValues>(patch: P, faults: PictureFaults): P {
+  if (faults.failing.size === 0) return patch;
+  const without: P = { ...patch };
+  if (faults.map) delete without.mapImage;
+  const dropFailing = (record: JsonRecord, key: string) => {
+    if (!faults.failing.has(record[key] as string)) return record;
+    const { [key]: _left, ...rest } = record;
+    return rest;
+  };
+  const anyOf = (counts: FaultCounts) => counts.tooLarge + counts.undecodable > 0;
+  if (anyOf(faults.signs) && without.watchPool) without.watchPool = mapSignHolders(without.watchPool, (record) => dropFailing(record, "tacticalSignImage")) as P["watchPool"];
+  if (anyOf(faults.symbols) && without.scenarioItems) without.scenarioItems = without.scenarioItems.map((item) => (isRecord(item) ? dropFailing(item, "symbolImage") : item)) as P["scenarioItems"];
+  return without;
+}
+
+/** What `settling` gives if it settles within `bound` ms, else undefined. */
+function within<T>(settling: Promise<T>, bound: number): Promise<T | undefined> {
+  return new Promise((resolve, reject) => {
+    const timer = setTimeout(() => resolve(undefined), bound);
+    settling.then(resolve, reject).finally(() => clearTimeout(timer));
+  });
+}
+
+/** Says which pictures cannot be drawn, found after their file or the start was taken: in the status line, and again at the next save. */
+export function joinLateNotes(store: AppStore, late: string[]): void {
+  if (late.length > 0) store.set((state) => ({ statusText: joinedTexts(state.statusText, ...late), startNotice: joinedTexts(state.startNotice, ...late) }));
+}
+
 let lastCheck: Promise<unknown> = Promise.resolve();
 
 /**
- * A file's update without the pictures that fail their check, and the notes that say so.
- * A failing map image leaves the map shown before in place; a failing sign or symbol is
- * dropped from its record, which keeps its text. Files are settled in the order they came.
+ * A file's update without the pictures that fail their check of bytes, and the notes that
+ * say so. A failing map image leaves the map shown before in place; a failing sign or symbol
+ * is dropped from its record, which keeps its text. An SVG that passes is kept as it came,
+ * whether it can be drawn or not: its drawings are waited for at most `bound` ms, so that a
+ * file is taken in bounded time however many it holds; those that cannot be drawn are named
+ * then, or in `later` once all have settled. Files are settled in the order they came.
  * On a page without the stored pictures a file's pictures are taken unread, kept and not
  * drawn, as the stored ones are; the next start checks them.
  */
-export function leaveOutFaultyPictures<P extends PictureValues>(patch: P): Promise<{ patch: P; notes: string[] }> {
+export function leaveOutFaultyPictures<P extends PictureValues>(patch: P, bound = fileDrawingBound): Promise<TakenPictures<P>> {
   if (withoutStoredPictures) return Promise.resolve({ patch, notes: [] });
-  const checked = lastCheck.then(async () => {
-    const faults = await findFaults(patch);
-    if (faults.failing.size === 0) return { patch, notes: [] };
-    const without: P = { ...patch };
-    if (faults.map) delete without.mapImage;
-    const dropFailing = (record: JsonRecord, key: string) => {
-      if (!faults.failing.has(record[key] as string)) return record;
-      const { [key]: _left, ...rest } = record;
-      return rest;
-    };
-    const anyOf = (counts: FaultCounts) => counts.tooLarge + counts.undecodable > 0;
-    if (anyOf(faults.signs) && without.watchPool) without.watchPool = mapSignHolders(without.watchPool, (record) => dropFailing(record, "tacticalSignImage")) as P["watchPool"];
-    if (anyOf(faults.symbols) && without.scenarioItems) without.scenarioItems = without.scenarioItems.map((item) => (isRecord(item) ? dropFailing(item, "symbolImage") : item)) as P["scenarioItems"];
-    return { patch: without, notes: faultTexts(faults, "nicht lesbar") };
+  const checked = lastCheck.then(async (): Promise<TakenPictures<P>> => {
+    const faults = await findFaults(patch, judgeBytes);
+    const taken = withoutFailing(patch, faults);
+    const notes = faultTexts(faults, "nicht lesbar");
+    const drawings = findFaults(taken, judgeDataUrl, isSvgDataUrl).then((undrawn) => faultTexts(undrawn, "nicht anzeigbar"));
+    const drawn = await within(drawings, bound);
+    return drawn ? { patch: taken, notes: [...notes, ...drawn] } : { patch: taken, notes, later: drawings };
   });
   lastCheck = checked.catch(() => undefined);
   return checked;
@@ -163,9 +204,9 @@ export async function withholdFaultyPictures(firstMapImage: unknown, read?: Star
     for (const dataUrl of faults.passing) releasePicture(dataUrl);
     return faultTexts(faults, "nicht anzeigbar");
   };
-  if (!svgNotes) return settle(await findFaults(pictures));
-  svgNotes(findFaults(pictures, isSvgDataUrl).then(settle));
-  return settle(await findFaults(pictures, (dataUrl) => !isSvgDataUrl(dataUrl)));
+  if (!svgNotes) return settle(await findFaults(pictures, judgeDataUrl));
+  svgNotes(findFaults(pictures, judgeDataUrl, isSvgDataUrl).then(settle));
+  return settle(await findFaults(pictures, judgeDataUrl, (dataUrl) => !isSvgDataUrl(dataUrl)));
 }
 
 /** The pictures of several sets of values as one: the map image the last of them gives, every sign and symbol. */

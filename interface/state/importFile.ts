@@ -1,4 +1,5 @@
-import { leaveOutFaultyPictures } from "./filePictures";
+import { joinLateNotes, leaveOutFaultyPictures } from "./filePictures";
+import { whileFileIsRead } from "./fileReading";
 import type { JsonContent } from "./jsonContent";
 import { readJsonFile } from "./jsonFileReader";
 import { refused, type ImportOutcome } from "./importOutcome";
@@ -30,21 +31,27 @@ export function importOutcomeOf(content: JsonContent, rules: JsonImport): Import
   }
 }
 
-/** Reads a chosen JSON file and applies it in one step, or shows why nothing changed. */
-export async function importJsonFile(store: AppStore, file: Blob, rules: JsonImport): Promise<void> {
-  const content = await readJsonFile(file);
-  if (content.kind === "unreadable") {
-    showMessageBox(rules.unreadable);
-    return;
-  }
-  const outcome = importOutcomeOf(content, rules);
-  if (!outcome.ok) {
-    showMessageBox(outcome.message);
-    return;
-  }
-  const { patch, notes: pictureNotes } = await leaveOutFaultyPictures(outcome.patch);
-  const notes = [...pictureNotes, ...(outcome.notes ?? [])];
-  if (notes.length === 0) store.set(patch);
-  // The save that follows at once replaces the status line; it says the notes again.
-  else store.set((state) => ({ ...patch, statusText: joinedTexts(rules.partlyLoaded, ...notes), startNotice: joinedTexts(state.startNotice, ...notes) }));
+/**
+ * Reads a chosen JSON file and applies it in one step, or shows why nothing changed. The
+ * notes of SVGs drawn after the file was taken join the status line as they come, as at start.
+ */
+export function importJsonFile(store: AppStore, file: Blob, rules: JsonImport): Promise<void> {
+  return whileFileIsRead(store, async () => {
+    const content = await readJsonFile(file);
+    if (content.kind === "unreadable") {
+      showMessageBox(rules.unreadable);
+      return;
+    }
+    const outcome = importOutcomeOf(content, rules);
+    if (!outcome.ok) {
+      showMessageBox(outcome.message);
+      return;
+    }
+    const { patch, notes: pictureNotes, later } = await leaveOutFaultyPictures(outcome.patch);
+    const notes = [...pictureNotes, ...(outcome.notes ?? [])];
+    if (notes.length === 0) store.set(patch);
+    // The save that follows at once replaces the status line; it says the notes again.
+    else store.set((state) => ({ ...patch, statusText: joinedTexts(rules.partlyLoaded, ...notes), startNotice: joinedTexts(state.startNotice, ...notes) }));
+    void later?.then((late) => joinLateNotes(store, late));
+  });
 }

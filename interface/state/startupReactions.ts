@@ -1,6 +1,6 @@
 import type { AppState } from "./appState";
 import type { Autosave } from "./autosave";
-import { holdBackFirstMapImage, withholdFaultyPictures } from "./filePictures";
+import { holdBackFirstMapImage, joinLateNotes, withholdFaultyPictures } from "./filePictures";
 import { isText } from "./guards";
 import { incidentsEntry, writeEntry } from "./keyValueEntries";
 import { browserPorts, type PersistencePorts } from "./persistence";
@@ -80,8 +80,7 @@ export function loadOnStart(ports: PersistencePorts = browserPorts, autosave?: P
         finishRead(store, read, kept, notices, autosave);
         // SVGs are drawn once their rasters are ready; the start says afterwards which cannot be.
         void svgNotes?.then((late) => {
-          if (cancelled || late.length === 0) return;
-          store.set((current) => ({ statusText: joinedTexts(current.statusText, ...late), startNotice: joinedTexts(current.startNotice, ...late) }));
+          if (!cancelled) joinLateNotes(store, late);
         });
       };
 

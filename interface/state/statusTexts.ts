@@ -1,5 +1,6 @@
 export const statusTexts = {
   loading: "Wird geladen …",
+  fileReading: "Datei wird gelesen …",
   loaded: "Arbeitsstand geladen",
   fresh: "Neuer Arbeitsstand",
   readFailed: "Speicher konnte nicht gelesen werden",

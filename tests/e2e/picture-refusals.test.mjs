@@ -202,7 +202,7 @@ describe("pictures inside files", () => {
     incidentName: "Aus der Datei",
   });
 
-  test("a backup and a Lagebild load all else, leave each failing picture out and say so; the map shown before stays", async () => {
+  test("a backup and a Lagebild load all else, leave each failing picture out and say so, the map shown before staying; keep each SVG that cannot be drawn and say so", async () => {
     const { context, page } = await openWatched();
     const messages = collectDialogs(page);
     await choose(page, () => page.getByRole("button", { name: "Karte einfügen" }).click(), taken[0]);
@@ -210,11 +210,14 @@ describe("pictures inside files", () => {
     await page.locator(".modal-backdrop").click({ position: { x: 5, y: 5 } });
     const base = await waitForRecord(page, (r) => typeof r.mapImage === "string");
 
-    for (const picture of allRefused()) {
+    // The SVGs last: each is kept as the map, which the rasters after it would find in place.
+    for (const picture of allRefused().sort((a, b) => Number(isSvg(a)) - Number(isSvg(b)))) {
       const dataUrl = dataUrlOf(picture);
       const file = withPicture(base, dataUrl);
-      const mapNote = picture.large ? "Kartenbild zu groß (höchstens 40 Millionen Bildpunkte)" : "Kartenbild nicht lesbar";
-      const state = picture.large ? "zu groß" : "nicht lesbar";
+      // An SVG whose bytes read is kept however its drawing ends, and named as not shown.
+      const kept = isSvg(picture);
+      const mapNote = kept ? "Kartenbild nicht anzeigbar" : picture.large ? "Kartenbild zu groß (höchstens 40 Millionen Bildpunkte)" : "Kartenbild nicht lesbar";
+      const state = kept ? "nicht anzeigbar" : picture.large ? "zu groß" : "nicht lesbar";
       const notes = `${mapNote} · 1 taktisches Zeichen ${state} · 1 Symbolbild ${state}`.replace(/[()]/g, "\\$&");
 
       await page.getByLabel("Sicherungsdatei wählen").setInputFiles({ name: "lage.brevlo.json", mimeType: "application/json", buffer: Buffer.from(JSON.stringify(file)) });
@@ -224,10 +227,17 @@ describe("pictures inside files", () => {
       await page.getByLabel("Lagebild-Datei wählen").setInputFiles({ name: "lage.lagebild.json", mimeType: "application/json", buffer: Buffer.from(JSON.stringify(lagebild)) });
       const record = await waitForRecord(page, (r) => r.incidentName === "Aus dem Lagebild");
       await statusLine(page).getByText(new RegExp(`^Automatisch gespeichert · [0-9:]+ · ${notes}$`)).waitFor();
-      assert.equal(record.mapImage, base.mapImage, `${picture.name}: the map held before stays stored`);
-      assert.equal("tacticalSignImage" in record.watchPool[0], false);
-      assert.equal("symbolImage" in record.scenarioItems[0], false);
-      assert.equal(await page.locator(".imported-map-image").getAttribute("src"), base.mapImage);
+      if (kept) {
+        assert.equal(record.mapImage, dataUrl, `${picture.name}: the map is stored as it came`);
+        assert.equal(record.watchPool[0].tacticalSignImage, dataUrl);
+        assert.equal(record.scenarioItems[0].symbolImage, dataUrl);
+        assert.equal(await page.locator(".imported-map-image").count(), 0, `${picture.name}: no map drawn`);
+      } else {
+        assert.equal(record.mapImage, base.mapImage, `${picture.name}: the map held before stays stored`);
+        assert.equal("tacticalSignImage" in record.watchPool[0], false);
+        assert.equal("symbolImage" in record.scenarioItems[0], false);
+        assert.equal(await page.locator(".imported-map-image").getAttribute("src"), base.mapImage);
+      }
       await page.locator("#incident").fill("Vorher");
       await waitForRecord(page, (r) => r.incidentName === "Vorher");
     }
@@ -241,12 +251,12 @@ describe("pictures inside files", () => {
     await context.close();
   });
 
-  test("a structure file and a library file leave failing pictures out and say so", async () => {
+  test("a structure file and a library file leave failing pictures out and keep SVGs that cannot be drawn, and say so", async () => {
     const { context, page } = await openWatched();
     const messages = collectDialogs(page);
     const record = await waitForRecord(page);
     const broken = dataUrlOf(refused[1]);
-    // The first station's sign is over the pixel bound, its first vehicle's does not read.
+    // The first station's sign is an SVG over the pixel bound, kept; its first vehicle's does not read.
     const stations = record.watchPool.map((station, index) =>
       index > 0 ? station : { ...station, tacticalSignImage: dataUrlOf(svgs.refused[0]), vehicles: station.vehicles.map((vehicle, at) => (at === 0 ? { ...vehicle, tacticalSignImage: broken } : vehicle)) },
     );
@@ -255,7 +265,7 @@ describe("pictures inside files", () => {
       .locator('input[type=file][accept="application/json,.json"]')
       .setInputFiles({ name: "wachen-struktur.json", mimeType: "application/json", buffer: Buffer.from(JSON.stringify({ format: "tessavor-struktur", version: 2, wachen: stations })) });
     const count = stations.length;
-    const message = `${count === 1 ? "1 Wache" : `${count} Wachen`} importiert. · 1 taktisches Zeichen zu groß · 1 taktisches Zeichen nicht lesbar`;
+    const message = `${count === 1 ? "1 Wache" : `${count} Wachen`} importiert. · 1 taktisches Zeichen nicht lesbar · 1 taktisches Zeichen nicht anzeigbar`;
     await messageLine(page).getByText(message, { exact: true }).waitFor();
     await structureManager(page).getByRole("button", { name: "Schließen" }).first().click();
 
@@ -268,7 +278,10 @@ describe("pictures inside files", () => {
     assert.deepEqual(messages, ["Schadensbibliothek importiert · 2 Symbolbilder nicht lesbar"]);
     const stored = await waitForRecord(
       page,
-      (r) => r.scenarioItems.every((item) => item.symbolImage === undefined) && r.watchPool.every((station) => !("tacticalSignImage" in station) && station.vehicles.every((vehicle) => !("tacticalSignImage" in vehicle))),
+      (r) =>
+        r.scenarioItems.every((item) => item.symbolImage === undefined) &&
+        r.watchPool[0].tacticalSignImage === dataUrlOf(svgs.refused[0]) &&
+        r.watchPool.every((station) => station.vehicles.every((vehicle) => !("tacticalSignImage" in vehicle))),
     );
     assert.equal(stored.scenarioItems.length, items.length);
     await assertAnswered(page);
@@ -322,7 +335,7 @@ describe("SVGs from outside are drawn only from rasters made under bounds", () =
   /** Whether a fixture's drawing may run past the renderer's time bound, and so be refused for it. */
   const mayTimeOut = (fixture) => /turbulenz|morphologie|weichzeichner/.test(fixture.name);
 
-  test("each attack as the map and inside a backup is refused, or drawn from its raster and stored as it came; the page keeps answering", async () => {
+  test("each attack as the map is refused, or drawn from its raster and stored as it came, and inside a backup kept as it came; the page keeps answering", async () => {
     const { context, page } = await openWatched();
     const messages = collectDialogs(page);
     await waitForRecord(page);
@@ -351,8 +364,8 @@ describe("SVGs from outside are drawn only from rasters made under bounds", () =
       const file = { ...base, mapImage: dataUrlOf(fixture), incidentName: `Sicherung ${index}` };
       await page.getByLabel("Sicherungsdatei wählen").setInputFiles({ name: "lage.brevlo.json", mimeType: "application/json", buffer: Buffer.from(JSON.stringify(file)) });
       const record = await waitForRecord(page, (r) => r.incidentName === `Sicherung ${index}`);
-      // Judged once a session: the backup takes the map exactly where the chooser took it.
-      assert.equal(record.mapImage === dataUrlOf(fixture), outcomes[index][1] === "drawn", fixture.name);
+      // Refused as the map or not, the backup keeps it as it came.
+      assert.equal(record.mapImage, dataUrlOf(fixture), fixture.name);
     }
     await assertAnswered(page);
     await context.close();

@@ -1,6 +1,6 @@
 // Pictures in the real window: damaged ones, one of 20000 × 20000 pixels and SVGs that expand,
-// repeat or embed too much are refused as the map and left out of a backup, the map held
-// before stays shown and stored, and the page's process stays small; a map at the pixel
+// repeat or embed too much are refused as the map; a backup leaves the damaged and huge ones
+// out and keeps every SVG as it came; the map held before stays shown and stored, and the page's process stays small; a map at the pixel
 // bound, and one scanned from A0, are shown with the page's process under 1.5 GB; a work
 // state stored with an SVG map that embeds huge rasters reopens quickly.
 import { test } from "node:test";
@@ -70,9 +70,11 @@ test("in the window damaged and huge pictures are refused as the map and left ou
   const { refused, taken } = pictureTable();
   const huge = { name: "riesig.png", type: "image/png", bytes: await plainPng(20000, 20000) };
   const pictures = [...refused, ...undecodablePictures.map(([name, bytes]) => ({ name, type: "image/png", bytes })), huge].map(asCfg);
+  const inBackup = pictures.filter((p) => p.type !== "image/svg+xml");
   const host = startHost(makeHome(), {
     exe: PROBE_APP,
-    cfg: { good: asCfg(taken[0]), pictures, dataUrls: pictures.map((p) => `data:${p.type};base64,${p.base64}`) },
+    // A backup keeps an SVG that cannot be drawn as it came; the next test sees to that.
+    cfg: { good: asCfg(taken[0]), pictures, dataUrls: inBackup.map((p) => `data:${p.type};base64,${p.base64}`) },
     body: `${helpers}${recordReader}
       choose("Karte wählen", fileOf(cfg.good));
       await until(() => document.querySelector(".map-settings-modal"));
@@ -114,9 +116,9 @@ test("in the window damaged and huge pictures are refused as the map and left ou
   assert.ok(refusals.handed >= imageDataFaults, `${refusals.handed} of the refused pictures went to the worker`);
   assert.equal(refusals.entry, true, "the map's own entry keeps the map held before");
   assert.equal(refusals.screen, true, "the start screen stays");
-  for (let index = 0; index < pictures.length; index++) {
+  for (let index = 0; index < inBackup.length; index++) {
     const backup = await host.next("backup", 1000, (m) => m.index === index);
-    assert.deepEqual({ map: backup.map, sign: backup.sign, symbol: backup.symbol }, { map: true, sign: false, symbol: false }, pictures[index].name);
+    assert.deepEqual({ map: backup.map, sign: backup.sign, symbol: backup.symbol }, { map: true, sign: false, symbol: false }, inBackup[index].name);
   }
   const shown = await done;
   assert.equal(shown.same, true, "the map held before is shown");
@@ -147,7 +149,7 @@ for (const [width, height, what] of [[4967, 7022, "a map scanned from A0 at 150 
   });
 }
 
-test("in the window every SVG of the attack table is refused or drawn from its raster, as the map and in a backup; ordinary SVGs are drawn from theirs and stored as they came; the page keeps answering", { skip }, async () => {
+test("in the window every SVG of the attack table is refused or drawn from its raster as the map and kept as it came in a backup; ordinary SVGs are drawn from theirs and stored as they came; the page keeps answering", { skip }, async () => {
   const svgs = await svgTable();
   const attacks = await attackTable();
   const ordinary = { name: "gewoehnlich.svg", type: "image/svg+xml", bytes: Buffer.from(await ordinarySvg()) };
@@ -205,7 +207,7 @@ test("in the window every SVG of the attack table is refused or drawn from its r
     else if (drawn) assert.equal(outcome.raster && outcome.same, true, picture.name);
     else assert.equal(outcome, refusal("unreadable"), picture.name);
     const backup = await host.next("backup", 400000, (m) => m.index === index);
-    assert.equal(backup.map, drawn, `${picture.name}: a backup takes it exactly where the map was taken`);
+    assert.equal(backup.map, true, `${picture.name}: a backup keeps it as it came, drawn or not`);
   }
   const { gap } = await done;
   console.log(`page process at most ${peak} MiB; longest gap between the page's timer turns ${Math.round(gap)} ms`);

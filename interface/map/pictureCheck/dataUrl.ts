@@ -19,6 +19,15 @@ function base64Bytes(text: string): Uint8Array {
 }
 
 /**
+ * The base64 data URL of bytes of a type, where the engine encodes it at once; undefined
+ * where it has no such encoder. It takes a tenth of the time a file reader needs for a map.
+ */
+export function base64DataUrl(bytes: Uint8Array, type: string): string | undefined {
+  const toBase64 = (bytes as { toBase64?: () => string }).toBase64;
+  return toBase64 ? `data:${type};base64,${toBase64.call(bytes)}` : undefined;
+}
+
+/**
  * A data URL's declared type and its bytes; undefined when it is no readable data URL. With
  * `pngHeaderOnly`, a PNG's bytes are only its first ones, which hold its header: decoding the
  * base64 of a large map takes a tenth of a second or more.

@@ -1,4 +1,3 @@
-import { Blob } from "node:buffer";
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
 import { colourPng } from "../../../tests/e2e/pictures.mjs";
 import type { WholeCheckReply, WholeCheckRequest } from "./wholeCheck";
@@ -38,20 +37,18 @@ describe("isWholeAside", () => {
   });
   afterEach(() => vi.unstubAllGlobals());
 
-  test("moves bytes to the one worker, hands a file over as it is, and answers each picture from its own reply", async () => {
+  test("moves bytes to the one worker and answers each picture from its own reply", async () => {
     const isWholeAside = await loaded();
     const first = new Uint8Array([1, 2, 3]);
-    const file = new Blob([new Uint8Array([7, 8])]) as globalThis.Blob;
-    const checks = [isWholeAside(first), isWholeAside(new Uint8Array([9, 4, 5, 6]).subarray(1, 3)), isWholeAside(file)];
+    const checks = [isWholeAside(first), isWholeAside(new Uint8Array([9, 4, 5, 6]).subarray(1, 3))];
     const [worker] = FakeWorker.started;
     expect(FakeWorker.started).toHaveLength(1);
     expect(first.byteLength).toBe(0);
-    const [moved, part, handed] = worker.received.map(({ picture }) => picture);
+    const [moved, part] = worker.received.map(({ picture }) => picture);
     // A view of part of a buffer sends that part, not the buffer around it.
-    expect([[...new Uint8Array(moved as ArrayBuffer)], [...new Uint8Array(part as ArrayBuffer)]]).toEqual([[1, 2, 3], [4, 5]]);
-    expect([...new Uint8Array(await (handed as Blob).arrayBuffer())]).toEqual([7, 8]);
-    for (const [index, whole] of [true, false, true].entries()) worker.reply({ id: worker.received[index].id, whole });
-    expect(await Promise.all(checks)).toEqual([true, false, true]);
+    expect([[...new Uint8Array(moved)], [...new Uint8Array(part)]]).toEqual([[1, 2, 3], [4, 5]]);
+    for (const [index, whole] of [true, false].entries()) worker.reply({ id: worker.received[index].id, whole });
+    expect(await Promise.all(checks)).toEqual([true, false]);
   });
 
   test("a worker that fails leaves the pictures it held not whole, and the next picture starts another", async () => {
@@ -72,8 +69,7 @@ describe("isWholeAside", () => {
     const isWholeAside = await loaded();
     const png = colourPng(4, 3);
     expect(await isWholeAside(new Uint8Array(png))).toBe(true);
-    expect(await isWholeAside(new File([new Uint8Array(png)], "karte.png"))).toBe(true);
-    expect(await isWholeAside(new File([new Uint8Array(png.subarray(0, png.length - 20))], "karte.png"))).toBe(false);
+    expect(await isWholeAside(new Uint8Array(png.subarray(0, png.length - 20)))).toBe(false);
     expect(FakeWorker.started).toHaveLength(0);
   });
 });

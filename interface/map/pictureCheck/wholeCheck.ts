@@ -1,8 +1,8 @@
 import { isWhole } from "./pictureCheck";
 import WholeCheckWorker from "./wholeCheck.worker?worker&inline";
 
-/** A picture's bytes, or the file they are to be read from. */
-export type WholeCheckRequest = { id: number; picture: ArrayBuffer | Blob };
+/** A picture's bytes. */
+export type WholeCheckRequest = { id: number; picture: ArrayBuffer };
 export type WholeCheckReply = { id: number; whole: boolean };
 
 const waiting = new Map<number, (whole: boolean) => void>();
@@ -38,29 +38,20 @@ let worker = startWorker();
 /**
  * Whether a picture whose header passed is whole, checked in the worker, or here where no
  * worker can start. Bytes are moved to the worker, not copied: they cannot be read here
- * afterwards. A file is read by the worker itself.
+ * afterwards.
  */
-export function isWholeAside(picture: Uint8Array | Blob): Promise<boolean> {
+export function isWholeAside(picture: Uint8Array): Promise<boolean> {
   const checker = (worker ??= startWorker());
-  if (!checker) return picture instanceof Uint8Array ? isWhole(picture) : fileIsWhole(picture);
-  const moved = picture instanceof Uint8Array ? ownBuffer(picture) : picture;
+  if (!checker) return isWhole(picture);
+  const moved = ownBuffer(picture);
   const id = ++lastId;
   return new Promise((resolve) => {
     waiting.set(id, resolve);
-    checker.postMessage({ id, picture: moved } satisfies WholeCheckRequest, moved instanceof ArrayBuffer ? [moved] : []);
+    checker.postMessage({ id, picture: moved } satisfies WholeCheckRequest, [moved]);
   });
 }
 
 function ownBuffer(bytes: Uint8Array): ArrayBuffer {
   const whole = bytes.byteOffset === 0 && bytes.byteLength === bytes.buffer.byteLength && bytes.buffer instanceof ArrayBuffer;
   return whole ? (bytes.buffer as ArrayBuffer) : bytes.slice().buffer;
-}
-
-function fileIsWhole(file: Blob): Promise<boolean> {
-  return new Promise((resolve) => {
-    const reader = new FileReader();
-    reader.onload = () => resolve(reader.result instanceof ArrayBuffer && isWhole(new Uint8Array(reader.result)));
-    reader.onerror = () => resolve(false);
-    reader.readAsArrayBuffer(file);
-  });
 }

@@ -4,16 +4,6 @@
 import { isWhole } from "./pictureCheck";
 import type { WholeCheckReply, WholeCheckRequest } from "./wholeCheck";
 
-async function bytesOf(picture: WholeCheckRequest["picture"]): Promise<Uint8Array | undefined> {
-  if (picture instanceof ArrayBuffer) return new Uint8Array(picture);
-  try {
-    return new Uint8Array(await picture.arrayBuffer());
-  } catch {
-    return undefined;
-  }
-}
-
 self.onmessage = async ({ data }: MessageEvent<WholeCheckRequest>) => {
-  const bytes = await bytesOf(data.picture);
-  self.postMessage({ id: data.id, whole: bytes !== undefined && (await isWhole(bytes)) } satisfies WholeCheckReply);
+  self.postMessage({ id: data.id, whole: await isWhole(new Uint8Array(data.picture)) } satisfies WholeCheckReply);
 };
