@@ -3,7 +3,7 @@ import { maxPicturePixels } from "./pictureBounds";
 import { pngIsWhole } from "./png";
 import { rasterPng } from "./rasterPng";
 import type { SvgRasterReply, SvgRasterRequest } from "./svgRasterMessages";
-import { rendererFamilies } from "./shippedFonts";
+import { rendererFamilies } from "./shippedFamilies";
 import { rewriteSvg } from "./svgRewrite";
 
 

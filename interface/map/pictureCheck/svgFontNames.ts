@@ -1,4 +1,4 @@
-import { shippedFamilies, type ShippedFamily } from "./shippedFonts";
+import { shippedFamilies, type ShippedFamily } from "./shippedFamilies";
 
 // The renderer knows only the shipped faces, each by its exact name, so every family list a
 // picture writes is written anew as the one shipped family that stands for it.
