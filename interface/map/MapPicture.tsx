@@ -3,6 +3,7 @@ import { useAppState } from "../state/useAppState";
 import { useShownPicture } from "./drawnPictures";
 import { drawCopy, releaseCanvas } from "./drawnCopy";
 import { copySize } from "./mapPictureCopy";
+import { wheelRestMs } from "./wheelRest";
 
 /**
  * The map picture, and above it, where the picture is far larger than shown, its copy at the
@@ -21,17 +22,22 @@ export function MapPicture({ picture }: { picture: unknown }) {
 
   useEffect(() => {
     if (!resting) return;
-    const img = image.current;
-    const canvas = copy.current;
-    if (!img || !canvas || !source || loaded !== source) return;
-    const size = copySize({ width: img.naturalWidth, height: img.naturalHeight }, { width: img.clientWidth, height: img.clientHeight }, (zoom / 100) * (globalThis.devicePixelRatio || 1));
-    if (!size) {
-      releaseCanvas(canvas);
-      setCopied(undefined);
-      return;
-    }
-    drawCopy(img, canvas, size);
-    setCopied({ source, zoom });
+    // A copy of a picture of 12 million pixels takes about a tenth of a second: made once the
+    // zoom has stayed a moment, not at every step of a run of clicks.
+    const timer = setTimeout(() => {
+      const img = image.current;
+      const canvas = copy.current;
+      if (!img || !canvas || !source || loaded !== source) return;
+      const size = copySize({ width: img.naturalWidth, height: img.naturalHeight }, { width: img.clientWidth, height: img.clientHeight }, (zoom / 100) * (globalThis.devicePixelRatio || 1));
+      if (!size) {
+        releaseCanvas(canvas);
+        setCopied(undefined);
+        return;
+      }
+      drawCopy(img, canvas, size);
+      setCopied({ source, zoom });
+    }, wheelRestMs);
+    return () => clearTimeout(timer);
   }, [source, loaded, zoom, resting, viewportSize]);
   useEffect(() => () => releaseCanvas(copy.current), []);
 

@@ -7,6 +7,17 @@ import { zoomTo } from "./map-helpers.mjs";
 import { difference, drawnMap, engineDrawing, insertMap, streetMap, withoutGrid } from "./map-look.mjs";
 import { colourPng } from "./pictures.mjs";
 
+/** Polls until the value read passes the test; gives it, or fails with the last one read. */
+async function until(read, test, timeout = 10_000) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const value = await read();
+    if (test(value)) return value;
+    assert.ok(Date.now() < end, `not reached: ${JSON.stringify(value)}`);
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+}
+
 let session;
 before(async () => {
   session = await startSession();
@@ -25,20 +36,12 @@ test("an SVG map shown at 50 % and 100 % is drawn from a copy of about twice the
 
   for (const zoom of [50, 100, 180]) {
     await zoomTo(page, zoom);
-    if (zoom < 180) await page.waitForFunction(() => !document.querySelector(".imported-map-copy")?.hidden);
-    else await page.waitForFunction(() => document.querySelector(".imported-map-copy")?.hidden);
-    const map = await drawnMap(page);
+    // The copy for the zoom comes once the zoom has stayed a moment; until then the last one shows.
+    const copyFits = (map) => map.copy !== null && ["width", "height"].every((side) => Math.abs(map.copy[side] / map.drawn[side] - 2) < 0.1);
+    const map = await until(() => drawnMap(page), (map) => (zoom < 180 ? copyFits(map) : map.copyPixels === 0));
     assert.equal(map.src, src, "the picture stays the page's map");
-    if (zoom < 180) {
-      assert.ok(map.covered, `${zoom} %: the picture under its copy draws nothing`);
-      for (const side of ["width", "height"]) {
-        const ratio = map.copy[side] / map.drawn[side];
-        assert.ok(ratio > 1.9 && ratio < 2.1, `${zoom} %: the copy's ${side} ${map.copy[side]} for ${map.drawn[side]} shown`);
-      }
-    } else {
-      assert.equal(map.covered, false);
-      assert.equal(map.copyPixels, 0, "the copy not shown is given back");
-    }
+    if (zoom < 180) assert.ok(map.covered, `${zoom} %: the picture under its copy draws nothing`);
+    else assert.equal(map.covered, false);
     const drawn = await page.screenshot({ clip: map.clip });
     const own = await engine.screenshot(map);
     const apart = await difference(page, drawn, own);
@@ -53,9 +56,13 @@ test("a PNG map no larger than twice what is shown is drawn as it is, also at 50
   const { context, page } = await openPage(session);
   await insertMap(page, "karte.png", "image/png", colourPng(1000, 700));
   await zoomTo(page, 50);
-  const map = await drawnMap(page);
-  assert.ok(map.drawn.width > 500, "shown at half its pixels or more");
-  assert.equal(map.copy, null);
-  assert.equal(map.covered, false);
+  // Well past the moment a copy would come, none has.
+  const end = Date.now() + 1000;
+  while (Date.now() < end) {
+    const map = await drawnMap(page);
+    assert.ok(map.drawn.width > 500, "shown at half its pixels or more");
+    assert.equal(map.copy, null);
+    assert.equal(map.covered, false);
+  }
   await context.close();
 });
