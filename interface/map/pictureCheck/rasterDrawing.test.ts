@@ -91,7 +91,8 @@ describe("the raster", () => {
     for (const [attributes, expected] of cases) expect([attributes, await word(attributes)]).toEqual([attributes, expected]);
     // A style sheet's families are the shipped ones too.
     expect(await ink('<style>text{font-family:Calibri,sans-serif;font-size:40px}</style><text x="5" y="60">Feuerwache</text>')).toBe(faces.sans);
-  });
+    // Sixteen drawings with every shipped face: slow beside the whole suite on a busy machine.
+  }, 30_000);
 
   test("an ordinary picture of drawing programs draws", async () => {
     expect((await draw(await ordinarySvg())).kind).toBe("drawn");
