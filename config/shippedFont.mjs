@@ -1,4 +1,5 @@
-// SVGs from outside are drawn with a font the program ships: Debian's Liberation Sans
-// (fonts-liberation2, SIL Open Font Licence), emitted beside the renderer as an asset. Every
-// build of the interface, the test harnesses' too, resolves it the same way.
+// SVGs from outside are drawn with fonts the program ships: Debian's Liberation Sans, Serif and
+// Mono, each upright and italic, regular and bold (fonts-liberation2, SIL Open Font Licence),
+// emitted beside the renderer as assets. Every build of the interface, the test harnesses' too,
+// resolves them the same way.
 export const shippedFontAlias = { find: /^shipped-font\/(.*)$/, replacement: "/usr/share/fonts/truetype/liberation2/$1" };

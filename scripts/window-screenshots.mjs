@@ -1,6 +1,7 @@
 // Screenshots of the program's own window (the probe build of the host) for comparing the
 // layout by eye: the start screen, the workspace with units on the map, every dialog,
-// drawer and picker. Run under Xvfb after `make host`:
+// drawer and picker, and an SVG street map at three zooms beside the engine's own drawing of
+// it and the engine's scaling of the program's raster without its copy. Run under Xvfb after `make host`:
 //   xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" node scripts/window-screenshots.mjs [WxH ...]
 // Writes PNGs into screenshots/window/.
 import { execFileSync, spawn } from "node:child_process";
@@ -8,6 +9,7 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
+import { streetMap } from "../tests/e2e/map-look.mjs";
 
 const root = fileURLToPath(new URL("../", import.meta.url));
 const probe = path.join(root, "build/tests/host/brevolan_probe_app");
@@ -79,6 +81,47 @@ const pageScript = `
   button("↻ Neu zuweisen").click();
   await shot("reassign-dialog");
   await close();
+  // The SVG street map at 50, 100 and 180 %, each beside the engine's own drawing of the file,
+  // a bare image laid over the map where the program draws it.
+  document.querySelector('[title="Startseite"]').click();
+  await until(() => document.querySelector(".start-screen"));
+  const chosen = new DataTransfer();
+  chosen.items.add(new File([cfg.streetMap], "strassen.svg", { type: "image/svg+xml" }));
+  const mapInput = document.querySelector('input[aria-label="Karte wählen"]');
+  mapInput.files = chosen.files;
+  mapInput.dispatchEvent(new Event("change", { bubbles: true }));
+  await until(() => document.querySelector(".map-settings-modal"));
+  await close();
+  await until(() => document.querySelector(".imported-map-image")?.src.startsWith("blob:") && !document.querySelector(".map-settings-modal"));
+  const grid = document.createElement("style");
+  grid.textContent = ".metric-grid { visibility: hidden; }";
+  document.head.append(grid);
+  const zoomShown = () => Number(document.querySelector(".map-tools > span").textContent.replace("%", ""));
+  for (const zoom of [50, 100, 180]) {
+    while (zoomShown() !== zoom) {
+      document.querySelector(zoomShown() < zoom ? '[aria-label="Vergrößern"]' : '[aria-label="Verkleinern"]').click();
+      await pause(150);
+    }
+    await pause(800);
+    await shot("map-program-" + zoom);
+    // The raster as the engine scales it itself, without the copy made for the zoom.
+    const uncopied = document.createElement("style");
+    uncopied.textContent = ".imported-map-copy { display: none; } .imported-map-image.covered { opacity: 1; }";
+    document.head.append(uncopied);
+    await shot("map-raster-" + zoom);
+    uncopied.remove();
+    const img = document.querySelector(".imported-map-image");
+    const box = img.getBoundingClientRect();
+    const aspect = img.naturalWidth / img.naturalHeight;
+    const width = Math.min(box.width, box.height * aspect);
+    const height = width / aspect;
+    const own = Object.assign(document.createElement("img"), { src: "data:image/svg+xml;charset=utf-8," + encodeURIComponent(cfg.streetMap) });
+    Object.assign(own.style, { position: "fixed", zIndex: 10000, background: "#fff", left: box.left + (box.width - width) / 2 + "px", top: box.top + (box.height - height) / 2 + "px", width: width + "px", height: height + "px" });
+    document.body.append(own);
+    await own.decode();
+    await shot("map-engine-" + zoom);
+    own.remove();
+  }
   report({ step: "done" });`;
 
 fs.mkdirSync(folder, { recursive: true });
@@ -90,7 +133,7 @@ for (const size of sizes) {
     script,
     `(async () => {
       const report = (o) => window.webkit.messageHandlers.brevolanProbe.postMessage(JSON.stringify(o));
-      const cfg = ${JSON.stringify({ width, height, size, folder })};
+      const cfg = ${JSON.stringify({ width, height, size, folder, streetMap: streetMap() })};
       try { ${pageScript} } catch (e) { report({ step: "script-error", error: String(e) + " " + (e && e.stack) }); }
     })();`,
   );

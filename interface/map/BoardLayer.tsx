@@ -3,7 +3,7 @@ import { useAppState } from "../state/useAppState";
 import { gridCellSize, gridLineWidth, gridLinesPath } from "./grid";
 import { configurationValue, plainText } from "./mapConfiguration";
 import { isPictureData } from "./pictures";
-import { ShownPicture } from "./ShownPicture";
+import { MapPicture } from "./MapPicture";
 
 // Drawn anew only when the lines change, not at every step of the zoom.
 const MetricGrid = memo(function MetricGrid({ lineWidth }: { lineWidth: number }) {
@@ -49,7 +49,7 @@ export function BoardLayer() {
       {mapImage !== null ? (
         <>
           <MetricGrid lineWidth={lineWidth} />
-          <ShownPicture picture={mapImage} use="map" className="imported-map-image" alt="Importierte Lagekarte" />
+          <MapPicture picture={mapImage} />
         </>
       ) : (
         <Placeholder />

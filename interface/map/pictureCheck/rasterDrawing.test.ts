@@ -1,4 +1,4 @@
-import { readFileSync } from "node:fs";
+import { readdirSync, readFileSync } from "node:fs";
 import { inflateSync } from "node:zlib";
 import { initWasm, Resvg } from "@resvg/resvg-wasm";
 import { beforeAll, describe, expect, test } from "vitest";
@@ -12,7 +12,8 @@ import type { RasterBox } from "./svgRasterMessages";
 let fonts: Uint8Array[];
 beforeAll(async () => {
   await initWasm(readFileSync("node_modules/@resvg/resvg-wasm/index_bg.wasm"));
-  fonts = [new Uint8Array(readFileSync("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf"))];
+  const shipped = "/usr/share/fonts/truetype/liberation2/";
+  fonts = readdirSync(shipped).map((name) => new Uint8Array(readFileSync(shipped + name)));
 });
 
 const big: RasterBox = { width: 800, height: 800, maxPixels: 1_000_000 };
@@ -57,19 +58,41 @@ describe("the raster", () => {
     expect([r, g, b].map((c) => Math.abs(c - [0x33, 0x66, 0xcc][[r, g, b].indexOf(c)]) <= 2)).toEqual([true, true, true]);
   });
 
-  test("draws text in the shipped font for any family the picture names", async () => {
-    const ink = async (family: string) => {
-      const drawn = await draw(svg(`<text x="5" y="60" font-size="40" font-family="${family}">Feuerwache</text>`), { width: 400, height: 200, maxPixels: 80_000 });
+  test("draws text in the shipped family that stands for the one the picture names, upright or italic", async () => {
+    // The ink of a word tells the faces apart: Serif, Sans and Mono, upright and italic, differ in it.
+    const ink = async (text: string) => {
+      const drawn = await draw(svg(text, 'width="400" height="100"'), { width: 400, height: 100, maxPixels: 40_000 });
       const { at } = pixelsOf(drawn.png!);
       let count = 0;
-      for (let y = 0; y < 200; y++) for (let x = 0; x < 400; x++) if (at(x, y)[3] > 0) count++;
+      for (let y = 0; y < 100; y++) for (let x = 0; x < 400; x++) count += at(x, y)[3];
       return count;
     };
-    const shipped = await ink("Liberation Sans");
-    expect(shipped).toBeGreaterThan(1000);
-    expect(await ink("Arial")).toBe(shipped);
-    expect(await ink("Frutiger, serif")).toBe(shipped);
-  });
+    const word = (attributes: string) => ink(`<text x="5" y="60" font-size="40" ${attributes}>Feuerwache</text>`);
+    const faces = {
+      sans: await word('font-family="Liberation Sans"'),
+      serif: await word('font-family="Liberation Serif"'),
+      mono: await word('font-family="Liberation Mono"'),
+      serifItalic: await word('font-family="Liberation Serif" font-style="italic"'),
+      sansBold: await word('font-family="Liberation Sans" font-weight="bold"'),
+    };
+    expect(new Set(Object.values(faces)).size).toBe(5);
+    const cases: [string, number][] = [
+      ['font-family="Arial"', faces.sans],
+      ['font-family="Helvetica, Arial, sans-serif"', faces.sans],
+      ['font-family="\'Arial-BoldMT\'" font-weight="bold"', faces.sansBold],
+      ['font-family="Frutiger, sans-serif"', faces.sans],
+      ['font-family="Times New Roman"', faces.serif],
+      ['font-family="Georgia" font-style="italic"', faces.serifItalic],
+      ['font-family="serif"', faces.serif],
+      ['font-family="Courier New, monospace"', faces.mono],
+      ['style="font: italic 40px Georgia"', faces.serifItalic],
+      ["", faces.serif],
+    ];
+    for (const [attributes, expected] of cases) expect([attributes, await word(attributes)]).toEqual([attributes, expected]);
+    // A style sheet's families are the shipped ones too.
+    expect(await ink('<style>text{font-family:Calibri,sans-serif;font-size:40px}</style><text x="5" y="60">Feuerwache</text>')).toBe(faces.sans);
+    // Sixteen drawings with every shipped face: slow beside the whole suite on a busy machine.
+  }, 30_000);
 
   test("an ordinary picture of drawing programs draws", async () => {
     expect((await draw(await ordinarySvg())).kind).toBe("drawn");

@@ -3,19 +3,9 @@ import { maxPicturePixels } from "./pictureBounds";
 import { pngIsWhole } from "./png";
 import { rasterPng } from "./rasterPng";
 import type { SvgRasterReply, SvgRasterRequest } from "./svgRasterMessages";
+import { rendererFamilies } from "./shippedFamilies";
 import { rewriteSvg } from "./svgRewrite";
 
-/** The shipped font, which stands for every family a picture names. */
-export const shippedFamily = "Liberation Sans";
-
-const fontFamilies = {
-  defaultFontFamily: shippedFamily,
-  sansSerifFamily: shippedFamily,
-  serifFamily: shippedFamily,
-  monospaceFamily: shippedFamily,
-  cursiveFamily: shippedFamily,
-  fantasyFamily: shippedFamily,
-};
 
 /**
  * Draws an SVG's bytes as a PNG: written anew first, each embedded PNG checked whole, then
@@ -31,7 +21,7 @@ export async function drawRaster(request: SvgRasterRequest, fonts: Uint8Array[],
   // A picture far longer than wide keeps at least one pixel across, within the pixel bound.
   const zoom = Math.max(fitted, 1 / Math.min(width, height));
   if (Math.ceil(width * zoom) * Math.ceil(height * zoom) > box.maxPixels) return { id: request.id, kind: "unreadable" };
-  const drawing = new renderer(rewritten.svg, { fitTo: { mode: "zoom", value: zoom }, font: { fontBuffers: fonts, ...fontFamilies } });
+  const drawing = new renderer(rewritten.svg, { fitTo: { mode: "zoom", value: zoom }, font: { fontBuffers: fonts, ...rendererFamilies } });
   try {
     const image = drawing.render();
     try {

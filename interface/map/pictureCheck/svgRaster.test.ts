@@ -28,8 +28,7 @@ class FakeWorker {
 }
 
 vi.mock("@resvg/resvg-wasm/index_bg.wasm?url", () => ({ default: "renderer.wasm" }));
-vi.mock("shipped-font/LiberationSans-Regular.ttf?url", () => ({ default: "regular.ttf" }));
-vi.mock("shipped-font/LiberationSans-Bold.ttf?url", () => ({ default: "bold.ttf" }));
+vi.mock("./shippedFonts", () => ({ shippedFontUrls: ["regular.ttf", "bold.ttf"] }));
 vi.mock("./svgRaster.worker?worker&url", () => ({ default: "worker.js" }));
 
 const svg = (text: string) => new TextEncoder().encode(text);

@@ -1,6 +1,5 @@
 import wasmUrl from "@resvg/resvg-wasm/index_bg.wasm?url";
-import boldFontUrl from "shipped-font/LiberationSans-Bold.ttf?url";
-import fontUrl from "shipped-font/LiberationSans-Regular.ttf?url";
+import { shippedFontUrls } from "./shippedFonts";
 import type { RasterBox, SvgRasterReady, SvgRasterReply, SvgRasterRequest, SvgRasterSetup } from "./svgRasterMessages";
 import workerUrl from "./svgRaster.worker?worker&url";
 
@@ -62,7 +61,7 @@ async function fetched(url: string): Promise<ArrayBuffer> {
 // Fetched once a session and given to every worker started, which compiles the renderer on
 // its own thread: a page busy drawing its workspace does not hold the first raster back.
 function loadSetup(): Promise<SvgRasterSetup> {
-  setup ??= Promise.all([fetched(wasmUrl), fetched(fontUrl), fetched(boldFontUrl)]).then(([wasm, ...fonts]) => ({ wasm, fonts }));
+  setup ??= Promise.all([fetched(wasmUrl), ...shippedFontUrls.map(fetched)]).then(([wasm, ...fonts]) => ({ wasm, fonts }));
   return setup;
 }
 

@@ -2,6 +2,7 @@ import { dataUrlContent } from "./dataUrl";
 import { isJpeg, wholeJpegSize } from "./jpeg";
 import { isPng, pngSize } from "./png";
 import type { PictureSize } from "./pictureSize";
+import { shippedFontAttribute, shippedFontStyles } from "./svgFontNames";
 import { drawnByReference, type ReferenceTree } from "./svgInstances";
 import { readXmlTree, type XmlElement } from "./svgTree";
 import { drawnAsGroup, referringElements, shapeElements, staticAttributes, staticElements, svgNamespace, textElements, xlinkNamespace } from "./svgVocabulary";
@@ -119,9 +120,9 @@ class Rewriter {
     });
   }
 
-  /** A style sheet without what it would bring from elsewhere. */
+  /** A style sheet without what it would bring from elsewhere, its fonts the shipped ones. */
   styleSheet(text: string): string {
-    return this.localUrls(text.replace(/@import[^;]*;?/gi, ""));
+    return shippedFontStyles(this.localUrls(text.replace(/@import[^;]*;?/gi, "")));
   }
 }
 
@@ -148,7 +149,7 @@ function write(root: Kept, rewriter: Rewriter, size: PictureSize): { svg: string
     if (parent === -1) pieces.push(` xmlns="${svgNamespace}" xmlns:xlink="${xlinkNamespace}" width="${size.width}" height="${size.height}"`);
     for (const [name, value] of element.attributes) {
       if (parent === -1 && (name === "width" || name === "height")) continue;
-      const written = name === "style" ? rewriter.styleSheet(value) : rewriter.localUrls(value);
+      const written = name === "style" ? rewriter.styleSheet(value) : rewriter.localUrls(shippedFontAttribute(name, value));
       pieces.push(` ${name}="${escapeValue(written)}"`);
       if (name === "id" && !tree.ids.has(value)) tree.ids.set(value, index);
     }
