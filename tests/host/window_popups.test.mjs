@@ -12,8 +12,11 @@ import { PROBE_APP, TITLE, enterSavedWorkspace, killGroup, makeHome, startHost, 
 
 const skip = !PROBE_APP && "no interface build";
 const keyDelayMs = 20;
-// No event may reach the page later than this after it was made.
+// No event may reach the page later than this after it was made; beside busy processes the
+// page itself may take longer than that for a key, so there only a hold of the window's own
+// (which lasted a second) counts.
 const lateMs = 100;
+const busyLateMs = 500;
 
 const xdotool = (...args) => execFileSync("xdotool", args, { encoding: "utf8" }).trim();
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -51,6 +54,8 @@ function actions(window) {
     sent,
     type: (text) => timed((e) => e.type === "keydown" && text.includes(e.key), "type", "--delay", String(keyDelayMs), "--", text),
     key: (...names) => timed(() => false, "key", "--delay", String(keyDelayMs), ...names),
+    // A point on the screen rather than in the window, as in a select's list.
+    clickAt: ([x, y]) => timed((e) => e.type !== "keydown", "mousemove", String(x), String(y), "click", "1"),
     click: ([x, y], times = 1) => timed((e) => e.type !== "keydown", "mousemove", "--window", window, String(x), String(y), "click", "--repeat", String(times), "--delay", "60", "1"),
   };
 }
@@ -58,17 +63,17 @@ function actions(window) {
 const modifiers = ["Shift", "Control", "Alt", "AltGraph", "Meta"];
 
 /**
- * The events the page heard more than `lateMs` after the step they came from had been sent, or
+ * The events the page heard more than `bound` ms after the step they came from had been sent, or
  * that came from no step of the user's. An event is taken to come from the last step of its
  * kind that had begun when it was heard.
  */
-function heardLate(heard, sent) {
+function heardLate(heard, sent, bound) {
   const late = [];
   // A modifier's own keydown tells nothing of the character it came with.
   for (const event of heard.filter((e) => !modifiers.includes(e.key))) {
     const step = sent.findLast((s) => s.start <= event.at && s.hears(event));
     if (!step) late.push(`${event.type} ${event.key ?? ""}: no step of the user's`);
-    else if (event.at - step.end > lateMs) late.push(`${event.type} ${event.key ?? ""}: ${event.at - step.end} ms late`);
+    else if (event.at - step.end > bound) late.push(`${event.type} ${event.key ?? ""}: ${event.at - step.end} ms late`);
   }
   return late;
 }
@@ -127,7 +132,7 @@ const closings = {
 // The pause between the box's close and the next key, as a user's: from at once to a fifth of a second.
 const gaps = [5, 200, 50, 120, 20];
 
-async function closeMessageBoxes(closing, lettersWhileShown) {
+async function closeMessageBoxes(closing, lettersWhileShown, bound = lateMs) {
   const host = startHost(makeHome(), { exe: PROBE_APP, body: messageBoxes, env: { BREVOLAN_PROBE_DIALOG_MS: "600000" } });
   try {
     await host.next("ready", 30000);
@@ -149,7 +154,7 @@ async function closeMessageBoxes(closing, lettersWhileShown) {
       act.type("999");
       const typed = await host.next("typed", 30000, (m) => m.run === run);
       const clicks = typed.heard.filter((e) => e.type === "click").length;
-      const late = heardLate(typed.heard, act.sent);
+      const late = heardLate(typed.heard, act.sent, bound);
       if (typed.name !== "NameQ" || typed.width !== "999" || clicks !== 3 || late.length > 0)
         failures.push({ run, gap, name: typed.name, width: typed.width, clicks, late });
     }
@@ -168,7 +173,7 @@ for (const closing of Object.keys(closings)) {
       closeMessageBoxes(closing, letters));
   }
   test(`in the window input right after a message box closed by ${closing} lands at once, beside eight busy processes`, { skip }, () =>
-    besideBusyLoops(() => closeMessageBoxes(closing, true)));
+    besideBusyLoops(() => closeMessageBoxes(closing, true, busyLateMs)));
 }
 
 // Page script: a vehicle's status select in the selection card and the field
@@ -191,7 +196,16 @@ const statusSelect = `${enterSavedWorkspace}${listening}
     report({ step: "typed", run, ...(await settled(() => ({ index: status().selectedIndex, incident: incident.value }))), heard: [...heard] });
   }`;
 
-async function chooseStatusThenType(runs) {
+/** Chooses the status after the one shown (Down) or before it (Up), by keyboard or by a click into the list. */
+const choosing = {
+  keyboard: (act, list, down) => act.key(down ? "Down" : "Up", "Return"),
+  mouse: (act, list, down, index) => {
+    const row = list.height / list.items;
+    act.clickAt([list.x + Math.round(list.width / 2), list.y + Math.round(row * (index + (down ? 1 : -1) + 0.5))]);
+  },
+};
+
+async function chooseStatusThenType(way, runs, bound = lateMs) {
   const host = startHost(makeHome(), { exe: PROBE_APP, body: statusSelect });
   try {
     await host.next("ready", 30000);
@@ -199,19 +213,19 @@ async function chooseStatusThenType(runs) {
     const failures = [];
     for (let run = 1; run <= runs; run++) {
       const ready = await host.next("ready", 20000, (m) => m.run === run);
-      const menus = host.count("option-menu");
+      const lists = host.count("option-list");
       const act = actions(window);
       act.click(ready.status);
-      await host.next("option-menu", 10000, () => host.count("option-menu") > menus);
-      // The list is up by the time the user has looked at it.
+      const list = await host.next("option-list", 10000, () => host.count("option-list") > lists);
+      // The user looks at the list before choosing.
       await pause(300);
       // Down and Up in turn, so that the status never runs off the list's end.
       const down = run % 2 === 1;
-      act.key(down ? "Down" : "Up", "Return");
+      choosing[way](act, list, down, ready.index);
       act.click(ready.incident, 3);
       act.type("Abc");
       const typed = await host.next("typed", 30000, (m) => m.run === run);
-      const late = heardLate(typed.heard, act.sent);
+      const late = heardLate(typed.heard, act.sent, bound);
       const index = ready.index + (down ? 1 : -1);
       if (typed.index !== index || typed.incident !== "Abc" || late.length > 0) failures.push({ run, index: typed.index, expected: index, incident: typed.incident, late });
     }
@@ -223,10 +237,12 @@ async function chooseStatusThenType(runs) {
   }
 }
 
-test("in the window a status chosen from its list by keyboard, then at once a triple click into a field and typing: both land", { skip }, () =>
-  chooseStatusThenType(10));
-test("in the window a status chosen by keyboard, then at once a field and typing, beside eight busy processes", { skip }, () =>
-  besideBusyLoops(() => chooseStatusThenType(5)));
+for (const way of Object.keys(choosing)) {
+  test(`in the window a status chosen from its list by ${way}, then at once a triple click into a field and typing: both land`, { skip }, () =>
+    chooseStatusThenType(way, 10));
+  test(`in the window a status chosen by ${way}, then at once a field and typing, beside eight busy processes`, { skip }, () =>
+    besideBusyLoops(() => chooseStatusThenType(way, 5, busyLateMs)));
+}
 
 // Page script: the workspace; reports where "⌕ Speicherort" is, each time it is pressed, and
 // the place the toolbar names for saving whenever it changes.

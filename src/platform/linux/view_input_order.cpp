@@ -7,6 +7,7 @@
 #include <string>
 
 #include "bridge.hpp"
+#include "view_boxes.hpp"
 
 namespace brevolan::linux_platform {
 
@@ -53,25 +54,6 @@ bool is_input(GdkEventType type) {
 }
 
 void to_toolkit(GdkEvent* event, gpointer) { gtk_main_do_event(event); }
-
-// The view's children are the boxes it draws over the page: a message box, a question before
-// leaving, a login.
-bool shows_box(GtkWidget* view) {
-    bool found = false;
-    gtk_container_forall(
-        GTK_CONTAINER(view),
-        [](GtkWidget* child, gpointer found) {
-            if (gtk_widget_get_visible(child)) *static_cast<bool*>(found) = true;
-        },
-        &found);
-    return found;
-}
-
-#define TRACE(...) do { if (debugging()) { g_printerr("%lld ", static_cast<long long>(g_get_monotonic_time() / 1000)); g_printerr(__VA_ARGS__); } } while (0)
-bool debugging() {
-    static const bool on = g_getenv("BREVOLAN_INPUT_DEBUG") != nullptr;
-    return on;
-}
 
 // The three buttons the page hears a mousedown and a mouseup of; a mouse's further buttons
 // (back, forward) are not counted, nor waited for.
@@ -134,7 +116,6 @@ void ViewInputOrder::on_seen(WebKitUserContentManager*, WebKitJavascriptResult* 
     const GCharPtr text(jsc_value_to_string(value));
     const std::string kind = text ? text.get() : "";
     const auto now = std::chrono::steady_clock::now();
-    TRACE("input: seen %s\n", kind.c_str());
     if (kind == "key") order->order_.seen(InputKind::Key, now);
     else if (kind == "mouse") order->order_.seen(InputKind::Mouse, now);
     order->release();
@@ -143,7 +124,6 @@ void ViewInputOrder::on_seen(WebKitUserContentManager*, WebKitJavascriptResult* 
 // The box is added to the view once the handlers have run; from now on nothing goes to the page.
 gboolean ViewInputOrder::on_script_dialog(WebKitWebView*, WebKitScriptDialog*, gpointer self) {
     auto* order = static_cast<ViewInputOrder*>(self);
-    TRACE("input: script-dialog\n");
     order->page_heard_ = false;
     order->order_.forget_passed();
     order->release();
@@ -154,7 +134,6 @@ gboolean ViewInputOrder::on_script_dialog(WebKitWebView*, WebKitScriptDialog*, g
 // while it shows; it closes when it gives the view back its input.
 gboolean ViewInputOrder::on_option_menu(WebKitWebView*, WebKitOptionMenu*, GdkEvent*, GdkRectangle*, gpointer self) {
     auto* order = static_cast<ViewInputOrder*>(self);
-    TRACE("input: option menu\n");
     order->select_open_ = true;
     order->order_.forget_passed();
     order->follow_page_hears();
@@ -163,14 +142,12 @@ gboolean ViewInputOrder::on_option_menu(WebKitWebView*, WebKitOptionMenu*, GdkEv
 
 void ViewInputOrder::on_grab_notify(GtkWidget*, gboolean was_grabbed, gpointer self) {
     auto* order = static_cast<ViewInputOrder*>(self);
-    TRACE("input: grab %d\n", was_grabbed);
     if (was_grabbed) order->select_open_ = false;
     order->follow_page_hears();
 }
 
 gboolean ViewInputOrder::on_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*, gpointer self) {
     auto* order = static_cast<ViewInputOrder*>(self);
-    TRACE("input: context menu\n");
     order->context_menu_open_ = true;
     order->follow_page_hears();
     return FALSE;
@@ -178,7 +155,6 @@ gboolean ViewInputOrder::on_context_menu(WebKitWebView*, WebKitContextMenu*, Gdk
 
 void ViewInputOrder::on_context_menu_dismissed(WebKitWebView*, gpointer self) {
     auto* order = static_cast<ViewInputOrder*>(self);
-    TRACE("input: context menu dismissed\n");
     order->context_menu_open_ = false;
     order->follow_page_hears();
 }
@@ -188,7 +164,6 @@ bool ViewInputOrder::page_hears() const { return !select_open_ && !context_menu_
 void ViewInputOrder::follow_page_hears() {
     const bool hears = page_hears();
     if (hears == page_heard_) return;
-    TRACE("input: page hears %d\n", hears);
     page_heard_ = hears;
     order_.forget_passed();
     release();
@@ -211,8 +186,6 @@ void ViewInputOrder::arrive(GdkEvent* event) {
     const InputKind kind = type == GDK_KEY_PRESS ? InputKind::Key
                            : is_button(event) && into_view(event) ? InputKind::Mouse
                                                                   : InputKind::Other;
-    TRACE("input: arrive type %d kind %d passes %d hears %d\n", type, static_cast<int>(kind),
-                   order_.passes_now(kind), page_heard_);
     if (order_.passes_now(kind)) {
         order_.passed(dispatch(event));
         return;
@@ -247,7 +220,6 @@ void ViewInputOrder::retarget(GdkEvent* event) const {
     const bool pointer = event->type != GDK_KEY_PRESS && event->type != GDK_KEY_RELEASE;
     GdkWindow* to = pointer ? gtk_widget_get_window(view_) : gtk_widget_get_window(gtk_widget_get_toplevel(view_));
     if (!to) return;
-    TRACE("input: retarget type %d\n", event->type);
     if (window) g_object_unref(window);
     event->any.window = GDK_WINDOW(g_object_ref(to));
     gdouble root_x = 0, root_y = 0;
@@ -276,7 +248,6 @@ InputKind ViewInputOrder::dispatch(GdkEvent* event) {
     dispatching_ = false;
     // A click or key may have closed a box; what follows it goes to the page again.
     follow_page_hears();
-    TRACE("input: dispatched type %d key %d mouse %d\n", event->type, reached_view_, mouse);
     return reached_view_ ? InputKind::Key : mouse ? InputKind::Mouse : InputKind::Other;
 }
 

@@ -129,9 +129,34 @@ gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer) 
     return FALSE;
 }
 
+// Once a select's list is on screen: its place on the screen and how many options it lists,
+// for a test to click one as a user does.
+gboolean report_option_list(gpointer items) {
+    GList* toplevels = gtk_window_list_toplevels();
+    GtkWidget* list = nullptr;
+    for (GList* item = toplevels; item; item = item->next) {
+        GtkWindow* window = GTK_WINDOW(item->data);
+        if (gtk_window_get_type_hint(window) == GDK_WINDOW_TYPE_HINT_COMBO && gtk_widget_get_mapped(GTK_WIDGET(window)))
+            list = GTK_WIDGET(window);
+    }
+    g_list_free(toplevels);
+    if (!list) return G_SOURCE_CONTINUE;
+    gint x = 0, y = 0;
+    gdk_window_get_origin(gtk_widget_get_window(list), &x, &y);
+    print_line(nlohmann::json{{"step", "option-list"},
+                              {"x", x},
+                              {"y", y},
+                              {"width", gtk_widget_get_allocated_width(list)},
+                              {"height", gtk_widget_get_allocated_height(list)},
+                              {"items", GPOINTER_TO_UINT(items)}}
+                   .dump());
+    return G_SOURCE_REMOVE;
+}
+
 // Each select's list the view is about to show; the default handler then shows it.
-gboolean on_option_menu(WebKitWebView*, WebKitOptionMenu*, GdkEvent*, GdkRectangle*, gpointer) {
+gboolean on_option_menu(WebKitWebView*, WebKitOptionMenu* menu, GdkEvent*, GdkRectangle*, gpointer) {
     print_line("{\"step\":\"option-menu\"}");
+    g_timeout_add(20, report_option_list, GUINT_TO_POINTER(webkit_option_menu_get_n_items(menu)));
     return FALSE;
 }
 
