@@ -56,7 +56,7 @@ function actions(window) {
     key: (...names) => timed(() => false, "key", "--delay", String(keyDelayMs), ...names),
     // A point on the screen rather than in the window, as in a select's list.
     clickAt: ([x, y]) => timed((e) => e.type !== "keydown", "mousemove", String(x), String(y), "click", "1"),
-    click: ([x, y], times = 1) => timed((e) => e.type !== "keydown", "mousemove", "--window", window, String(x), String(y), "click", "--repeat", String(times), "--delay", "60", "1"),
+    click: ([x, y], times = 1, button = "1") => timed((e) => e.type !== "keydown", "mousemove", "--window", window, String(x), String(y), "click", "--repeat", String(times), "--delay", "60", button),
   };
 }
 
@@ -289,3 +289,55 @@ test("in the window Enter while the save dialog is open opens no second one, and
   killGroup(host.child, "SIGKILL");
   await host.exited;
 });
+
+// Page script: the map settings dialog again; each run reports where its two fields are, then
+// once the test has typed into the second, what both hold.
+const fieldMenus = `${enterSavedWorkspace}${listening}
+  button("Karte & Raster").click();
+  await until(() => document.querySelector(".map-settings-modal"));
+  const dialog = document.querySelector(".map-settings-modal");
+  const name = field(dialog, "Kartenbezeichnung");
+  const width = field(dialog, "Länge / Breite Ost–West (m)");
+  for (let run = 1; ; run++) {
+    setValue(name, "Name");
+    setValue(width, "500");
+    await pause(200);
+    heard.length = 0;
+    report({ step: "ready", run, name: point(name), width: point(width) });
+    const asked = Date.now();
+    await until(() => width.value !== "500" || Date.now() - asked > 15000);
+    report({ step: "typed", run, ...(await settled(() => ({ name: name.value, width: width.value }))), heard: [...heard] });
+  }`;
+
+async function chooseFromFieldMenuThenType(runs, bound = lateMs) {
+  const host = startHost(makeHome(), { exe: PROBE_APP, body: fieldMenus });
+  try {
+    await host.next("ready", 30000);
+    const window = focusWindow();
+    const failures = [];
+    for (let run = 1; run <= runs; run++) {
+      const ready = await host.next("ready", 20000, (m) => m.run === run);
+      const menus = host.count("context-menu");
+      const act = actions(window);
+      act.click(ready.name, 1, "3");
+      await host.next("context-menu", 10000, () => host.count("context-menu") > menus);
+      await pause(300);
+      // The first entry the menu offers; none of a text field's changes a name without a selection.
+      act.key("Down", "Return");
+      act.click(ready.width, 3);
+      act.type("999");
+      const typed = await host.next("typed", 30000, (m) => m.run === run);
+      const late = heardLate(typed.heard, act.sent, bound);
+      if (typed.name !== "Name" || typed.width !== "999" || late.length > 0) failures.push({ run, name: typed.name, width: typed.width, late });
+    }
+    assert.deepEqual(failures, []);
+  } finally {
+    killGroup(host.child, "SIGKILL");
+    await host.exited;
+  }
+}
+
+test("in the window an entry of a field's context menu chosen by keyboard, then at once a triple click into another field and typing: the text lands", { skip }, () =>
+  chooseFromFieldMenuThenType(10));
+test("in the window a field's context menu chosen by keyboard, then at once another field and typing, beside eight busy processes", { skip }, () =>
+  besideBusyLoops(() => chooseFromFieldMenuThenType(5, busyLateMs)));
