@@ -140,8 +140,11 @@ gboolean ViewInputOrder::on_option_menu(WebKitWebView*, WebKitOptionMenu*, GdkEv
     return FALSE;
 }
 
+// While a window outside the view holds the toolkit's grab (a list, a menu, a modal dialog of
+// the host), the toolkit gives it what is made over the view.
 void ViewInputOrder::on_grab_notify(GtkWidget*, gboolean was_grabbed, gpointer self) {
     auto* order = static_cast<ViewInputOrder*>(self);
+    order->shadowed_ = !was_grabbed;
     if (was_grabbed) order->select_open_ = false;
     order->follow_page_hears();
 }
@@ -159,7 +162,9 @@ void ViewInputOrder::on_context_menu_dismissed(WebKitWebView*, gpointer self) {
     order->follow_page_hears();
 }
 
-bool ViewInputOrder::page_hears() const { return !select_open_ && !context_menu_open_ && !shows_box(view_); }
+bool ViewInputOrder::page_hears() const {
+    return !select_open_ && !context_menu_open_ && !shadowed_ && !shows_box(view_);
+}
 
 void ViewInputOrder::follow_page_hears() {
     const bool hears = page_hears();

@@ -65,6 +65,7 @@ private:
     // A select's list from when the view is asked for it until it hands the input back.
     bool select_open_ = false;
     bool context_menu_open_ = false;
+    bool shadowed_ = false;
     bool page_heard_ = true;
     guint deadline_source_ = 0;
     bool dispatching_ = false;
