@@ -147,3 +147,20 @@ TEST(InputOrder, AnEventGoesOnAfterTheBoundWhenWhatItWaitsForIsNeverSeenAndTheNe
     arrive(order, view, "press 2", start + 2s + 10ms);
     EXPECT_EQ(view.got.back(), "press 2");
 }
+
+TEST(InputOrder, WhatWentToABoxIsForgottenWhenItOpensOrClosesAndWhatWaitsForItGoesAtOnce) {
+    Order order(1s);
+    View view;
+    arrive(order, view, "press 1", start);
+    arrive(order, view, "release 1", start + 10ms);
+    arrive(order, view, "key 1", start + 20ms);
+    arrive(order, view, "press 2", start + 30ms);
+    EXPECT_EQ(view.got, (Got{"press 1", "release 1"}));
+
+    order.forget_passed();
+    order.release(start + 40ms, std::ref(view));
+    EXPECT_EQ(view.got, (Got{"press 1", "release 1", "key 1"})) << "the key does not wait for the box's clicks";
+    order.seen(InputKind::Key, start + 50ms);
+    order.release(start + 50ms, std::ref(view));
+    EXPECT_EQ(view.got.back(), "press 2") << "what went on after the box is waited for as ever";
+}

@@ -51,6 +51,10 @@ public:
         if (!held_.empty()) waiting_since_ = now;
     }
 
+    // The page will report nothing more of what was passed so far: it went to a message box or
+    // a popup instead, which took it or closed with it. What waits for it may go on.
+    void forget_passed() { unseen_ = {}; }
+
     // Hands the events that may go now to `pass`, oldest first; `pass(event)` answers the kind
     // of what went into the view (Other for nothing the page reports). Stops at an event that
     // still waits.

@@ -12,6 +12,23 @@ namespace brevolan::linux_platform {
 
 namespace {
 
+// The save dialog or its question about replacing a file, while one is on screen. Its modal
+// loop runs nested in the main loop, so the page can ask again meanwhile (a key on the focused
+// button); a second dialog would stack over the first and hold its answer back until closed.
+GtkWindow* g_shown = nullptr;
+
+// Marks `window` as the one shown for its lifetime, and the one before it again afterwards.
+class Shown {
+public:
+    explicit Shown(GtkWindow* window) : before_(g_shown) { g_shown = window; }
+    ~Shown() { g_shown = before_; }
+    Shown(const Shown&) = delete;
+    Shown& operator=(const Shown&) = delete;
+
+private:
+    GtkWindow* before_;
+};
+
 // The dialog reads each text up to its first NUL, as C strings end there.
 std::string up_to_nul(std::string_view s) { return std::string(s.substr(0, s.find('\0'))); }
 
@@ -30,6 +47,7 @@ bool confirm_replacement(GtkWindow* parent, const std::string& path) {
     gtk_dialog_add_buttons(GTK_DIALOG(dialog.get()), "_Abbrechen", GTK_RESPONSE_CANCEL, "_Ersetzen",
                            GTK_RESPONSE_ACCEPT, nullptr);
     gtk_dialog_set_default_response(GTK_DIALOG(dialog.get()), GTK_RESPONSE_ACCEPT);
+    const Shown shown(GTK_WINDOW(dialog.get()));
     return gtk_dialog_run(GTK_DIALOG(dialog.get())) == GTK_RESPONSE_ACCEPT;
 }
 
@@ -51,6 +69,10 @@ std::string with_default_extension(std::string path, std::string_view extension)
 }
 
 std::optional<std::string> choose_save_path(std::string_view default_name, std::string_view extension) {
+    if (g_shown) {
+        gtk_window_present(g_shown);
+        return std::nullopt;
+    }
     const std::string name = up_to_nul(default_name);
     const std::string ext = up_to_nul(extension);
 
@@ -71,6 +93,7 @@ std::optional<std::string> choose_save_path(std::string_view default_name, std::
     gtk_file_chooser_add_filter(chooser, filter);  // the chooser takes the filter
     gtk_file_chooser_set_current_name(chooser, name.c_str());
 
+    const Shown shown(GTK_WINDOW(dialog.get()));
     if (gtk_dialog_run(GTK_DIALOG(dialog.get())) != GTK_RESPONSE_ACCEPT) return std::nullopt;
     const GCharPtr chosen(gtk_file_chooser_get_filename(chooser));
     // A name that is no valid text cannot travel to the page without being changed.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "bridge.hpp"
+#include "view_boxes.hpp"
 
 namespace brevolan::linux_platform {
 
@@ -80,6 +81,12 @@ ViewInputOrder::ViewInputOrder(GtkWidget* view, WebKitUserContentManager* manage
                                      G_CALLBACK(on_seen), this);
     webkit_user_content_manager_register_script_message_handler_in_world(manager_, kSeenChannel, kBridgeWorld);
     add_bridge_world_script(manager_, kSeenScript);
+    dialog_handler_ = g_signal_connect(view_, "script-dialog", G_CALLBACK(on_script_dialog), this);
+    option_menu_handler_ = g_signal_connect(view_, "show-option-menu", G_CALLBACK(on_option_menu), this);
+    // After the others: a menu another handler declined to show never opens, nor is dismissed.
+    context_menu_handler_ = g_signal_connect_after(view_, "context-menu", G_CALLBACK(on_context_menu), this);
+    grab_handler_ = g_signal_connect(view_, "grab-notify", G_CALLBACK(on_grab_notify), this);
+    dismissed_handler_ = g_signal_connect(view_, "context-menu-dismissed", G_CALLBACK(on_context_menu_dismissed), this);
     gdk_event_handler_set(on_event, this, nullptr);
 }
 
@@ -88,7 +95,8 @@ ViewInputOrder::~ViewInputOrder() {
     if (deadline_source_) g_source_remove(deadline_source_);
     g_signal_handler_disconnect(manager_, seen_handler_);
     webkit_user_content_manager_unregister_script_message_handler_in_world(manager_, kSeenChannel, kBridgeWorld);
-    g_signal_handler_disconnect(view_, key_handler_);
+    for (const gulong handler : {key_handler_, dialog_handler_, option_menu_handler_, context_menu_handler_, dismissed_handler_, grab_handler_})
+        g_signal_handler_disconnect(view_, handler);
 }
 
 void ViewInputOrder::on_event(GdkEvent* event, gpointer self) { static_cast<ViewInputOrder*>(self)->arrive(event); }
@@ -96,7 +104,8 @@ void ViewInputOrder::on_event(GdkEvent* event, gpointer self) { static_cast<View
 gboolean ViewInputOrder::on_view_key(GtkWidget*, GdkEventKey*, gpointer self) {
     auto* order = static_cast<ViewInputOrder*>(self);
     // WebKit hands a key the page left unhandled to GTK once more, outside of any dispatch here.
-    if (order->dispatching_) order->reached_view_ = true;
+    // A key the view hands on to a box it shows never reaches the page.
+    if (order->dispatching_ && order->page_hears()) order->reached_view_ = true;
     return FALSE;
 }
 
@@ -112,6 +121,59 @@ void ViewInputOrder::on_seen(WebKitUserContentManager*, WebKitJavascriptResult* 
     order->release();
 }
 
+// The box is added to the view once the handlers have run; from now on nothing goes to the page.
+gboolean ViewInputOrder::on_script_dialog(WebKitWebView*, WebKitScriptDialog*, gpointer self) {
+    auto* order = static_cast<ViewInputOrder*>(self);
+    order->page_heard_ = false;
+    order->order_.forget_passed();
+    order->release();
+    return FALSE;
+}
+
+// The view's own list of options is a window of its own that takes every key and click
+// while it shows; it closes when it gives the view back its input.
+gboolean ViewInputOrder::on_option_menu(WebKitWebView*, WebKitOptionMenu*, GdkEvent*, GdkRectangle*, gpointer self) {
+    auto* order = static_cast<ViewInputOrder*>(self);
+    order->select_open_ = true;
+    order->order_.forget_passed();
+    order->follow_page_hears();
+    return FALSE;
+}
+
+// While a window outside the view holds the toolkit's grab (a list, a menu, a modal dialog of
+// the host), the toolkit gives it what is made over the view.
+void ViewInputOrder::on_grab_notify(GtkWidget*, gboolean was_grabbed, gpointer self) {
+    auto* order = static_cast<ViewInputOrder*>(self);
+    order->shadowed_ = !was_grabbed;
+    if (was_grabbed) order->select_open_ = false;
+    order->follow_page_hears();
+}
+
+gboolean ViewInputOrder::on_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*, gpointer self) {
+    auto* order = static_cast<ViewInputOrder*>(self);
+    order->context_menu_open_ = true;
+    order->follow_page_hears();
+    return FALSE;
+}
+
+void ViewInputOrder::on_context_menu_dismissed(WebKitWebView*, gpointer self) {
+    auto* order = static_cast<ViewInputOrder*>(self);
+    order->context_menu_open_ = false;
+    order->follow_page_hears();
+}
+
+bool ViewInputOrder::page_hears() const {
+    return !select_open_ && !context_menu_open_ && !shadowed_ && !shows_box(view_);
+}
+
+void ViewInputOrder::follow_page_hears() {
+    const bool hears = page_hears();
+    if (hears == page_heard_) return;
+    page_heard_ = hears;
+    order_.forget_passed();
+    release();
+}
+
 gboolean ViewInputOrder::on_deadline(gpointer self) {
     auto* order = static_cast<ViewInputOrder*>(self);
     order->deadline_source_ = 0;
@@ -125,6 +187,7 @@ void ViewInputOrder::arrive(GdkEvent* event) {
         gtk_main_do_event(event);
         return;
     }
+    follow_page_hears();
     const InputKind kind = type == GDK_KEY_PRESS ? InputKind::Key
                            : is_button(event) && into_view(event) ? InputKind::Mouse
                                                                   : InputKind::Other;
@@ -139,24 +202,67 @@ void ViewInputOrder::arrive(GdkEvent* event) {
     release();
 }
 
-bool ViewInputOrder::into_view(GdkEvent* event) const {
-    GtkWidget* target = gtk_get_event_widget(event);
-    return target && (target == view_ || gtk_widget_is_ancestor(target, view_));
+// Only the view's own window leads to the page; a box drawn inside the view has windows of its own.
+bool ViewInputOrder::into_view(GdkEvent* event) const { return gtk_get_event_widget(event) == view_ && page_hears(); }
+
+void ViewInputOrder::retarget(GdkEvent* event) const {
+    switch (event->type) {
+    case GDK_BUTTON_PRESS:
+    case GDK_2BUTTON_PRESS:
+    case GDK_3BUTTON_PRESS:
+    case GDK_BUTTON_RELEASE:
+    case GDK_KEY_PRESS:
+    case GDK_KEY_RELEASE:
+    case GDK_SCROLL:
+        break;
+    default:
+        return;  // crossings and motion of a window that is gone mean nothing any more
+    }
+    GdkWindow* window = event->any.window;
+    if (window && !gdk_window_is_destroyed(window) && gtk_get_event_widget(event)) return;
+    // A key goes to the focus of the window it was typed in, a pointer event to what now lies
+    // under the point it was made at, which is the view or what it shows.
+    const bool pointer = event->type != GDK_KEY_PRESS && event->type != GDK_KEY_RELEASE;
+    GdkWindow* to = pointer ? gtk_widget_get_window(view_) : gtk_widget_get_window(gtk_widget_get_toplevel(view_));
+    if (!to) return;
+    if (window) g_object_unref(window);
+    event->any.window = GDK_WINDOW(g_object_ref(to));
+    gdouble root_x = 0, root_y = 0;
+    if (!pointer || !gdk_event_get_root_coords(event, &root_x, &root_y)) return;
+    gint origin_x = 0, origin_y = 0;
+    gdk_window_get_origin(to, &origin_x, &origin_y);
+    const gdouble x = root_x - origin_x, y = root_y - origin_y;
+    switch (event->type) {
+    case GDK_SCROLL:
+        event->scroll.x = x;
+        event->scroll.y = y;
+        break;
+    default:
+        event->button.x = x;
+        event->button.y = y;
+    }
 }
 
 InputKind ViewInputOrder::dispatch(GdkEvent* event) {
+    retarget(event);
     // Before GTK takes it: the view looks at the queue behind a press the same way.
     const bool mouse = is_button(event) && into_view(event) && !is_doubled(event);
     dispatching_ = event->type == GDK_KEY_PRESS;
     reached_view_ = false;
     gtk_main_do_event(event);
     dispatching_ = false;
+    // A click or key may have closed a box; what follows it goes to the page again.
+    follow_page_hears();
     return reached_view_ ? InputKind::Key : mouse ? InputKind::Mouse : InputKind::Other;
 }
 
 void ViewInputOrder::release() {
+    // An event handed on may close a box and ask for a release; the one under way goes on.
+    if (releasing_) return;
+    releasing_ = true;
     const auto now = std::chrono::steady_clock::now();
     order_.release(now, [this](GdkEventPtr event) { return dispatch(event.get()); });
+    releasing_ = false;
     const auto deadline = order_.deadline();
     if (!deadline || deadline_source_) return;
     const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*deadline - now);

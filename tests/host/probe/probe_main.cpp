@@ -98,9 +98,24 @@ void on_report(WebKitUserContentManager*, WebKitJavascriptResult* result, gpoint
     }
 }
 
+// Once the view draws the message box, the middle of its button in window coordinates, for a
+// test to click it as a user does.
+gboolean report_box_button(gpointer) {
+    Notice box;
+    gtk_container_forall(GTK_CONTAINER(g_view), [](GtkWidget* child, gpointer b) { collect_notice(child, *static_cast<Notice*>(b), true); }, &box);
+    if (!box.button || !gtk_widget_get_mapped(box.button)) return G_SOURCE_CONTINUE;
+    GtkWidget* toplevel = gtk_widget_get_toplevel(GTK_WIDGET(g_view));
+    gint x = 0, y = 0;
+    gtk_widget_translate_coordinates(box.button, toplevel, gtk_widget_get_allocated_width(box.button) / 2,
+                                     gtk_widget_get_allocated_height(box.button) / 2, &x, &y);
+    print_line(nlohmann::json{{"step", "box-shown"}, {"close", {x, y}}}.dump());
+    return G_SOURCE_REMOVE;
+}
+
 gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer) {
     const char* message = webkit_script_dialog_get_message(dialog);
     print_line(std::string("{\"step\":\"script-dialog\",\"message\":\"") + (message ? message : "") + "\"}");
+    g_timeout_add(20, report_box_button, nullptr);
     // Dismiss it a little later, once the default handler has shown it; a test that leaves
     // it open longer says so in BREVOLAN_PROBE_DIALOG_MS.
     const char* open_ms = g_getenv("BREVOLAN_PROBE_DIALOG_MS");
@@ -111,6 +126,37 @@ gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer) 
         webkit_script_dialog_unref(dlg);
         return G_SOURCE_REMOVE;
     }, dialog);
+    return FALSE;
+}
+
+// Once a select's list is on screen: its place on the screen and how many options it lists,
+// for a test to click one as a user does.
+gboolean report_option_list(gpointer items) {
+    GList* toplevels = gtk_window_list_toplevels();
+    GtkWidget* list = nullptr;
+    for (GList* item = toplevels; item; item = item->next) {
+        GtkWindow* window = GTK_WINDOW(item->data);
+        if (gtk_window_get_type_hint(window) == GDK_WINDOW_TYPE_HINT_COMBO && gtk_widget_get_mapped(GTK_WIDGET(window)))
+            list = GTK_WIDGET(window);
+    }
+    g_list_free(toplevels);
+    if (!list) return G_SOURCE_CONTINUE;
+    gint x = 0, y = 0;
+    gdk_window_get_origin(gtk_widget_get_window(list), &x, &y);
+    print_line(nlohmann::json{{"step", "option-list"},
+                              {"x", x},
+                              {"y", y},
+                              {"width", gtk_widget_get_allocated_width(list)},
+                              {"height", gtk_widget_get_allocated_height(list)},
+                              {"items", GPOINTER_TO_UINT(items)}}
+                   .dump());
+    return G_SOURCE_REMOVE;
+}
+
+// Each select's list the view is about to show; the default handler then shows it.
+gboolean on_option_menu(WebKitWebView*, WebKitOptionMenu* menu, GdkEvent*, GdkRectangle*, gpointer) {
+    print_line("{\"step\":\"option-menu\"}");
+    g_timeout_add(20, report_option_list, GUINT_TO_POINTER(webkit_option_menu_get_n_items(menu)));
     return FALSE;
 }
 
@@ -188,6 +234,7 @@ void install_probe(WebKitWebView* view, WebKitUserContentManager* manager) {
     webkit_user_content_manager_register_script_message_handler(manager, "brevolanProbe");
     g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_page_ended), nullptr);
     g_signal_connect(view, "script-dialog", G_CALLBACK(on_script_dialog), nullptr);
+    g_signal_connect(view, "show-option-menu", G_CALLBACK(on_option_menu), nullptr);
     g_signal_connect(view, "run-file-chooser", G_CALLBACK(on_file_chooser), nullptr);
     g_signal_connect_after(view, "context-menu", G_CALLBACK(on_context_menu), nullptr);
     if (g_getenv("BREVOLAN_PROBE_OPEN_NAVIGATION")) g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
