@@ -6,7 +6,7 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import { PROBE_APP, closeAndMeasure, killGroup, makeHome, pageProcesses, recordReader, requestClose, startHost, waitForWindow, xwin } from "./window_harness.mjs";
+import { PROBE_APP, closeAndMeasure, killGroup, makeHome, pageProcesses, recordReader, requestClose, startHost, waitForWindow, windowPicture, xwin } from "./window_harness.mjs";
 import { colourPng } from "../e2e/pictures.mjs";
 
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -265,8 +265,14 @@ test("a page that blocks its thread is asked about within 15 s and never ended f
   const asked = await nextBar(host, 15000, asks);
   t.diagnostic(`asked after ${Math.round(performance.now() - blocked)} ms`);
   assert.deepEqual(asked.buttons.toSorted((a, b) => a.x - b.x).map((b) => b.label), ["Warten", "Neu laden"]);
+  // The bar slides in: once its colour reaches above its buttons, the window shows it whole.
   const shot = path.join(home, "not-answering.ppm");
-  xwin("shot", "Brevolan", shot);
+  const barTop = Math.min(...asked.buttons.map((b) => b.y)) - 15;
+  for (let tries = 0; tries < 50; tries++) {
+    const picture = windowPicture(shot);
+    if (String(picture.rgb(10, barTop)) === String(picture.rgb(10, picture.height - 3))) break;
+    await pause(100);
+  }
   t.diagnostic(`the note: ${shot}`);
 
   press(asked, "Warten");
