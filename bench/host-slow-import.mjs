@@ -30,7 +30,12 @@ function makeGroup(name) {
   const dir = `${root}/${name}`;
   try {
     mkdirSync(dir);
-    if (root === v1) writeFileSync(`${dir}/cpu.cfs_quota_us`, String(percent * 1000));
+    if (root === v1) {
+      writeFileSync(`${dir}/cpu.cfs_quota_us`, String(percent * 1000));
+      // The engine runs some threads at real-time priority, which a group without a
+      // real-time share refuses to take.
+      if (existsSync(`${dir}/cpu.rt_runtime_us`)) writeFileSync(`${dir}/cpu.rt_runtime_us`, String(percent * 1000));
+    }
     else writeFileSync(`${dir}/cpu.max`, `${percent * 1000} 100000`);
   } catch (error) {
     console.log(`skipped: no CPU cgroup can be made here (${error.code}); run as root`);
@@ -52,18 +57,18 @@ const body = `
   canvas.width = canvas.height = side;
   const context = canvas.getContext("2d");
   const pixels = context.createImageData(side, side);
-  const words = new Uint32Array(pixels.data.buffer);
-  let seed = 1;
-  for (let i = 0; i < words.length; i++) { seed = (seed * 1103515245 + 12345) >>> 0; words[i] = (seed >>> 8) | 0xff000000; }
+  for (let at = 0; at < pixels.data.length; at += 65536) crypto.getRandomValues(pixels.data.subarray(at, at + 65536));
+  for (let alpha = 3; alpha < pixels.data.length; alpha += 4) pixels.data[alpha] = 255;
   context.putImageData(pixels, 0, 0);
   const png = await new Promise((resolve) => canvas.toBlob(resolve, "image/png"));
   const mapImage = await new Promise((resolve) => { const reader = new FileReader(); reader.onload = () => resolve(reader.result); reader.readAsDataURL(png); });
   const unitId = (i) => "einheit-" + (1767258000000 + i) + "-" + i.toString(36).padStart(5, "0");
   const units = () => Array.from({ length: 500 }, (_, i) => ({ id: unitId(i), x: 20.25 + (i % 40) * 30, y: 20.75 + Math.floor(i / 40) * 40 }));
-  const entries = Array.from({ length: 2000 }, (_, i) => JSON.stringify({ id: "lage-auto-" + (1767258000000 + i), at: new Date(1767258000000 + i * 1000).toISOString(),
-    text: "Einheit verschoben", snapshot: { markers: units(), scenarioPlacements: [], commands: [], vehicleStatuses: {} } }));
-  const backup = new Blob(['{"format":"brevolan-arbeitsstand","watchPool":[],"incidentName":"Große Sicherung","mapImage":' + JSON.stringify(mapImage) +
-    ',"markers":' + JSON.stringify(units()) + ',"lageEntries":[', entries.join(","), "]}"], { type: "application/json" });
+  // Written as the program exports a backup: indented by two spaces.
+  const entries = Array.from({ length: 2000 }, (_, i) => JSON.stringify({ id: "lage-auto-" + (1767258000000 + i) + "-abc" + i, at: new Date(1767258000000 + i * 1000).toISOString(),
+    text: "Einheit „" + unitId(i % 500) + "“ verschoben: X 20 / Y 20 → X 50 / Y 20", snapshot: { markers: units(), scenarioPlacements: [], commands: [], vehicleStatuses: {} } }, null, 2));
+  const backup = new Blob(['{\n  "format": "brevolan-arbeitsstand",\n  "watchPool": [],\n  "incidentName": "Große Sicherung",\n  "mapImage": ' + JSON.stringify(mapImage) +
+    ',\n  "markers": ' + JSON.stringify(units(), null, 2) + ',\n  "lageEntries": [', entries.join(","), "]\n}"], { type: "application/json" });
   report({ step: "built", bytes: backup.size, mapBytes: png.size });
   // The benchmark moves the processes into the slow cgroup meanwhile.
   await new Promise((r) => setTimeout(r, 2000));
