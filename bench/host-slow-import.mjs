@@ -67,8 +67,8 @@ const body = `
   // Written as the program exports a backup: indented by two spaces.
   const entries = Array.from({ length: 2000 }, (_, i) => JSON.stringify({ id: "lage-auto-" + (1767258000000 + i) + "-abc" + i, at: new Date(1767258000000 + i * 1000).toISOString(),
     text: "Einheit „" + unitId(i % 500) + "“ verschoben: X 20 / Y 20 → X 50 / Y 20", snapshot: { markers: units(), scenarioPlacements: [], commands: [], vehicleStatuses: {} } }, null, 2));
-  const backup = new Blob(['{\n  "format": "brevolan-arbeitsstand",\n  "watchPool": [],\n  "incidentName": "Große Sicherung",\n  "mapImage": ' + JSON.stringify(mapImage) +
-    ',\n  "markers": ' + JSON.stringify(units(), null, 2) + ',\n  "lageEntries": [', entries.join(","), "]\n}"], { type: "application/json" });
+  const backup = new Blob(['{\\n  "format": "brevolan-arbeitsstand",\\n  "watchPool": [],\\n  "incidentName": "Große Sicherung",\\n  "mapImage": ' + JSON.stringify(mapImage) +
+    ',\\n  "markers": ' + JSON.stringify(units(), null, 2) + ',\\n  "lageEntries": [', entries.join(","), "]\\n}"], { type: "application/json" });
   report({ step: "built", bytes: backup.size, mapBytes: png.size });
   // The benchmark moves the processes into the slow cgroup meanwhile.
   await new Promise((r) => setTimeout(r, 2000));

@@ -1,7 +1,9 @@
-// In the real window: the host comes back from a killed or hung page process, a third end
-// in a row of pages that did not last brings the page without the stored pictures and the
-// next such end the last message and exit code 101; it ends on request whatever dialog is open, and asks
-// before the save dialog's added extension names a file that exists.
+// In the real window: the host comes back from a killed page process, and asks the user
+// about a page that does not answer rather than ending it; a third end in a row of pages
+// that did not last (the user's reloads among them) brings the page without the stored
+// pictures and the next such end the last message and exit code 101; it ends on request
+// whatever dialog is open, and asks before the save dialog's added extension names a file
+// that exists.
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
