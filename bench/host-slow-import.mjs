@@ -98,9 +98,15 @@ for (let run = 1; run <= runs; run++) {
     group.take(pids);
     console.log(`run ${run}: backup of ${(built.bytes / 1e6).toFixed(1)} MB with a map of ${(built.mapBytes / 1e6).toFixed(1)} MB; ${pids.length} processes in the cgroup`);
     const started = performance.now();
+    // The first end of the page loses the import: its reload would run the page script anew.
+    const pageEnded = (async () => {
+      while (!host.seen("page-ended")) await new Promise((r) => setTimeout(r, 100));
+      return { endedMs: performance.now() - started };
+    })();
     const outcome = await Promise.race([
       host.next("imported", 20 * 60_000).then((imported) => ({ imported })),
-      host.exited.then(() => ({ exited: true })),
+      pageEnded,
+      host.exited.then(() => ({ endedMs: performance.now() - started })),
     ]);
     const asked = host.reports("bar").filter((m) => m.text.startsWith("Die Anzeige reagiert nicht."));
     const ended = host.reports("page-ended");
@@ -109,7 +115,7 @@ for (let run = 1; run <= runs; run++) {
       console.log(`  taken: incident shown after ${shownMs} ms, stored after ${storedMs} ms, ${units} units drawn`);
       console.log(`  longest hold of the page's thread: ${longestHoldMs} ms`);
     } else {
-      console.log(`  not taken: the host ended after ${Math.round(performance.now() - started)} ms`);
+      console.log(`  not taken: the page or the host ended ${Math.round(outcome.endedMs)} ms after the processes went into the cgroup`);
     }
     console.log(`  the user was asked ${asked.length} times; the page was ended ${ended.length} times${ended.length ? ` (${ended.map((e) => e.reason).join(", ")})` : ""}`);
   } catch (error) {

@@ -255,13 +255,18 @@ void WebView::page_unresponsive() {
     silence_.engine_unresponsive(GetTickCount64());
     if (asked_to_flush_) return;
     asked_to_flush_ = true;
-    const auto answered = callback<ICoreWebView2ExecuteScriptCompletedHandler>(
+    view_->ExecuteScript(kFlushScript, answer_handler().get());
+}
+
+// Any answer of the page's thread to the current question shows it is back; one that the
+// page before still owed shows nothing.
+ComPtr<ICoreWebView2ExecuteScriptCompletedHandler> WebView::answer_handler() {
+    return callback<ICoreWebView2ExecuteScriptCompletedHandler>(
         [self = std::weak_ptr<WebView*>(self_), question = question_](HRESULT, LPCWSTR) {
             if (const auto alive = self.lock(); alive && (*alive)->question_ == question)
                 (*alive)->change_note((*alive)->silence_.answered());
             return S_OK;
         });
-    view_->ExecuteScript(kFlushScript, answered.get());
 }
 
 // Asked from the window's message loop every few seconds, for as long as the shell runs.
@@ -275,13 +280,8 @@ void WebView::ask_sign_of_life() {
     const ULONGLONG now = GetTickCount64();
     const bool in_message_box = script_dialogs_open_ > 0;
     if (!silence_.asking() && !in_message_box) {
-        const auto answered = callback<ICoreWebView2ExecuteScriptCompletedHandler>(
-            [self = std::weak_ptr<WebView*>(self_), question = question_](HRESULT, LPCWSTR) {
-                if (const auto alive = self.lock(); alive && (*alive)->question_ == question)
-                    (*alive)->change_note((*alive)->silence_.answered());
-                return S_OK;
-            });
-        if (SUCCEEDED(view_->ExecuteScript(kSignOfLifeScript, answered.get()))) silence_.asked(now);
+        silence_.asked(now);
+        if (FAILED(view_->ExecuteScript(kSignOfLifeScript, answer_handler().get()))) change_note(silence_.answered());
     }
     change_note(silence_.check(now, in_message_box));
 }

@@ -74,6 +74,7 @@ private:
     void page_exited();
     void page_unresponsive();
     void ask_sign_of_life();
+    ComPtr<ICoreWebView2ExecuteScriptCompletedHandler> answer_handler();
     void forget_question();
     void change_note(NoteChange change);
     // Gives the view what the question bar leaves of the client area.
