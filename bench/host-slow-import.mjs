@@ -43,7 +43,17 @@ function makeGroup(name) {
   }
   return {
     take: (pids) => pids.forEach((pid) => writeFileSync(`${dir}/cgroup.procs`, String(pid))),
-    remove: () => rmdirSync(dir),
+    // The host's other processes leave the group a moment after the host itself.
+    async remove() {
+      for (let tries = 0; ; tries++) {
+        try {
+          return rmdirSync(dir);
+        } catch (error) {
+          if (error.code !== "EBUSY" || tries > 100) throw error;
+          await new Promise((r) => setTimeout(r, 50));
+        }
+      }
+    },
   };
 }
 
@@ -69,6 +79,9 @@ const body = `
     text: "Einheit „" + unitId(i % 500) + "“ verschoben: X 20 / Y 20 → X 50 / Y 20", snapshot: { markers: units(), scenarioPlacements: [], commands: [], vehicleStatuses: {} } }, null, 2));
   const backup = new Blob(['{\\n  "format": "brevolan-arbeitsstand",\\n  "watchPool": [],\\n  "incidentName": "Große Sicherung",\\n  "mapImage": ' + JSON.stringify(mapImage) +
     ',\\n  "markers": ' + JSON.stringify(units(), null, 2) + ',\\n  "lageEntries": [', entries.join(","), "]\\n}"], { type: "application/json" });
+  // The backup is chosen in the workspace, which shows the imported incident.
+  [...document.querySelectorAll("button")].find((b) => b.textContent.includes("Brevolan")).click();
+  await until(() => document.querySelector("#incident") && /^Automatisch/.test(status()));
   report({ step: "built", bytes: backup.size, mapBytes: png.size });
   // The benchmark moves the processes into the slow cgroup meanwhile.
   await new Promise((r) => setTimeout(r, 2000));
@@ -103,17 +116,26 @@ for (let run = 1; run <= runs; run++) {
       while (!host.seen("page-ended")) await new Promise((r) => setTimeout(r, 100));
       return { endedMs: performance.now() - started };
     })();
+    // A refused file is told in a message box, and the import never comes.
+    const refused = (async () => {
+      while (!host.seen("script-dialog")) await new Promise((r) => setTimeout(r, 100));
+      return { refused: true };
+    })();
     const outcome = await Promise.race([
       host.next("imported", 20 * 60_000).then((imported) => ({ imported })),
+      refused,
       pageEnded,
       host.exited.then(() => ({ endedMs: performance.now() - started })),
     ]);
+    for (const dialog of host.reports("script-dialog")) console.log(`  the page's message box: ${dialog.message}`);
     const asked = host.reports("bar").filter((m) => m.text.startsWith("Die Anzeige reagiert nicht."));
     const ended = host.reports("page-ended");
     if (outcome.imported) {
       const { shownMs, storedMs, longestHoldMs, units } = outcome.imported;
       console.log(`  taken: incident shown after ${shownMs} ms, stored after ${storedMs} ms, ${units} units drawn`);
       console.log(`  longest hold of the page's thread: ${longestHoldMs} ms`);
+    } else if (outcome.refused) {
+      console.log("  refused");
     } else {
       console.log(`  not taken: the page or the host ended ${Math.round(outcome.endedMs)} ms after the processes went into the cgroup`);
     }
@@ -123,6 +145,6 @@ for (let run = 1; run <= runs; run++) {
     console.log(`  failed: ${error.message}; the page was ended ${ended.length} times`);
   } finally {
     await host.stop();
-    group.remove();
+    await group.remove();
   }
 }
