@@ -1,6 +1,6 @@
 // A large backup imported in the real Linux window on a slow machine: the host and its page
 // in a CPU cgroup with a share of one core (CPU_PERCENT, 10). The page makes the file itself
-// at full speed (a PNG map of about 14 MB, 2,000 journal entries of 500 units each, 500
+// at full speed (about 126 MB: a PNG map of 17 MB, 2,000 journal entries of 500 units each, 500
 // units on the map); then the processes go into the cgroup and the file is chosen. Reports
 // the longest hold of the page's thread (the longest wait of a 100-ms timer of the page), the
 // time until the workspace shows the imported incident, whether the host asked the user
@@ -112,13 +112,17 @@ for (let run = 1; run <= runs; run++) {
     console.log(`run ${run}: backup of ${(built.bytes / 1e6).toFixed(1)} MB with a map of ${(built.mapBytes / 1e6).toFixed(1)} MB; ${pids.length} processes in the cgroup`);
     const started = performance.now();
     // The first end of the page loses the import: its reload would run the page script anew.
+    let decided = false;
+    const watchFor = async (step) => {
+      while (!decided && !host.seen(step)) await new Promise((r) => setTimeout(r, 100));
+    };
     const pageEnded = (async () => {
-      while (!host.seen("page-ended")) await new Promise((r) => setTimeout(r, 100));
+      await watchFor("page-ended");
       return { endedMs: performance.now() - started };
     })();
     // A refused file is told in a message box, and the import never comes.
     const refused = (async () => {
-      while (!host.seen("script-dialog")) await new Promise((r) => setTimeout(r, 100));
+      await watchFor("script-dialog");
       return { refused: true };
     })();
     const outcome = await Promise.race([
@@ -127,6 +131,7 @@ for (let run = 1; run <= runs; run++) {
       pageEnded,
       host.exited.then(() => ({ endedMs: performance.now() - started })),
     ]);
+    decided = true;
     for (const dialog of host.reports("script-dialog")) console.log(`  the page's message box: ${dialog.message}`);
     const asked = host.reports("bar").filter((m) => m.text.startsWith("Die Anzeige reagiert nicht."));
     const ended = host.reports("page-ended");
