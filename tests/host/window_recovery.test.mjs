@@ -1,12 +1,14 @@
-// In the real window: the host comes back from a killed or hung page process, a third end
-// in a row of pages that did not last brings the page without the stored pictures and the
-// next such end the last message and exit code 101; it ends on request whatever dialog is open, and asks
-// before the save dialog's added extension names a file that exists.
+// In the real window: the host comes back from a killed page process, and asks the user
+// about a page that does not answer rather than ending it; a third end in a row of pages
+// that did not last (the user's reloads among them) brings the page without the stored
+// pictures and the next such end the last message and exit code 101; it ends on request
+// whatever dialog is open, and asks before the save dialog's added extension names a file
+// that exists.
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import { PROBE_APP, closeAndMeasure, killGroup, makeHome, pageProcesses, recordReader, requestClose, startHost, waitForWindow, xwin } from "./window_harness.mjs";
+import { PROBE_APP, closeAndMeasure, killGroup, makeHome, pageProcesses, recordReader, requestClose, startHost, waitForWindow, windowPicture, xwin } from "./window_harness.mjs";
 import { colourPng } from "../e2e/pictures.mjs";
 
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -167,13 +169,34 @@ test("a download notice and the notice after a killed page process leave every t
 });
 
 // Page script: every load reports its address's query and its start; `cfg.block` makes
-// each page without the mark block its thread soon after its load, `cfg.alert` shows a
-// message box instead, and every page reports what the notice says.
+// each page without the mark block its thread soon after its load (for `cfg.blockMs`, or
+// for good), `cfg.alert` shows a message box instead, and every page reports what the
+// notice says. The first page stores a value, which every later one reports.
 const loadWatch = `
-  report({ step: "loaded", search: location.search, load: performance.timeOrigin });
+  if (!(await window.fixture.getValue("stand"))) await window.fixture.putValue("stand", "Stand vor dem Hängen");
+  report({ step: "loaded", search: location.search, load: performance.timeOrigin, stored: await window.fixture.getValue("stand") });
   setInterval(() => report({ step: "look", probe: "notice" }), 300);
-  if (cfg.block && location.search === "") setTimeout(() => { report({ step: "blocking", load: performance.timeOrigin }); for (;;) {} }, 300);
+  const block = () => { const until = Date.now() + (cfg.blockMs ?? Infinity); while (Date.now() < until); };
+  if (cfg.block && location.search === "") setTimeout(() => { report({ step: "blocking", load: performance.timeOrigin }); block(); report({ step: "answering" }); }, 300);
   if (cfg.alert) setTimeout(() => { report({ step: "alerting" }); alert("Die Datei kann nicht gelesen werden."); report({ step: "alerted" }); }, 300);`;
+
+const notAnswering = "Die Anzeige reagiert nicht.";
+// The question is the upper bar; a note of an earlier end may be shown beneath it.
+const asks = (m) => m.text.startsWith(notAnswering);
+
+// The next change of the host's bars after now that `match` accepts; the host tells each
+// change itself, since a page that does not answer cannot ask for it.
+function nextBar(host, ms, match) {
+  const seen = host.count("bar");
+  let index = 0;
+  return host.next("bar", ms, (m) => index++ >= seen && match(m));
+}
+
+function press(bar, label) {
+  const button = bar.buttons.find((b) => b.label === label);
+  assert.ok(button, `"${label}" in ${JSON.stringify(bar.buttons)}`);
+  xwin("click", "Brevolan", String(button.x), String(button.y));
+}
 
 // The next load after `load`, with its query.
 async function nextLoad(host, load, ms = 20000) {
@@ -234,36 +257,67 @@ test("the page without pictures that lasted is loaded again without pictures; th
   assert.equal(host.count("loaded", (m) => m.load > load), 0);
 });
 
-test("a page that blocks its thread without any input is ended within 15 s and reloaded; the third block brings the page without pictures", async (t) => {
+test("a page that blocks its thread is asked about within 15 s and never ended for it; \"Warten\" hides the note until another 10 s of silence, and it leaves by itself when the page answers", async (t) => {
+  const home = makeHome();
+  const host = startHost(home, { body: loadWatch, cfg: { block: true, blockMs: 34000 } });
+  waitForWindow();
+  await host.next("blocking", 20000);
+  const [page] = pageProcesses(host);
+  const blocked = performance.now();
+  const asked = await nextBar(host, 15000, asks);
+  t.diagnostic(`asked after ${Math.round(performance.now() - blocked)} ms`);
+  assert.deepEqual(asked.buttons.toSorted((a, b) => a.x - b.x).map((b) => b.label), ["Warten", "Neu laden"]);
+  // The bar slides in: once its colour reaches above its buttons, the window shows it whole.
+  const shot = path.join(home, "not-answering.ppm");
+  const barTop = Math.min(...asked.buttons.map((b) => b.y)) - 15;
+  for (let tries = 0; tries < 50; tries++) {
+    const picture = windowPicture(shot);
+    if (String(picture.rgb(10, barTop)) === String(picture.rgb(10, picture.height - 3))) break;
+    await pause(100);
+  }
+  t.diagnostic(`the note: ${shot}`);
+
+  press(asked, "Warten");
+  await nextBar(host, 5000, (m) => m.text === "");
+  const waited = performance.now();
+  await nextBar(host, 15000, asks);
+  const back = performance.now() - waited;
+  t.diagnostic(`back ${Math.round(back)} ms after the wait`);
+  assert.ok(back >= 9000, `back ${Math.round(back)} ms after the wait`);
+
+  await host.next("answering", 30000);
+  await nextBar(host, 5000, (m) => m.text === "");
+  assert.equal(host.count("page-ended"), 0, "nothing ended the page");
+  assert.deepEqual(pageProcesses(host), [page]);
+  assert.equal((await closeAndMeasure(host)).code, 0);
+});
+
+test("\"Neu laden\" for a page that blocks its thread is an end of the budget: the third brings the page without pictures, the work kept", async () => {
   const host = startHost(makeHome(), { body: loadWatch, cfg: { block: true } });
   waitForWindow();
   let load = (await host.next("loaded")).load;
   for (let block = 1; block <= 3; block++) {
     await host.next("blocking", 20000, (m) => m.load === load);
-    const [blockedPage] = pageProcesses(host);
-    const blocked = performance.now();
-    while (pageProcesses(host).includes(blockedPage) && performance.now() - blocked < 30000) await pause(100);
-    const ms = performance.now() - blocked;
-    t.diagnostic(`block ${block} ended after ${Math.round(ms)} ms`);
-    assert.ok(ms < 15000, `block ${block} ended after ${Math.round(ms)} ms`);
+    press(await nextBar(host, 15000, asks), "Neu laden");
     const next = await nextLoad(host, load, 30000);
-    assert.equal(next.search, block < 3 ? "" : "?pictures=off", `the load after block ${block}`);
+    assert.equal(next.search, block < 3 ? "" : "?pictures=off", `the load after reload ${block}`);
+    assert.equal(next.stored, "Stand vor dem Hängen");
     load = next.load;
   }
   await host.next("notice", 10000, (m) => m.text === withoutPicturesText);
-  assert.equal(host.count("page-ended"), 3, "each block ended once");
+  assert.equal(host.count("page-ended"), 3, "each reload ended its page once");
   assert.equal(host.count("message-dialog"), 0);
-  const end = await closeAndMeasure(host);
-  assert.equal(end.code, 0, "a page without pictures that answers closes as usual");
+  assert.equal((await closeAndMeasure(host)).code, 0, "a page without pictures that answers closes as usual");
 });
 
-test("a message box of the page left open for 15 s ends nothing", async () => {
-  const host = startHost(makeHome(), { body: loadWatch, cfg: { alert: true }, env: { BREVOLAN_PROBE_DIALOG_MS: "15000" } });
+test("a message box of the page left open for 60 s brings no note and ends nothing", { timeout: 120000 }, async () => {
+  const host = startHost(makeHome(), { body: loadWatch, cfg: { alert: true }, env: { BREVOLAN_PROBE_DIALOG_MS: "60000" } });
   waitForWindow();
   await host.next("alerting");
   const [page] = pageProcesses(host);
-  await host.next("alerted", 25000);
+  await host.next("alerted", 80000);
   await pause(3000);
+  assert.equal(host.count("bar", (m) => m.text.includes(notAnswering)), 0, "no note");
   assert.equal(host.count("page-ended"), 0);
   assert.deepEqual(pageProcesses(host), [page]);
   assert.equal((await closeAndMeasure(host)).code, 0);

@@ -1,10 +1,13 @@
 // The shell when its page ends again and again: the budget of page ends for the page's
-// process, the runtime's browser process and a page that stops answering; the new
-// environment after a browser process ended; the end with its dialog.
+// process, the runtime's browser process and a page the user loads again; the new
+// environment after a browser process ended; the end with its dialog. A page that stops
+// answering is asked about, never ended for it; its message boxes are the shell's own.
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <string>
 #include <utility>
 #include <vector>
@@ -241,59 +244,6 @@ windows_platform::UniqueHandle start_stand_in_renderer() {
 
 }  // namespace
 
-TEST_F(PageEnds, EndsThePageProcessAfterTenSecondsOfSilenceAndCountsItOnce) {
-    // The page never answers the request to save.
-    standin_when_script([](const wchar_t*, void*) {}, nullptr);
-    const windows_platform::UniqueHandle renderer = start_stand_in_renderer();
-    ASSERT_TRUE(renderer);
-    const DWORD id = GetProcessId(renderer.get());
-    standin_renderers(&id, 1);
-    static HANDLE watched = nullptr;
-    watched = renderer.get();
-    static ULONGLONG first_report = 0, ended_at = 0;
-    first_report = ended_at = 0;
-    const auto outcome = run([&] {
-        first_report = GetTickCount64();
-        standin_process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE);
-        // The runtime repeats its report every few seconds while the page does not answer;
-        // once the process is gone, it reports its exit.
-        timers.push_back(SetTimer(nullptr, 0, 2000, [](HWND, UINT, UINT_PTR timer, DWORD) {
-            if (WaitForSingleObject(watched, 0) == WAIT_OBJECT_0) {
-                KillTimer(nullptr, timer);
-                ended_at = GetTickCount64();
-                standin_process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED);
-                return;
-            }
-            if (GetTickCount64() - first_report > 25000) {
-                KillTimer(nullptr, timer);
-                close_window();
-                return;
-            }
-            standin_process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE);
-        }));
-        // Two more ends of the page: the second is the budget's third.
-        timers.push_back(SetTimer(nullptr, 0, 19000, [](HWND, UINT, UINT_PTR timer, DWORD) {
-            KillTimer(nullptr, timer);
-            standin_process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED);
-            standin_process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED);
-            SetTimer(nullptr, 0, 300, [](HWND, UINT, UINT_PTR timer, DWORD) {
-                KillTimer(nullptr, timer);
-                close_window();
-            });
-        }));
-    });
-    if (WaitForSingleObject(renderer.get(), 0) != WAIT_OBJECT_0) TerminateProcess(renderer.get(), 0);
-    ASSERT_NE(ended_at, 0u) << "the page's process was ended";
-    EXPECT_GE(ended_at - first_report, 10000u);
-    EXPECT_LE(ended_at - first_report, 16500u);
-    EXPECT_NE(calls_starting("ExecuteScript").at(0).find("brevolanFlushPendingSave"), std::string::npos)
-        << "the pending save was asked for first";
-    EXPECT_EQ(calls_starting("Navigate"), (std::vector<std::string>{kStart, kStart, kStart, kWithoutPictures}))
-        << "the ended page counted once, its reported exit not again";
-    EXPECT_EQ(std::get<int>(outcome), 0);
-    EXPECT_EQ(standin_live_objects(), 0);
-}
-
 namespace {
 
 // Ends the stand-in's render process with the runtime's report of its exit once the shell
@@ -324,63 +274,6 @@ struct RendererWatch {
 
 }  // namespace
 
-// No input reaches the page, and the runtime reports nothing: only the shell's own
-// question finds the hang.
-TEST_F(PageEnds, EndsAPageThatLeavesItsSignOfLifeUnansweredForTenSecondsAndCountsItOnce) {
-    const RendererWatch renderer;
-    ASSERT_TRUE(renderer.renderer);
-    static ULONGLONG hung_at = 0;
-    const auto outcome = run([&] {
-        renderer.watch();
-        run_steps({{3000,
-                    [] {
-                        hung_at = GetTickCount64();
-                        standin_page_hangs(1);
-                    }},
-                   // The budget's next two ends after the hang: the second is its third.
-                   {16000, [] { standin_process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED); }},
-                   {100, [] { standin_process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED); }},
-                   {300, close_window}});
-        rescue_after(30000);
-    });
-    ASSERT_NE(RendererWatch::ended_at, 0u) << "the page's process was ended";
-    EXPECT_GE(RendererWatch::ended_at - hung_at, 10000u);
-    EXPECT_LE(RendererWatch::ended_at - hung_at, 14500u);
-    EXPECT_GE(calls_starting("SignOfLife").size(), 2u) << "asked every few seconds";
-    EXPECT_EQ(calls_starting("Navigate"), (std::vector<std::string>{kStart, kStart, kStart, kWithoutPictures}))
-        << "the ended page counted once, its reported exit not again";
-    EXPECT_EQ(std::get<int>(outcome), 0);
-    EXPECT_EQ(standin_live_objects(), 0);
-}
-
-// The runtime's message box, owned by the main window, holds the page's thread while the
-// user reads it.
-TEST_F(PageEnds, LeavesAPageAloneWhileAMessageBoxOfItIsOpen) {
-    const RendererWatch renderer;
-    ASSERT_TRUE(renderer.renderer);
-    static HWND message_box = nullptr;
-    const auto outcome = run([&] {
-        renderer.watch();
-        run_steps({{500,
-                    [] {
-                        message_box = CreateWindowExW(0, L"STATIC", L"Meldung", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100,
-                                                      main_window(), nullptr, nullptr, nullptr);
-                        standin_page_hangs(1);
-                    }},
-                   {13000,
-                    [] {
-                        DestroyWindow(message_box);
-                        standin_page_hangs(0);
-                    }},
-                   {2500, close_window}});
-        rescue_after(25000);
-    });
-    EXPECT_EQ(RendererWatch::ended_at, 0u) << "the page's process was left alone";
-    EXPECT_EQ(calls_starting("Navigate").size(), 1u);
-    EXPECT_EQ(std::get<int>(outcome), 0);
-    EXPECT_EQ(standin_live_objects(), 0);
-}
-
 // The page loads a document of its own (it restores a kept work state): the question the
 // document before left open is never answered, and the new one answers the next.
 TEST_F(PageEnds, AsksANewDocumentAnewAndLeavesItAloneWhenItAnswers) {
@@ -399,6 +292,206 @@ TEST_F(PageEnds, AsksANewDocumentAnewAndLeavesItAloneWhenItAnswers) {
     });
     EXPECT_EQ(RendererWatch::ended_at, 0u) << "the page's process was left alone";
     EXPECT_EQ(calls_starting("Navigate").size(), 1u);
+    EXPECT_EQ(std::get<int>(outcome), 0);
+    EXPECT_EQ(standin_live_objects(), 0);
+}
+
+namespace {
+
+// The shell's bar under the view, when it is shown, and the texts of its controls.
+HWND shown_bar() {
+    const HWND bar = FindWindowExW(main_window(), nullptr, L"BrevolanQuestionBar", nullptr);
+    return bar != nullptr && IsWindowVisible(bar) ? bar : nullptr;
+}
+
+std::vector<std::wstring> bar_texts() {
+    std::vector<std::wstring> texts;
+    if (const HWND bar = shown_bar())
+        for (HWND child = GetWindow(bar, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT))
+            texts.push_back(dialog_watch::text_of(child));
+    return texts;
+}
+
+// The user presses the bar's button of this name.
+void press(const wchar_t* name) {
+    if (const HWND bar = shown_bar())
+        if (const HWND button = FindWindowExW(bar, nullptr, L"BUTTON", name)) SendMessageW(button, BM_CLICK, 0, 0);
+}
+
+// When the bar came and went, as a user looking at the window every 100 ms saw it.
+struct BarWatch {
+    static inline std::vector<std::pair<ULONGLONG, bool>> changes;
+    static inline std::vector<std::wstring> texts;
+    void watch() const {
+        changes.clear();
+        texts.clear();
+        timers.push_back(SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR, DWORD) {
+            const bool shown = shown_bar() != nullptr;
+            if (shown == (!changes.empty() && changes.back().second)) return;
+            changes.emplace_back(GetTickCount64(), shown);
+            if (shown) texts = bar_texts();
+        }));
+    }
+    // When the bar was shown for the `n`th time (from 0); 0 when it was not.
+    static ULONGLONG shown_at(std::size_t n) {
+        for (const auto& [at, shown] : changes)
+            if (shown && n-- == 0) return at;
+        return 0;
+    }
+};
+
+}  // namespace
+
+// No input reaches the page, and the runtime reports nothing: only the shell's own
+// question finds the silence, and the user decides.
+TEST_F(PageEnds, AsksTheUserAboutAPageThatLeavesItsSignOfLifeUnansweredAndCountsTheirReloadAsAnEnd) {
+    const RendererWatch renderer;
+    ASSERT_TRUE(renderer.renderer);
+    const BarWatch bar;
+    static ULONGLONG hung_at = 0, waited_at = 0, ended_before_reload = 0;
+    const auto outcome = run([&] {
+        renderer.watch();
+        bar.watch();
+        run_steps({{1000,
+                    [] {
+                        hung_at = GetTickCount64();
+                        standin_page_hangs(1);
+                    }},
+                   {14500,
+                    [] {
+                        waited_at = GetTickCount64();
+                        press(L"Warten");
+                    }},
+                   {14500,
+                    [] {
+                        ended_before_reload = RendererWatch::ended_at;
+                        press(L"Neu laden");
+                    }},
+                   // The budget's next two ends after the reload: the second is its third.
+                   {2000, [] { standin_process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED); }},
+                   {100, [] { standin_process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED); }},
+                   {300, close_window}});
+        rescue_after(45000);
+    });
+    ASSERT_NE(BarWatch::shown_at(0), 0u) << "the user was asked";
+    EXPECT_GE(BarWatch::shown_at(0) - hung_at, 10000u);
+    EXPECT_LE(BarWatch::shown_at(0) - hung_at, 14500u);
+    EXPECT_EQ(BarWatch::texts, (std::vector<std::wstring>{L"Die Anzeige reagiert nicht.", L"Warten", L"Neu laden"}));
+    ASSERT_NE(BarWatch::shown_at(1), 0u) << "asked again after the wait";
+    EXPECT_GE(BarWatch::shown_at(1) - waited_at, 9500u);
+    EXPECT_EQ(ended_before_reload, 0u) << "silence alone ended nothing, for 28 s";
+    ASSERT_NE(RendererWatch::ended_at, 0u) << "the user's reload ended the page's process";
+    EXPECT_GE(calls_starting("SignOfLife").size(), 2u);
+    EXPECT_EQ(calls_starting("Navigate"), (std::vector<std::string>{kStart, kStart, kStart, kWithoutPictures}))
+        << "the reload counted once, its reported exit not again";
+    EXPECT_EQ(std::get<int>(outcome), 0);
+    EXPECT_EQ(standin_live_objects(), 0);
+}
+
+// The runtime finds the page unresponsive and repeats it; the request to save goes
+// unanswered. The user is asked, nothing is ended, and once the page runs again the
+// question goes by itself.
+TEST_F(PageEnds, AsksAboutAPageTheRuntimeFindsUnresponsiveAndTakesTheQuestionBackWhenItAnswers) {
+    // The page answers no script while it hangs.
+    standin_when_script([](const wchar_t*, void*) {}, nullptr);
+    const RendererWatch renderer;
+    ASSERT_TRUE(renderer.renderer);
+    const BarWatch bar;
+    static ULONGLONG first_report = 0;
+    static std::size_t flushes_asked = 0;
+    const auto outcome = run([&] {
+        renderer.watch();
+        bar.watch();
+        first_report = GetTickCount64();
+        standin_page_hangs(1);
+        standin_process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE);
+        std::vector<Step> reports;
+        for (int i = 0; i < 9; ++i)
+            reports.push_back({2000, [] { standin_process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE); }});
+        reports.push_back({500, [] {
+                               flushes_asked = calls_starting("ExecuteScript").size();
+                               standin_page_hangs(0);
+                               standin_complete_script(L"true");
+                           }});
+        reports.push_back({3000, close_window});
+        run_steps(std::move(reports));
+        rescue_after(40000);
+    });
+    ASSERT_NE(BarWatch::shown_at(0), 0u) << "the user was asked";
+    EXPECT_GE(BarWatch::shown_at(0) - first_report, 10000u);
+    EXPECT_LE(BarWatch::shown_at(0) - first_report, 14500u);
+    ASSERT_GE(BarWatch::changes.size(), 2u);
+    EXPECT_FALSE(BarWatch::changes[1].second) << "the question went once the page answered";
+    EXPECT_GE(BarWatch::changes[1].first - first_report, 18000u);
+    EXPECT_EQ(RendererWatch::ended_at, 0u) << "the page's process was left alone";
+    EXPECT_EQ(flushes_asked, 1u) << "the pending save asked for once, however often the runtime reported";
+    EXPECT_NE(calls_starting("ExecuteScript").at(0).find("brevolanFlushPendingSave"), std::string::npos);
+    EXPECT_EQ(calls_starting("Navigate").size(), 1u);
+    EXPECT_EQ(std::get<int>(outcome), 0);
+    EXPECT_EQ(standin_live_objects(), 0);
+}
+
+// The page's alert, shown by the shell: its thread waits while the box is open, for a
+// minute, and that is no silence.
+TEST_F(PageEnds, ShowsThePagesMessageBoxItselfAndAsksNothingWhileItIsOpen) {
+    const RendererWatch renderer;
+    ASSERT_TRUE(renderer.renderer);
+    const BarWatch bar;
+    static int deferred = -1;
+    static HWND marked = nullptr;
+    static std::size_t questions_before = 0, questions_during = 0;
+    dialog_watch::Seen seen;
+    std::thread user([&] {
+        seen = dialog_watch::wait_for_dialog(GetCurrentProcessId(), std::chrono::seconds(15));
+        if (seen.window == nullptr) return;
+        marked = static_cast<HWND>(GetPropW(main_window(), L"BrevolanDialog"));
+        std::this_thread::sleep_for(std::chrono::seconds(60));
+        PostMessageW(seen.window, WM_COMMAND, IDOK, 0);
+    });
+    const auto outcome = run([&] {
+        renderer.watch();
+        bar.watch();
+        run_steps({{500,
+                    [] {
+                        deferred = standin_script_dialog(L"Die Datei kann nicht gelesen werden.");
+                        questions_before = calls_starting("SignOfLife").size();
+                    }},
+                   {55000, [] { questions_during = calls_starting("SignOfLife").size(); }},
+                   {12000, close_window}});
+        rescue_after(80000);
+    });
+    user.join();
+    EXPECT_EQ(deferred, 1) << "the shell took the event's deferral";
+    EXPECT_EQ(seen.title, L"Brevolan");
+    EXPECT_TRUE(dialog_watch::shows(seen, L"Die Datei kann nicht gelesen werden.")) << "the page's text";
+    EXPECT_TRUE(dialog_watch::shows(seen, L"OK"));
+    EXPECT_EQ(marked, seen.window) << "a later start brings the box to the front";
+    EXPECT_EQ(questions_during, questions_before) << "nothing was asked while the box was open";
+    EXPECT_EQ(last_call_starting("dialog deferral"), "dialog deferral Complete") << "answered when the box closed";
+    EXPECT_EQ(BarWatch::shown_at(0), 0u) << "no question to the user";
+    EXPECT_EQ(RendererWatch::ended_at, 0u) << "the page's process was left alone";
+    EXPECT_EQ(calls_starting("Navigate").size(), 1u);
+    EXPECT_EQ(std::get<int>(outcome), 0);
+    EXPECT_EQ(standin_live_objects(), 0);
+}
+
+// A question sent just as a download starts is never answered, and no new document
+// follows: it is asked anew, and the page that answers that is not taken for silent.
+TEST_F(PageEnds, AsksAnewAfterADownloadLeftTheQuestionUnanswered) {
+    const BarWatch bar;
+    const auto outcome = run([&] {
+        bar.watch();
+        run_steps({{200, [] { standin_page_hangs(1); }},
+                   {7000,
+                    [] {
+                        standin_download_starting(L"blob:brevolan://localhost/1");
+                        standin_page_hangs(0);
+                    }},
+                   {12000, close_window}});
+        rescue_after(30000);
+    });
+    EXPECT_EQ(BarWatch::shown_at(0), 0u) << "no question to the user";
+    EXPECT_GE(calls_starting("SignOfLife").size(), 4u) << "asked anew after the download";
     EXPECT_EQ(std::get<int>(outcome), 0);
     EXPECT_EQ(standin_live_objects(), 0);
 }

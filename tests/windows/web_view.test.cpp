@@ -126,7 +126,7 @@ TEST_F(StandInWebView, SetsUpTheWindowAndTheViewAsConfigured) {
                  if (c.starts_with("put_Is") || c.starts_with("put_Are")) all += c + ";";
              return all;
          },
-         "put_IsScriptEnabled 1;put_IsWebMessageEnabled 1;put_AreDefaultScriptDialogsEnabled 1;put_AreDevToolsEnabled 0;"
+         "put_IsScriptEnabled 1;put_IsWebMessageEnabled 1;put_AreDefaultScriptDialogsEnabled 0;put_AreDevToolsEnabled 0;"
          "put_AreHostObjectsAllowed 0;put_IsZoomControlEnabled 0;put_AreBrowserAcceleratorKeysEnabled 0;"
          "put_IsPinchZoomEnabled 0;put_IsVisible 1;"},
         {"the resource filter", [] { return last_call_starting("AddWebResourceRequestedFilter"); },

@@ -18,7 +18,7 @@ const char* reason_name(WebKitWebProcessTerminationReason reason) {
     switch (reason) {
         case WEBKIT_WEB_PROCESS_CRASHED: return "crashed";
         case WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT: return "exceeded its memory limit";
-        case WEBKIT_WEB_PROCESS_TERMINATED_BY_API: return "did not answer";
+        case WEBKIT_WEB_PROCESS_TERMINATED_BY_API: return "did not answer and was reloaded by the user";
     }
     return "ended";
 }
@@ -27,7 +27,7 @@ const char* reason_name(WebKitWebProcessTerminationReason reason) {
 
 PageRecovery::PageRecovery(GtkWindow* window, WebKitWebView* view, NoticeBar* notice, std::uint64_t page_lasted_ms)
     : window_(window), view_(view), notice_(notice), budget_(page_lasted_ms),
-      sign_of_life_(view, [this] { end_unresponsive_page(); }) {
+      sign_of_life_(view, &silence_, [this](NoteChange change) { change_note(change); }) {
     budget_.page_loaded(now_ms());
     handlers_[0] = g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_terminated), this);
     handlers_[1] = g_signal_connect(view_, "notify::is-web-process-responsive", G_CALLBACK(on_responsiveness), this);
@@ -35,7 +35,6 @@ PageRecovery::PageRecovery(GtkWindow* window, WebKitWebView* view, NoticeBar* no
 
 PageRecovery::~PageRecovery() {
     for (gulong handler : handlers_) g_signal_handler_disconnect(view_, handler);
-    stop_waiting();
     if (give_up_source_) g_source_remove(give_up_source_);
 }
 
@@ -50,39 +49,40 @@ void PageRecovery::on_terminated(WebKitWebView*, WebKitWebProcessTerminationReas
     recovery->page_ended(reason);
 }
 
+// The engine's report counts as silence beside the sign of life; the note itself comes
+// with the sign of life's next look.
 void PageRecovery::on_responsiveness(GObject*, GParamSpec*, gpointer self) {
     auto* recovery = static_cast<PageRecovery*>(self);
-    if (webkit_web_view_get_is_web_process_responsive(recovery->view_)) {
-        recovery->stop_waiting();
-        return;
+    if (webkit_web_view_get_is_web_process_responsive(recovery->view_))
+        recovery->change_note(recovery->silence_.answered());
+    else
+        recovery->silence_.engine_unresponsive(now_ms());
+}
+
+void PageRecovery::change_note(NoteChange change) {
+    switch (change) {
+        case NoteChange::None: return;
+        case NoteChange::Hide: notice_->withdraw(); return;
+        case NoteChange::Show:
+            if (gave_up_) return;
+            notice_->ask(std::string(kNotAnsweringNote), {std::string(kWaitChoice), std::string(kReloadChoice)},
+                         [this](std::size_t choice) {
+                             if (choice == 0) return change_note(silence_.waited(now_ms()));
+                             end_unresponsive_page();
+                         });
+            return;
     }
-    if (!recovery->unresponsive_timer_ && !recovery->gave_up_)
-        recovery->unresponsive_timer_ = g_timeout_add(kUnresponsiveMs, on_unresponsive_too_long, self);
 }
 
-gboolean PageRecovery::on_unresponsive_too_long(gpointer self) {
-    auto* recovery = static_cast<PageRecovery*>(self);
-    recovery->unresponsive_timer_ = 0;
-    recovery->end_unresponsive_page();
-    return G_SOURCE_REMOVE;
-}
-
-// The engine's report and the sign of life may both find the same page silent; it ends once.
+// Only the user's choice ends a page that does not answer.
 void PageRecovery::end_unresponsive_page() {
     if (ending_unresponsive_page_ || gave_up_) return;
-    stop_waiting();
     ending_unresponsive_page_ = true;
     // Reported through "web-process-terminated", at once or from the event loop.
     webkit_web_view_terminate_web_process(view_);
 }
 
-void PageRecovery::stop_waiting() {
-    if (unresponsive_timer_) g_source_remove(unresponsive_timer_);
-    unresponsive_timer_ = 0;
-}
-
 void PageRecovery::page_ended(WebKitWebProcessTerminationReason reason) {
-    stop_waiting();
     sign_of_life_.restart();
     if (gave_up_) return;
     std::fprintf(stderr, "the page process %s\n", reason_name(reason));

@@ -7,6 +7,8 @@ namespace {
 // A world apart from the page's own scripts, so that nothing in the page can answer for it.
 constexpr const char* kWorld = "brevolan-sign-of-life";
 
+std::uint64_t now_ms() { return static_cast<std::uint64_t>(g_get_monotonic_time() / 1000); }
+
 // The view's own children are the dialogs it shows over the page: a message box, a
 // question before leaving, a login.
 bool shows_dialog(WebKitWebView* view) {
@@ -22,14 +24,17 @@ bool shows_dialog(WebKitWebView* view) {
 
 }  // namespace
 
-SignOfLife::SignOfLife(WebKitWebView* view, std::function<void()> silent)
-    : view_(view), silent_(std::move(silent)), timer_(g_timeout_add(kAskEveryMs, on_tick, this)),
-      load_handler_(g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), this)) {}
+SignOfLife::SignOfLife(WebKitWebView* view, PageSilence* silence, std::function<void(NoteChange)> note)
+    : view_(view), silence_(silence), note_(std::move(note)), timer_(g_timeout_add(kAskEveryMs, on_tick, this)),
+      load_handler_(g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), this)),
+      download_handler_(g_signal_connect(webkit_web_view_get_context(view), "download-started",
+                                         G_CALLBACK(on_download_started), this)) {}
 
 SignOfLife::~SignOfLife() {
     g_signal_handler_disconnect(view_, load_handler_);
+    g_signal_handler_disconnect(webkit_web_view_get_context(view_), download_handler_);
     g_source_remove(timer_);
-    forget_question();
+    if (question_) g_cancellable_cancel(question_.get());
 }
 
 void SignOfLife::restart() {
@@ -46,28 +51,27 @@ void SignOfLife::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer
     life->page_committed_ = true;
 }
 
+void SignOfLife::on_download_started(WebKitWebContext*, WebKitDownload*, gpointer self) {
+    static_cast<SignOfLife*>(self)->forget_question();
+}
+
 void SignOfLife::forget_question() {
     // A cancelled question still completes, from the event loop, as cancelled.
     if (question_) g_cancellable_cancel(question_.get());
     question_.reset();
-    asked_at_us_ = 0;
+    note_(silence_->forget());
 }
 
 gboolean SignOfLife::on_tick(gpointer self) {
     auto* life = static_cast<SignOfLife*>(self);
     if (!life->page_committed_) return G_SOURCE_CONTINUE;
-    const gint64 now = g_get_monotonic_time();
+    const std::uint64_t now = now_ms();
     if (!life->question_) {
         life->question_.reset(g_cancellable_new());
-        life->asked_at_us_ = now;
+        life->silence_->asked(now);
         webkit_web_view_evaluate_javascript(life->view_, "0", -1, kWorld, nullptr, life->question_.get(), on_answer, self);
-        return G_SOURCE_CONTINUE;
     }
-    // A page that shows a message box waits for the user, not for itself.
-    if (shows_dialog(life->view_)) life->asked_at_us_ = now;
-    if (now - life->asked_at_us_ < kSilenceLimitMs * 1000) return G_SOURCE_CONTINUE;
-    life->forget_question();
-    life->silent_();
+    life->note_(life->silence_->check(now, shows_dialog(life->view_)));
     return G_SOURCE_CONTINUE;
 }
 
@@ -78,7 +82,9 @@ void SignOfLife::on_answer(GObject* view, GAsyncResult* result, gpointer self) {
     // A forgotten question's watch may be gone.
     if (error && g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)) return;
     // Any other end of the question, an error of the script among them, came from the page.
-    static_cast<SignOfLife*>(self)->forget_question();
+    auto* life = static_cast<SignOfLife*>(self);
+    life->question_.reset();
+    life->note_(life->silence_->answered());
 }
 
 }  // namespace brevolan::linux_platform

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "asset_table.hpp"
 #include "gtk_shell.hpp"
@@ -40,16 +41,21 @@ void on_snapshot(GObject* view, GAsyncResult* result, gpointer data) {
 
 // What the user sees of the notes: the text of the labels under a revealer that shows its
 // child, and the middle of the first button there (the one that dismisses the note) in
-// window coordinates.
+// window coordinates; and every button with a label there, for the choices of a question.
 struct Notice {
     std::string text;
     GtkWidget* button = nullptr;
+    std::vector<GtkWidget*> labelled;
 };
 
 void collect_notice(GtkWidget* widget, Notice& notice, bool shown) {
     if (GTK_IS_REVEALER(widget)) shown = gtk_revealer_get_reveal_child(GTK_REVEALER(widget));
     if (shown && GTK_IS_LABEL(widget)) notice.text += gtk_label_get_text(GTK_LABEL(widget));
-    if (shown && GTK_IS_BUTTON(widget) && !notice.button) notice.button = widget;
+    if (shown && GTK_IS_BUTTON(widget)) {
+        if (!notice.button) notice.button = widget;
+        // A button's own label names a choice, and is no part of the note's text.
+        if (gtk_button_get_label(GTK_BUTTON(widget))) return void(notice.labelled.push_back(widget));
+    }
     if (GTK_IS_CONTAINER(widget)) {
         struct Walk {
             Notice* notice;
@@ -72,10 +78,27 @@ nlohmann::json notice_report() {
         gtk_widget_translate_coordinates(notice.button, toplevel, gtk_widget_get_allocated_width(notice.button) / 2,
                                          gtk_widget_get_allocated_height(notice.button) / 2, &x, &y))
         report["close"] = {x, y};
+    report["buttons"] = nlohmann::json::array();
+    for (GtkWidget* button : notice.labelled)
+        if (gtk_widget_translate_coordinates(button, toplevel, gtk_widget_get_allocated_width(button) / 2,
+                                             gtk_widget_get_allocated_height(button) / 2, &x, &y))
+            report["buttons"].push_back({{"label", gtk_button_get_label(GTK_BUTTON(button))}, {"x", x}, {"y", y}});
     GtkAllocation view;
     gtk_widget_get_allocation(GTK_WIDGET(g_view), &view);
     report["view"] = {{"x", view.x}, {"y", view.y}, {"width", view.width}, {"height", view.height}};
     return report;
+}
+
+// Each change of what the notes say, told by the host itself: a page that does not answer
+// cannot ask for the note.
+gboolean report_note_changes(gpointer) {
+    static std::string last;
+    nlohmann::json report = notice_report();
+    if (report["text"] == last) return G_SOURCE_CONTINUE;
+    last = report["text"];
+    report["step"] = "bar";
+    print_line(report.dump());
+    return G_SOURCE_CONTINUE;
 }
 
 // Messages are JSON texts; {"snapshot": path} also saves a picture of the view, and
@@ -230,6 +253,7 @@ void on_page_ended(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpo
 void install_probe(WebKitWebView* view, WebKitUserContentManager* manager) {
     g_view = view;
     g_timeout_add(200, report_message_dialogs, nullptr);
+    g_timeout_add(200, report_note_changes, nullptr);
     g_signal_connect(manager, "script-message-received::brevolanProbe", G_CALLBACK(on_report), nullptr);
     webkit_user_content_manager_register_script_message_handler(manager, "brevolanProbe");
     g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_page_ended), nullptr);

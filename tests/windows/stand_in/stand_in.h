@@ -63,8 +63,13 @@ __declspec(dllimport) int standin_resource(const wchar_t* uri, char* headers, in
 // ContentLoading: the view begins to load a new document; the questions for a sign of
 // life the one before left open stay unanswered.
 __declspec(dllimport) void standin_content_loading();
-// DownloadStarting: 1 when the shell cancelled the download.
+// DownloadStarting: 1 when the shell cancelled the download. The questions for a sign of
+// life the page owed stay unanswered.
 __declspec(dllimport) int standin_download_starting(const wchar_t* uri);
+// ScriptDialogOpening of an alert with this text: while the shell holds the event's
+// deferral the page's thread waits (its questions for a sign of life go unanswered);
+// completing it lets the page run again. 1 when the shell took the deferral.
+__declspec(dllimport) int standin_script_dialog(const wchar_t* message);
 // ContextMenuRequested with the entries of these names ("-" a separator), separated by
 // blanks: the names the shell kept, the same way.
 __declspec(dllimport) void standin_context_menu(const wchar_t* names, wchar_t* kept, int kept_size);

@@ -272,7 +272,7 @@ const ICoreWebView2Frame2Vtbl* frame_table() {
 struct View : Object {
     Settings* settings = nullptr;
     Frame* frame = nullptr;  // the one frame inside the page, once a test has made it
-    Handlers messages, navigations, new_windows, resources, failures, frames, menus, downloads, documents;
+    Handlers messages, navigations, new_windows, resources, failures, frames, menus, downloads, documents, dialogs;
     ~View() {
         if (settings != nullptr) release(settings);
         if (frame != nullptr) release(frame);
@@ -375,6 +375,7 @@ const ICoreWebView2_11Vtbl* view_table() {
         ADD_EVENT(ContextMenuRequested, ICoreWebView2ContextMenuRequestedEventHandler, menus);
         ADD_EVENT(DownloadStarting, ICoreWebView2DownloadStartingEventHandler, downloads);
         ADD_EVENT(ContentLoading, ICoreWebView2ContentLoadingEventHandler, documents);
+        ADD_EVENT(ScriptDialogOpening, ICoreWebView2ScriptDialogOpeningEventHandler, dialogs);
 #undef ADD_EVENT
         return table;
     }();
@@ -1070,6 +1071,9 @@ EXPORT int standin_download_starting(const wchar_t* uri) {
         };
         return t;
     }();
+    // What the page owed as the download starts may go unanswered, with no new document after.
+    for (ICoreWebView2ExecuteScriptCompletedHandler* handler : std::exchange(state().unanswered, {}))
+        handler->lpVtbl->Release(handler);
     auto* args = make<TextArgs>(&table, {&IID_ICoreWebView2DownloadStartingEventArgs});
     args->uri = uri;
     args->json = L"C:\\users\\lage\\Downloads\\Lagebild.json";
@@ -1091,4 +1095,59 @@ EXPORT void standin_content_loading() {
     raise<ICoreWebView2ContentLoadingEventHandler>(view->documents, as<ICoreWebView2>(view),
                                                    as<ICoreWebView2ContentLoadingEventArgs>(args));
     release(args);
+}
+
+// --- The page's message box -----------------------------------------------------------
+
+namespace {
+
+struct Deferral : Object {};
+
+}  // namespace
+
+// ScriptDialogOpening of an alert: the page's thread waits in it, its questions for a sign
+// of life unanswered, until the shell completes the event's deferral, or at once when it
+// took none. Answers 1 when the shell took the deferral.
+EXPORT int standin_script_dialog(const wchar_t* message) {
+    View* view = state().view;
+    if (view == nullptr) return -1;
+    static const ICoreWebView2DeferralVtbl deferral_table = [] {
+        auto t = base_table<ICoreWebView2DeferralVtbl>();
+        t.Complete = [](ICoreWebView2Deferral*) -> HRESULT {
+            record("dialog deferral Complete");
+            state().page_hangs = false;
+            run_later(answer_sign_of_life, nullptr);
+            return S_OK;
+        };
+        return t;
+    }();
+    static const ICoreWebView2ScriptDialogOpeningEventArgsVtbl table = [] {
+        auto t = base_table<ICoreWebView2ScriptDialogOpeningEventArgsVtbl>();
+        t.get_Uri = reinterpret_cast<decltype(t.get_Uri)>(&args_uri);
+        t.get_Message = reinterpret_cast<decltype(t.get_Message)>(&args_json);
+        t.get_Kind = [](ICoreWebView2ScriptDialogOpeningEventArgs*, COREWEBVIEW2_SCRIPT_DIALOG_KIND* kind) -> HRESULT {
+            *kind = COREWEBVIEW2_SCRIPT_DIALOG_KIND_ALERT;
+            return S_OK;
+        };
+        t.Accept = [](ICoreWebView2ScriptDialogOpeningEventArgs*) -> HRESULT {
+            record("dialog Accept");
+            return S_OK;
+        };
+        t.GetDeferral = [](ICoreWebView2ScriptDialogOpeningEventArgs* self, ICoreWebView2Deferral** out) -> HRESULT {
+            record("dialog GetDeferral");
+            reinterpret_cast<TextArgs*>(self)->flag = TRUE;
+            *out = as<ICoreWebView2Deferral>(make<Deferral>(&deferral_table, {&IID_ICoreWebView2Deferral}));
+            state().page_hangs = true;
+            return S_OK;
+        };
+        return t;
+    }();
+    auto* args = make<TextArgs>(&table, {&IID_ICoreWebView2ScriptDialogOpeningEventArgs});
+    args->uri = L"brevolan://localhost/index.html";
+    args->json = message;
+    raise<ICoreWebView2ScriptDialogOpeningEventHandler>(view->dialogs, as<ICoreWebView2>(view),
+                                                       as<ICoreWebView2ScriptDialogOpeningEventArgs>(args));
+    const int deferred = args->flag ? 1 : 0;
+    release(args);
+    return deferred;
 }

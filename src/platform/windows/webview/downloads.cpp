@@ -21,13 +21,16 @@ void place_download_notice(ICoreWebView2* view, UINT dpi) {
     }
 }
 
-HRESULT keep_downloads(ICoreWebView2* view, UINT dpi) {
+HRESULT keep_downloads(ICoreWebView2* view, UINT dpi, std::function<void()> started) {
     place_download_notice(view, dpi);
     const ComPtr<ICoreWebView2_4> downloads = query<ICoreWebView2_4>(view);
     if (!downloads) return S_OK;
     // The destination the web view chose stays, and the download is never cancelled here.
     const auto on_download = callback<ICoreWebView2DownloadStartingEventHandler>(
-        [](ICoreWebView2*, ICoreWebView2DownloadStartingEventArgs* args) { return args->put_Cancel(FALSE); });
+        [started = std::move(started)](ICoreWebView2*, ICoreWebView2DownloadStartingEventArgs* args) {
+            if (started) started();
+            return args->put_Cancel(FALSE);
+        });
     EventRegistrationToken token{};
     return downloads->add_DownloadStarting(on_download.get(), &token);
 }

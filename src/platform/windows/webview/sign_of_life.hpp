@@ -9,8 +9,4 @@ namespace brevolan::windows_platform {
 
 inline constexpr const wchar_t* kSignOfLifeScript = L"'brevolan: sign of life'";
 
-// A message box of the page (the runtime's, owned by the main window) waits for the user,
-// and the page's thread with it: no sign of life is due while one is shown.
-bool shows_owned_dialog(HWND window);
-
 }  // namespace brevolan::windows_platform

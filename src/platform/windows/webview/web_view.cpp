@@ -13,6 +13,7 @@
 #include "os_error_text.hpp"
 #include "pending_save.hpp"
 #include "render_processes.hpp"
+#include "script_dialogs.hpp"
 #include "sign_of_life.hpp"
 #include "webview_runtime.hpp"
 #include "wide_text.hpp"
@@ -30,7 +31,8 @@ void apply_settings(ICoreWebView2* view) {
     if (FAILED(view->get_Settings(settings.put())) || !settings) return;
     settings->put_IsScriptEnabled(TRUE);
     settings->put_IsWebMessageEnabled(TRUE);
-    settings->put_AreDefaultScriptDialogsEnabled(TRUE);
+    // The shell shows the page's message boxes itself, and so knows when one is open.
+    settings->put_AreDefaultScriptDialogsEnabled(FALSE);
     settings->put_AreDevToolsEnabled(FALSE);
     settings->put_AreHostObjectsAllowed(FALSE);
     // Ctrl with plus, minus or the wheel; the page's own wheel handling stays.
@@ -61,6 +63,12 @@ std::wstring user_data_folder() {
     const CoTaskMemPtr<wchar_t> local(raw);
     if (FAILED(found) || !local) return {};
     return std::wstring(local.get()) + L"\\" + to_wide(config::kProductName);
+}
+
+WebView::WebView(Setup setup)
+    : setup_(std::move(setup)), bar_(setup_.window, [this] { lay_out(); }), dpi_(window_dpi(setup_.window)),
+      page_ends_(setup_.page_lasted_ms) {
+    GetClientRect(setup_.window, &client_);
 }
 
 WebView::~WebView() { close(); }
@@ -147,10 +155,22 @@ HRESULT WebView::prepare_view() {
     HRESULT result = serve_own_scheme(view_.get(), environment_.get(), setup_.context->assets.table);
     if (SUCCEEDED(result)) result = install_bridge(view_.get(), setup_.bridge);
     if (SUCCEEDED(result)) result = guard_navigation(view_.get());
-    if (SUCCEEDED(result)) result = keep_downloads(view_.get(), window_dpi(setup_.window));
+    const std::weak_ptr<WebView*> self = self_;
+    // A question open as a download starts may never be answered, since no new document
+    // follows: it is asked afresh.
+    if (SUCCEEDED(result))
+        result = keep_downloads(view_.get(), dpi_, [self, later = setup_.later] {
+            later([self] {
+                if (const auto alive = self.lock()) (*alive)->forget_question();
+            });
+        });
+    if (SUCCEEDED(result))
+        result = show_script_dialogs(view_.get(), {setup_.window, setup_.later, [self](bool open) {
+                                                       if (const auto alive = self.lock())
+                                                           (*alive)->script_dialogs_open_ += open ? 1 : -1;
+                                                   }});
     if (FAILED(result)) return result;
 
-    const std::weak_ptr<WebView*> self = self_;
     // A new view replaces this one's controller, which may not go inside its own event.
     const auto on_failure = callback<ICoreWebView2ProcessFailedEventHandler>(
         [self, later = setup_.later](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) {
@@ -178,9 +198,8 @@ HRESULT WebView::prepare_view() {
     result = view_->add_ContentLoading(on_document.get(), &token);
     if (FAILED(result)) return result;
 
-    RECT client{};
-    GetClientRect(setup_.window, &client);
-    controller_->put_Bounds(client);
+    GetClientRect(setup_.window, &client_);
+    lay_out();
     controller_->put_IsVisible(TRUE);
     if (GetFocus() == setup_.window) focus();
     return load_start_page();
@@ -253,27 +272,29 @@ void WebView::page_exited() {
 }
 
 // A slow page (a large journal, a slow machine) still holds the change of its last
-// moments: it is asked to save it, and its process is ended only when it has answered
-// nothing for a while. Its answer to the request shows it is back. The runtime repeats
-// its report every few seconds while the page does not answer.
+// moments: it is asked to save it. Its answer to the request shows it is back. The runtime
+// repeats its report every few seconds while the page does not answer; the first counts.
 void WebView::page_unresponsive() {
     if (!view_ || ended_by_host_at_ != 0) return;
-    const ULONGLONG now = GetTickCount64();
-    if (unresponsive_since_ == 0) {
-        unresponsive_since_ = now;
-        const std::weak_ptr<WebView*> self = self_;
-        const auto answered = callback<ICoreWebView2ExecuteScriptCompletedHandler>([self](HRESULT, LPCWSTR) {
-            if (const auto alive = self.lock()) (*alive)->unresponsive_since_ = 0;
+    silence_.engine_unresponsive(GetTickCount64());
+    if (asked_to_flush_) return;
+    asked_to_flush_ = true;
+    view_->ExecuteScript(kFlushScript, answer_handler().get());
+}
+
+// Any answer of the page's thread to the current question shows it is back; one that the
+// page before still owed shows nothing.
+ComPtr<ICoreWebView2ExecuteScriptCompletedHandler> WebView::answer_handler() {
+    return callback<ICoreWebView2ExecuteScriptCompletedHandler>(
+        [self = std::weak_ptr<WebView*>(self_), question = question_](HRESULT, LPCWSTR) {
+            if (const auto alive = self.lock(); alive && (*alive)->question_ == question)
+                (*alive)->change_note((*alive)->silence_.answered());
             return S_OK;
         });
-        view_->ExecuteScript(kFlushScript, answered.get());
-        return;
-    }
-    if (now - unresponsive_since_ < kUnresponsiveLimitMs) return;
-    end_hung_page("the page stopped answering");
 }
 
 // Asked from the window's message loop every few seconds, for as long as the shell runs.
+// Nothing is asked while a message box of the page is open: the page waits on the user.
 void WebView::ask_sign_of_life() {
     setup_.after(kSignOfLifeEveryMs, [self = std::weak_ptr<WebView*>(self_)] {
         if (const auto alive = self.lock()) (*alive)->ask_sign_of_life();
@@ -281,27 +302,43 @@ void WebView::ask_sign_of_life() {
     // A page ended by the shell owes nothing until it is loaded again.
     if (!view_ || ended_by_host_at_ != 0) return;
     const ULONGLONG now = GetTickCount64();
-    if (asked_at_ == 0) {
-        asked_at_ = now;
-        const auto answered = callback<ICoreWebView2ExecuteScriptCompletedHandler>(
-            [self = std::weak_ptr<WebView*>(self_), question = question_](HRESULT, LPCWSTR) {
-                if (const auto alive = self.lock(); alive && (*alive)->question_ == question) (*alive)->asked_at_ = 0;
-                return S_OK;
-            });
-        if (FAILED(view_->ExecuteScript(kSignOfLifeScript, answered.get()))) asked_at_ = 0;
-        return;
+    const bool in_message_box = script_dialogs_open_ > 0;
+    if (!silence_.asking() && !in_message_box) {
+        silence_.asked(now);
+        if (FAILED(view_->ExecuteScript(kSignOfLifeScript, answer_handler().get()))) change_note(silence_.answered());
     }
-    if (shows_owned_dialog(setup_.window)) asked_at_ = now;
-    if (now - asked_at_ >= kUnresponsiveLimitMs) end_hung_page("the page did not answer");
+    change_note(silence_.check(now, in_message_box));
 }
 
 void WebView::forget_question() {
-    asked_at_ = 0;
+    asked_to_flush_ = false;
     ++question_;
+    change_note(silence_.forget());
+}
+
+void WebView::change_note(NoteChange change) {
+    switch (change) {
+        case NoteChange::None: return;
+        case NoteChange::Hide: bar_.withdraw(); return;
+        case NoteChange::Show:
+            // The choice comes from the window's message loop, outside the runtime's callbacks.
+            bar_.ask(to_wide(kNotAnsweringNote), {to_wide(kWaitChoice), to_wide(kReloadChoice)},
+                     [self = std::weak_ptr<WebView*>(self_)](std::size_t choice) {
+                         const auto alive = self.lock();
+                         if (!alive) return;
+                         if (choice == 0) return (*alive)->change_note((*alive)->silence_.waited(GetTickCount64()));
+                         (*alive)->end_hung_page("the user loaded a page again that did not answer");
+                     });
+            return;
+    }
+}
+
+void WebView::lay_out() {
+    const RECT view = bar_.place(client_, dpi_);
+    if (controller_) controller_->put_Bounds(view);
 }
 
 void WebView::end_hung_page(const std::string& how) {
-    unresponsive_since_ = 0;
     forget_question();
     if (!page_ended(how)) return;
     // A page that hangs may not take a new address; a new process does.
@@ -369,7 +406,6 @@ bool WebView::page_ended(const std::string& how) {
 }
 
 HRESULT WebView::load_start_page() {
-    unresponsive_since_ = 0;
     forget_question();
     if (!view_) return S_OK;
     page_ends_.page_loaded(GetTickCount64());
@@ -377,6 +413,8 @@ HRESULT WebView::load_start_page() {
 }
 
 void WebView::dpi_changed(UINT dpi) {
+    dpi_ = dpi;
+    lay_out();
     if (view_) place_download_notice(view_.get(), dpi);
 }
 
@@ -385,7 +423,8 @@ void WebView::window_moved() {
 }
 
 void WebView::resize(const RECT& bounds) {
-    if (controller_) controller_->put_Bounds(bounds);
+    client_ = bounds;
+    lay_out();
 }
 
 void WebView::focus() {
@@ -393,7 +432,7 @@ void WebView::focus() {
 }
 
 void WebView::close() {
-    unresponsive_since_ = 0;
+    asked_to_flush_ = false;
     view_.reset();
     if (controller_) controller_->Close();
     controller_.reset();

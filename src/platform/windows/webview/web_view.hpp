@@ -3,8 +3,10 @@
 // (environment, controller, view), each completed on the window's thread. It shows the
 // interface under the own scheme, with the bridge and the navigation guard in place.
 // When the page ends (its process, the runtime's browser process, or a page that stopped
-// answering and was ended) it is loaded again within the budget of page ends: again as
-// it was, then without the stored pictures, then the user is told and the program ends.
+// answering and that the user chose to load again) it is loaded again within the budget
+// of page ends: again as it was, then without the stored pictures, then the user is told
+// and the program ends. A page that stops answering may only be busy, so the user is asked
+// in a bar under the view whether to wait or to load it again; silence alone ends nothing.
 #include <windows.h>
 
 #include <cstdint>
@@ -17,6 +19,8 @@
 #include "bridge.hpp"
 #include "handles.hpp"
 #include "page_ends.hpp"
+#include "page_silence.hpp"
+#include "question_bar.hpp"
 
 namespace brevolan::windows_platform {
 
@@ -40,16 +44,13 @@ public:
         std::function<void()> page_gone;
     };
 
-    // How long the page may stay unresponsive, or leave its sign of life unanswered,
-    // before its process is ended.
-    static constexpr ULONGLONG kUnresponsiveLimitMs = 10000;
     // How often the page is asked for a sign of life.
     static constexpr UINT kSignOfLifeEveryMs = 2000;
     // How long a new environment waits for the processes of the one whose browser
     // process ended to be gone.
     static constexpr UINT kBrowserGoneWaitMs = 5000;
 
-    explicit WebView(Setup setup) : setup_(std::move(setup)), page_ends_(setup_.page_lasted_ms) {}
+    explicit WebView(Setup setup);
     ~WebView();
     WebView(const WebView&) = delete;
     WebView& operator=(const WebView&) = delete;
@@ -76,7 +77,11 @@ private:
     void page_exited();
     void page_unresponsive();
     void ask_sign_of_life();
+    ComPtr<ICoreWebView2ExecuteScriptCompletedHandler> answer_handler();
     void forget_question();
+    void change_note(NoteChange change);
+    // Gives the view what the question bar leaves of the client area.
+    void lay_out();
     // Ends the page's process for not answering, counted once however it was found.
     void end_hung_page(const std::string& how);
     void browser_exited();
@@ -95,14 +100,17 @@ private:
     ComPtr<ICoreWebView2Environment> environment_;
     ComPtr<ICoreWebView2Controller> controller_;
     ComPtr<ICoreWebView2> view_;
-    // When the runtime first reported the page unresponsive; 0 while it answers.
-    ULONGLONG unresponsive_since_ = 0;
-    // When the open question for a sign of life was asked, or the user last had a message
-    // box of the page before them; 0 while none is open.
-    ULONGLONG asked_at_ = 0;
+    // The page was asked to save its last change after the runtime found it unresponsive.
+    bool asked_to_flush_ = false;
     // Tells the answer to the current question from one the page before still owed.
     unsigned question_ = 0;
     bool asking_ = false;
+    // Message boxes of the page open now.
+    int script_dialogs_open_ = 0;
+    PageSilence silence_;
+    QuestionBar bar_;
+    RECT client_{};
+    UINT dpi_;
     PageEndBudget page_ends_;
     // When the shell ended the page's process itself; its exit is then no further end.
     ULONGLONG ended_by_host_at_ = 0;

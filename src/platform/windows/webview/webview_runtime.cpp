@@ -10,12 +10,6 @@
 
 namespace brevolan::windows_platform {
 
-namespace {
-
-constexpr const wchar_t* kDownloadLink =
-    L"<A HREF=\"https://developer.microsoft.com/microsoft-edge/webview2/\">"
-    L"https://developer.microsoft.com/microsoft-edge/webview2/</A>";
-
 HRESULT CALLBACK on_dialog_event(HWND dialog, UINT notification, WPARAM, LPARAM detail, LONG_PTR main_window) {
     const auto window = reinterpret_cast<HWND>(main_window);
     switch (notification) {
@@ -30,6 +24,12 @@ HRESULT CALLBACK on_dialog_event(HWND dialog, UINT notification, WPARAM, LPARAM 
     }
     return S_OK;
 }
+
+namespace {
+
+constexpr const wchar_t* kDownloadLink =
+    L"<A HREF=\"https://developer.microsoft.com/microsoft-edge/webview2/\">"
+    L"https://developer.microsoft.com/microsoft-edge/webview2/</A>";
 
 // Without owner: the main window behind it is empty by now and may be closed meanwhile.
 void show_runtime_dialog(const std::wstring& content, HWND main_window = nullptr) {

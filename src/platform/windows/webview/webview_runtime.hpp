@@ -34,6 +34,11 @@ void show_missing_runtime_dialog(HWND window = nullptr);
 // The same dialog for a runtime older than kOldestRuntime, before any window.
 void show_outdated_runtime_dialog(const std::string& version);
 
+// The events of the shell's task dialogs: a link opens in the system's browser, and while
+// the dialog is open on the main window (`main_window`, the callback's data) a later start
+// brings it to the front.
+HRESULT CALLBACK on_dialog_event(HWND dialog, UINT notification, WPARAM, LPARAM detail, LONG_PTR main_window);
+
 // The same dialog for a view whose page keeps taking its process down.
 void show_failing_view_dialog(HWND window);
 
