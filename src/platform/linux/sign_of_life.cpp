@@ -1,5 +1,7 @@
 #include "sign_of_life.hpp"
 
+#include "view_boxes.hpp"
+
 namespace brevolan::linux_platform {
 
 namespace {
@@ -8,19 +10,6 @@ namespace {
 constexpr const char* kWorld = "brevolan-sign-of-life";
 
 std::uint64_t now_ms() { return static_cast<std::uint64_t>(g_get_monotonic_time() / 1000); }
-
-// The view's own children are the dialogs it shows over the page: a message box, a
-// question before leaving, a login.
-bool shows_dialog(WebKitWebView* view) {
-    bool found = false;
-    gtk_container_forall(
-        GTK_CONTAINER(view),
-        [](GtkWidget* child, gpointer found) {
-            if (gtk_widget_get_visible(child)) *static_cast<bool*>(found) = true;
-        },
-        &found);
-    return found;
-}
 
 }  // namespace
 
@@ -71,7 +60,7 @@ gboolean SignOfLife::on_tick(gpointer self) {
         life->silence_->asked(now);
         webkit_web_view_evaluate_javascript(life->view_, "0", -1, kWorld, nullptr, life->question_.get(), on_answer, self);
     }
-    life->note_(life->silence_->check(now, shows_dialog(life->view_)));
+    life->note_(life->silence_->check(now, shows_box(GTK_WIDGET(life->view_))));
     return G_SOURCE_CONTINUE;
 }
 
