@@ -152,8 +152,8 @@ export function heavyTable() {
   const maskFanOut = Array.from({ length: 8 }, (_, i) => `<mask id="m${i}">${Array.from({ length: 10 }, () => `<rect width="400" height="300" fill="#fff"${i ? ` mask="url(#m${i - 1})"` : ""}/>`).join("")}</mask>`).join("");
   const patternFanOut = Array.from({ length: 8 }, (_, i) => `<pattern id="p${i}" width="400" height="300" patternUnits="userSpaceOnUse">${Array.from({ length: 10 }, () => `<rect width="400" height="300" fill="${i ? `url(#p${i - 1})` : "#c33"}"/>`).join("")}</pattern>`).join("");
   return [
-    svg("morphologie.svg", filtered('<feMorphology radius="100000"/>')),
-    svg("turbulenz-oktaven.svg", filtered('<feTurbulence baseFrequency="0.05" numOctaves="100000000"/>')),
+    svg("morphologie-radius.svg", filtered('<feMorphology radius="100000"/>')),
+    svg("oktaven.svg", filtered('<feTurbulence baseFrequency="0.05" numOctaves="100000000"/>')),
     svg("filter-100-ergebnisse.svg", results(100)),
     svg("filter-1500-ergebnisse.svg", results(1500)),
     svg("filter-verschachtelt.svg", `${open}<defs>${nestedFilters}</defs>${nested(250, (body, i) => `<g filter="url(#f${i})">${body}</g>`)}</svg>`),
