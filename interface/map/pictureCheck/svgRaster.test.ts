@@ -31,6 +31,8 @@ vi.mock("metered-renderer", () => ({ default: "renderer.wasm" }));
 vi.mock("shipped-font/LiberationSans-Regular.ttf?url", () => ({ default: "regular.ttf" }));
 vi.mock("shipped-font/LiberationSans-Bold.ttf?url", () => ({ default: "bold.ttf" }));
 vi.mock("./svgRaster.worker?worker&url", () => ({ default: "worker.js" }));
+// Nothing is kept between these drawings.
+vi.mock("./rasterStore", () => ({ rasterKey: async () => undefined, storedRaster: async () => undefined, storeRaster: async () => {} }));
 
 const svg = (text: string) => new TextEncoder().encode(text);
 const drawn = (id: number): SvgRasterReply => ({ id, kind: "drawn", png: new ArrayBuffer(8), aspect: 2 });
@@ -59,6 +61,7 @@ afterEach(() => {
 test("drawings asked for together are drawn one at a time in one worker, the first given along with the setup, before the worker says it is ready", async () => {
   const drawSvg = await loaded();
   const map = drawSvg(svg("<svg/>"), "map");
+  await vi.advanceTimersByTimeAsync(0);
   const sign = drawSvg(svg("<svg><rect/></svg>"), "sign");
   await vi.advanceTimersByTimeAsync(0);
   const [worker] = FakeWorker.started;
@@ -118,9 +121,9 @@ test("a renderer that cannot start or fails leaves its drawing not readable", as
 
 test("a worker whose renderer stopped itself, or grew large, is replaced; the refusal is the picture's own", async () => {
   const drawSvg = await loaded();
-  const stopped = drawSvg(svg("<svg/>"), "map");
-  const large = drawSvg(svg("<svg/>"), "map");
-  const after = drawSvg(svg("<svg/>"), "map");
+  const stopped = drawSvg(svg("<svg/>"), "sign");
+  const large = drawSvg(svg("<svg/>"), "sign");
+  const after = drawSvg(svg("<svg/>"), "sign");
   await vi.advanceTimersByTimeAsync(0);
   FakeWorker.started[0].answer({ ready: true });
   FakeWorker.started[0].answer({ id: 1, kind: "unreadable", retire: true });

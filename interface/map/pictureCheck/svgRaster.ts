@@ -2,7 +2,8 @@ import wasmUrl from "metered-renderer";
 import boldFontUrl from "shipped-font/LiberationSans-Bold.ttf?url";
 import fontUrl from "shipped-font/LiberationSans-Regular.ttf?url";
 import { rasterBox, type RasterUse } from "./rasterBox";
-import type { SvgRasterReady, SvgRasterReply, SvgRasterRequest, SvgRasterSetup } from "./svgRasterMessages";
+import { rasterKey, storedRaster, storeRaster } from "./rasterStore";
+import type { RasterBox, SvgRasterReady, SvgRasterReply, SvgRasterRequest, SvgRasterSetup } from "./svgRasterMessages";
 import workerUrl from "./svgRaster.worker?worker&url";
 
 // SVGs from outside reach the engine only as rasters the renderer's worker drew. The worker,
@@ -141,14 +142,31 @@ async function next(): Promise<void> {
   if (started.ready) startTimer();
 }
 
-/** Draws an SVG's bytes in the renderer's worker, one drawing at a time, each within its bound. */
-export function drawSvg(svg: Uint8Array, use: RasterUse): Promise<Raster> {
-  const bytes = svg.slice().buffer as ArrayBuffer;
+function drawInWorker(bytes: ArrayBuffer, box: RasterBox, use: RasterUse): Promise<Raster & { png?: Blob }> {
   return new Promise<{ reply: SvgRasterReply; passing: boolean }>((settle) => {
-    queue.push({ request: { id: ++lastId, svg: bytes, box: rasterBox(use, { width: globalThis.innerWidth, height: globalThis.innerHeight, ratio: globalThis.devicePixelRatio }) }, bound: drawingBounds[use], settle });
+    queue.push({ request: { id: ++lastId, svg: bytes, box }, bound: drawingBounds[use], settle });
     void next();
   }).then(({ reply, passing }) => {
-    if (reply.kind === "drawn") return { kind: "drawn", url: URL.createObjectURL(new Blob([reply.png], { type: "image/png" })), aspect: reply.aspect };
+    if (reply.kind === "drawn") {
+      const png = new Blob([reply.png], { type: "image/png" });
+      return { kind: "drawn", url: URL.createObjectURL(png), aspect: reply.aspect, png };
+    }
     return passing ? { kind: reply.kind, passing } : { kind: reply.kind };
   });
+}
+
+/**
+ * Draws an SVG's bytes in the renderer's worker, one drawing at a time, each within its
+ * renderer's bounds. A map drawn before for the same box is taken from the rasters kept.
+ */
+export async function drawSvg(svg: Uint8Array, use: RasterUse): Promise<Raster> {
+  const bytes = svg.slice().buffer as ArrayBuffer;
+  const box = rasterBox(use, { width: globalThis.innerWidth, height: globalThis.innerHeight, ratio: globalThis.devicePixelRatio });
+  // Signs are small and drawn quickly; a map's raster is worth keeping.
+  const key = use === "map" ? await rasterKey(svg, box) : undefined;
+  const kept = key ? await storedRaster(key) : undefined;
+  if (kept) return { kind: "drawn", url: URL.createObjectURL(kept.png), aspect: kept.aspect };
+  const { png, ...raster } = await drawInWorker(bytes, box, use);
+  if (key && png && raster.kind === "drawn") void storeRaster(key, { png, aspect: raster.aspect });
+  return raster;
 }
