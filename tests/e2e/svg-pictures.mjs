@@ -215,11 +215,11 @@ export function styledGroups(count) {
   return Buffer.from(`${svgOpen(3000, 2000)}${groups.join("\n")}</svg>`);
 }
 
-/** `count` labels written as glyph `<use>`, as drawing programs export text converted to outlines. */
+/** `count` labels written as glyph `<use>`, as drawing programs export text converted to outlines: each glyph a symbol of its own. */
 export function glyphLabels(count) {
   const letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-  const glyphs = [...letters].map((letter, i) => `<path id="glyph-${letter}" d="M0 0 L${4 + (i % 3)} -10 L${8 + (i % 3)} 0 M2 -4 H${6 + (i % 3)}"/>`).join("");
-  const labels = Array.from({ length: count }, (_, i) => `<g transform="translate(${(i % 25) * 120} ${20 + Math.floor(i / 25) * 50})" fill="none" stroke="#222">${Array.from({ length: 8 }, (_, j) => `<use xlink:href="#glyph-${letters[(i + j * 7) % 26]}" x="${j * 12}"/>`).join("")}</g>`).join("");
+  const glyphs = [...letters].map((letter, i) => `<symbol id="glyph-${letter}" overflow="visible"><path d="M0 0 L${4 + (i % 3)} -10 L${8 + (i % 3)} 0"/><path d="M2 -4 H${6 + (i % 3)}"/></symbol>`).join("");
+  const labels = Array.from({ length: count }, (_, i) => `<g transform="translate(${(i % 25) * 120} ${20 + Math.floor(i / 25) * 50})" fill="none" stroke="#222">${Array.from({ length: 14 }, (_, j) => `<use xlink:href="#glyph-${letters[(i + j * 7) % 26]}" x="${j * 8}"/>`).join("")}</g>`).join("\n");
   return Buffer.from(`${svgOpen(3000, 2000)}<defs>${glyphs}</defs>${labels}</svg>`);
 }
 
