@@ -37,9 +37,9 @@ export async function takeMap(page, picture, name, type) {
   const took = await page.evaluate(async () => {
     let refused = false;
     const alertOf = window.alert;
+    // A map too large for the local storage is drawn all the same.
     window.alert = (text) => {
-      refused = true;
-      window.alert = alertOf;
+      if (String(text).startsWith("Die Karte lässt sich nicht anzeigen")) refused = true;
       alertOf.call(window, text);
     };
     const input = document.querySelector('input[aria-label="Karte wählen"]');
@@ -55,9 +55,13 @@ export async function takeMap(page, picture, name, type) {
         await image.decode();
         await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
         performance.mark("karte-gezeigt");
+        window.alert = alertOf;
         return performance.now() - start;
       }
-      if (refused) return -1;
+      if (refused) {
+        window.alert = alertOf;
+        return -1;
+      }
       await new Promise((resolve) => requestAnimationFrame(resolve));
     }
   });

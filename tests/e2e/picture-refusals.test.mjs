@@ -8,7 +8,7 @@ import { manager as structureManager, messageLine, openManager, vehicleEditor, w
 import { dataUrlOf, pictureTable, plainPng, undecodablePictures } from "./pictures.mjs";
 import { largeWatchPool } from "./large-pool.mjs";
 import { spawn } from "node:child_process";
-import { attackTable, glyphLabels, gisExport, heavyTable, svgTable, tacticalSign } from "./svg-pictures.mjs";
+import { attackTable, glyphLabels, gisExport, heavyTable, ordinaryMaps, svgTable, tacticalSign } from "./svg-pictures.mjs";
 
 const { refused, taken: rasters } = pictureTable();
 const tooLarge = "Das Bild ist zu groß (höchstens 40 Millionen Bildpunkte).";
@@ -327,13 +327,15 @@ describe("SVGs from outside are drawn only from rasters made under bounds", () =
   /** Chooses each picture as the map in turn; what became of each: "drawn" or the message it was refused with. */
   async function mapAnswers(page, messages, fixtures) {
     const outcomes = [];
+    // A map too large for the local storage is drawn all the same; only refusals count here.
+    const refusals = () => messages.filter((message) => message.startsWith("Die Karte lässt sich nicht anzeigen"));
     for (const fixture of fixtures) {
-      const before = messages.length;
+      const before = refusals().length;
       await choose(page, () => page.getByRole("button", { name: "Karte einfügen" }).click(), fixture);
-      const end = Date.now() + 90_000;
-      while (messages.length === before && (await page.locator(".map-settings-modal").count()) === 0 && Date.now() < end) await page.waitForTimeout(50);
-      const refused = messages.length > before;
-      outcomes.push([fixture.name, refused ? messages[before] : "drawn"]);
+      const end = Date.now() + 150_000;
+      while (refusals().length === before && (await page.locator(".map-settings-modal").count()) === 0 && Date.now() < end) await page.waitForTimeout(50);
+      const refused = refusals().length > before;
+      outcomes.push([fixture.name, refused ? refusals()[before] : "drawn"]);
       if (refused) continue;
       await untilDrawn(page, ".imported-map-image", fixture, null);
       await page.locator(".modal-backdrop").click({ position: { x: 5, y: 5 } });
@@ -445,6 +447,17 @@ describe("SVGs from outside are drawn only from rasters made under bounds", () =
     } finally {
       for (const loop of loops) loop.kill();
     }
+  });
+
+  test("the ordinary maps GIS and drawing programs export, up to 15 MB, are drawn", async () => {
+    const { context, page } = await openWatched();
+    const messages = collectDialogs(page);
+    await waitForRecord(page);
+    const maps = ordinaryMaps();
+    const outcomes = await mapAnswers(page, messages, maps);
+    assert.deepEqual(outcomes, maps.map(({ name }) => [name, "drawn"]));
+    await assertAnswered(page);
+    await context.close();
   });
 
   for (const ratio of [1, 1.25, 1.5, 2]) {

@@ -8,7 +8,7 @@ import assert from "node:assert/strict";
 import { readdirSync, readFileSync } from "node:fs";
 import { PROBE_APP, killGroup, makeHome, pageProcesses, recordReader, startHost } from "./window_harness.mjs";
 import { dataUrlOf, pictureTable, plainPng, undecodablePictures } from "../e2e/pictures.mjs";
-import { attackTable, heavyTable, ordinarySvg, svgTable } from "../e2e/svg-pictures.mjs";
+import { attackTable, heavyTable, ordinaryMaps, ordinarySvg, svgTable } from "../e2e/svg-pictures.mjs";
 
 const skip = !PROBE_APP && "no interface build";
 const limitMiB = 1536;
@@ -348,4 +348,41 @@ test("in the window the constructs only the renderer's count stops are refused a
   assert.ok(gap < 2000, `the page answered nothing for ${Math.round(gap)} ms`);
   killGroup(host.child, "SIGKILL");
   await host.exited;
+});
+
+test("in the window the ordinary maps GIS and drawing programs export, up to 15 MB, are drawn from their rasters", { skip }, async () => {
+  const maps = ordinaryMaps().map(asCfg);
+  const host = startHost(makeHome(), {
+    exe: PROBE_APP,
+    cfg: { maps },
+    body: `${helpers}
+      const refusals = () => shown.filter((text) => text.startsWith("Die Karte lässt sich nicht anzeigen"));
+      for (const [index, picture] of cfg.maps.entries()) {
+        const before = refusals().length;
+        const chosenAt = performance.now();
+        choose("Karte wählen", fileOf(picture));
+        await until(() => refusals().length > before || document.querySelector(".map-settings-modal .imported-map-image")?.complete);
+        const map = document.querySelector(".map-settings-modal .imported-map-image");
+        const outcome = refusals().length > before ? refusals()[before] : map.src.startsWith("blob:") ? "drawn" : map.src.slice(0, 30);
+        report({ step: "map", index, outcome, ms: Math.round(performance.now() - chosenAt) });
+        if (outcome === "drawn") {
+          closeMapSettings();
+          document.querySelector('[title="Startseite"]').click();
+          await until(() => document.querySelector(".start-screen"));
+        }
+      }
+      report({ step: "done", gap: longestGap });`,
+  });
+  const done = host.next("done", 1200000);
+  const peak = await peakPageMemory(host, done);
+  const outcomes = [];
+  for (let index = 0; index < maps.length; index++) {
+    const { outcome, ms } = await host.next("map", 1000, (m) => m.index === index);
+    console.log(`${maps[index].name}: ${outcome} after ${ms} ms`);
+    outcomes.push([maps[index].name, outcome]);
+  }
+  const { gap } = await done;
+  console.log(`page process at most ${peak} MiB; longest gap ${Math.round(gap)} ms`);
+  assert.deepEqual(outcomes, maps.map(({ name }) => [name, "drawn"]));
+  assert.ok(peak < limitMiB, `the page's process reached ${peak} MiB`);
 });

@@ -19,7 +19,7 @@ export type Raster = { kind: "drawn"; url: string; aspect: number } | { kind: "u
  * How long a drawing may take at most: a last net only, far above what the renderer's own
  * count of work allows on a slow, busy machine, should a worker hang outside the renderer.
  */
-export const drawingBounds: Record<RasterUse, number> = { map: 60_000, sign: 15_000 };
+export const drawingBounds: Record<RasterUse, number> = { map: 120_000, sign: 15_000 };
 
 interface Waiting {
   request: SvgRasterRequest;
