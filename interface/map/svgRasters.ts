@@ -33,7 +33,6 @@ export function rasterOf(dataUrl: string, use: RasterUse): Promise<Raster> {
       }
       settled[use].set(dataUrl, drawn);
       for (const listener of listeners) listener();
-      if (use === "map") setTimeout(() => releaseUnshown(dataUrl), keptUnshownMs);
       return drawn;
     });
     raster = drawing;
