@@ -328,7 +328,7 @@ describe("SVGs from outside are drawn only from rasters made under bounds", () =
   async function mapAnswers(page, messages, fixtures) {
     const outcomes = [];
     // A map too large for the local storage is drawn all the same; only refusals count here.
-    const refusals = () => messages.filter((message) => message.startsWith("Die Karte lässt sich nicht anzeigen"));
+    const refusals = () => messages.filter((message) => !message.includes("nicht dauerhaft gespeichert"));
     for (const fixture of fixtures) {
       const before = refusals().length;
       await choose(page, () => page.getByRole("button", { name: "Karte einfügen" }).click(), fixture);

@@ -180,7 +180,8 @@ export function gisExport(megabytes, { clipped = false } = {}) {
   const next = numbers(megabytes * 7 + (clipped ? 1 : 0));
   const width = 4000;
   const height = 2800;
-  const target = megabytes * 1_000_000;
+  // Just within the size a map may have, for the largest.
+  const target = megabytes * 1_000_000 - 5000;
   const layers = ["flurstuecke", "gebaeude", "strassen", "gewaesser"];
   const styles = { flurstuecke: 'fill="#f4efe1" stroke="#b9ad8f" stroke-width="0.6"', gebaeude: 'fill="#d9c3b0" stroke="#7a5d48" stroke-width="0.8"', strassen: 'fill="none" stroke="#f3c141" stroke-width="4" stroke-linecap="round"', gewaesser: 'fill="#a9d3ee" stroke="#4a8cc0" stroke-width="1"' };
   const parts = layers.map(() => []);

@@ -356,7 +356,8 @@ test("in the window the ordinary maps GIS and drawing programs export, up to 15 
     exe: PROBE_APP,
     cfg: { maps },
     body: `${helpers}
-      const refusals = () => shown.filter((text) => text.startsWith("Die Karte lässt sich nicht anzeigen"));
+      // A map too large for the local storage is drawn all the same; only refusals count here.
+      const refusals = () => shown.filter((text) => !text.includes("nicht dauerhaft gespeichert"));
       for (const [index, picture] of cfg.maps.entries()) {
         const before = refusals().length;
         const chosenAt = performance.now();
