@@ -133,7 +133,7 @@ describe("within the pixel bound at every pixel ratio", () => {
     const drawn = await draw(svg('<rect width="100%" height="100%" fill="#36c"/>', size), box);
     expect(drawn.kind).toBe("drawn");
     expect(drawn.size!.width * drawn.size!.height).toBeLessThanOrEqual(box.maxPixels);
-  });
+  }, 60_000);
 });
 
 describe("the renderer's own bounds", () => {

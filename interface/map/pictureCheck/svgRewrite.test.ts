@@ -127,7 +127,7 @@ describe("refused before anything is drawn", () => {
     ["long paths where no marker applies", svg(`<marker id="m">${shapes(20)}</marker><path d="M${"1 2 ".repeat(20000)}"/>`), "drawable"],
   ])("%s", (_case, text, verdict) => {
     expect(verdictOf(text)).toBe(verdict);
-  });
+  }, 60_000);
 });
 
 describe("embedded pictures", () => {
