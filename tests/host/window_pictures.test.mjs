@@ -362,8 +362,9 @@ test("in the window the ordinary maps GIS and drawing programs export, up to 15 
         const before = refusals().length;
         const chosenAt = performance.now();
         choose("Karte wählen", fileOf(picture));
-        await until(() => refusals().length > before || document.querySelector(".map-settings-modal .imported-map-image")?.complete);
-        const map = document.querySelector(".map-settings-modal .imported-map-image");
+        await until(() => refusals().length > before || document.querySelector(".map-settings-modal"));
+        if (refusals().length === before) await until(() => document.querySelector(".imported-map-image")?.complete);
+        const map = document.querySelector(".imported-map-image");
         const outcome = refusals().length > before ? refusals()[before] : map.src.startsWith("blob:") ? "drawn" : map.src.slice(0, 30);
         report({ step: "map", index, outcome, ms: Math.round(performance.now() - chosenAt) });
         if (outcome === "drawn") {
@@ -374,7 +375,7 @@ test("in the window the ordinary maps GIS and drawing programs export, up to 15 
       }
       report({ step: "done", gap: longestGap });`,
   });
-  const done = host.next("done", 1200000);
+  const done = host.next("done", 900000);
   const peak = await peakPageMemory(host, done);
   const outcomes = [];
   for (let index = 0; index < maps.length; index++) {
