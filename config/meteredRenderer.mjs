@@ -11,8 +11,8 @@ import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import binaryen from "binaryen";
 
-/** The most memory the renderer may take, in 64 KiB pages: 1 GiB. */
-export const rendererMaxPages = 16384;
+/** The most memory the renderer may take, in 64 KiB pages: 768 MiB, about twice what a 15 MB map drawn at 12 million pixels needs; with the page beside it the page's process stays under 1.5 GB. */
+export const rendererMaxPages = 12288;
 
 const require = createRequire(import.meta.url);
 const sourcePath = require.resolve("@resvg/resvg-wasm/index_bg.wasm");

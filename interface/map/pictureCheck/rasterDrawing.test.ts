@@ -1,7 +1,7 @@
 import { readFileSync } from "node:fs";
 import { inflateSync } from "node:zlib";
 import { beforeAll, describe, expect, test, vi } from "vitest";
-import { meteredRendererBytes } from "../../../config/meteredRenderer.mjs";
+import { meteredRendererBytes, rendererMaxPages } from "../../../config/meteredRenderer.mjs";
 import { colourPng, flippedPng } from "../../../tests/e2e/pictures.mjs";
 import { glyphLabels, heavyTable, ordinarySvg, tacticalSign } from "../../../tests/e2e/svg-pictures.mjs";
 import type { MeteredRenderer } from "./meteredRenderer";
@@ -150,7 +150,7 @@ describe("the renderer's own bounds", () => {
     renderer = await freshRenderer();
     const nested = heavyTable().find((fixture) => fixture.name === "deckkraft-verschachtelt.svg")!;
     await expect(drawFixture(nested.bytes, mapBox)).rejects.toBeInstanceOf(WebAssembly.RuntimeError);
-    expect(renderer.work.memoryBytes()).toBeLessThanOrEqual(2 ** 30);
+    expect(renderer.work.memoryBytes()).toBeLessThanOrEqual(rendererMaxPages * 65536);
   }, 60_000);
 
   test.each([
