@@ -1,5 +1,6 @@
 import { fileURLToPath } from "node:url";
 import { defineConfig, type Plugin } from "vitest/config";
+import { meteredRenderer } from "./config/meteredRenderer.mjs";
 import { shippedFontAlias } from "./config/shippedFont.mjs";
 
 // The host serves the files from its own scheme; a module script marked crossorigin would
@@ -25,7 +26,7 @@ const react = [
 export default defineConfig({
   root: "interface",
   base: "./",
-  plugins: [withoutCrossorigin],
+  plugins: [withoutCrossorigin, meteredRenderer()],
   resolve: { alias: [...react, shippedFontAlias] },
   build: {
     outDir: "../dist",
@@ -55,6 +56,8 @@ export default defineConfig({
       // jsdom runs no worker and no renderer; the stand-in writes the picture anew in place.
       { find: /^(.*)\/svgRaster$/, replacement: "$1/svgRaster.standIn" },
     ],
-    server: { deps: { inline: ["@testing-library/react"] } },
+    // The renderer's loader is taken through Vite too, so that a test can start a fresh renderer
+    // after one stopped itself.
+    server: { deps: { inline: ["@testing-library/react", "@resvg/resvg-wasm"] } },
   },
 });

@@ -17,11 +17,13 @@ export function comparedBuilds() {
   return [["this build", here], ...(process.env.BENCH_BEFORE ? [["before", process.env.BENCH_BEFORE]] : [])];
 }
 
-export const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+/** The median, with a refusal (NaN) counted as the longest. */
+export const median = (values) => [...values].map((value) => (Number.isNaN(value) ? Infinity : value)).sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 /**
  * In the page: chooses the picture as the map and gives the milliseconds until it is drawn
- * whole. The moments are marked "karte-gewählt" and "karte-gezeigt" for a trace.
+ * whole, or NaN where it is refused. The moments are marked "karte-gewählt" and
+ * "karte-gezeigt" for a trace.
  */
 export async function takeMap(page, picture, name, type) {
   await page.locator(".start-screen").waitFor();
@@ -32,7 +34,14 @@ export async function takeMap(page, picture, name, type) {
     },
     [picture.toString("base64"), name, type],
   );
-  return page.evaluate(async () => {
+  const took = await page.evaluate(async () => {
+    let refused = false;
+    const alertOf = window.alert;
+    // A map too large for the local storage is drawn all the same.
+    window.alert = (text) => {
+      if (String(text).startsWith("Die Karte lässt sich nicht anzeigen")) refused = true;
+      alertOf.call(window, text);
+    };
     const input = document.querySelector('input[aria-label="Karte wählen"]');
     const files = new DataTransfer();
     files.items.add(window.benchFile);
@@ -46,9 +55,15 @@ export async function takeMap(page, picture, name, type) {
         await image.decode();
         await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
         performance.mark("karte-gezeigt");
+        window.alert = alertOf;
         return performance.now() - start;
+      }
+      if (refused) {
+        window.alert = alertOf;
+        return -1;
       }
       await new Promise((resolve) => requestAnimationFrame(resolve));
     }
   });
+  return took < 0 ? NaN : took;
 }

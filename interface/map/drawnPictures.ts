@@ -1,7 +1,7 @@
-import { useSyncExternalStore } from "react";
+import { useEffect, useSyncExternalStore } from "react";
 import type { RasterUse } from "./pictureCheck/svgRaster";
 import { isPictureData } from "./pictures";
-import { isSvgDataUrl, onRasterSettled, rasterOf, settledRaster } from "./svgRasters";
+import { isSvgDataUrl, onRasterSettled, rasterOf, settledRaster, showRaster } from "./svgRasters";
 
 /**
  * What the engine is given to draw for a stored picture: a PNG or JPEG as it is, an SVG's
@@ -16,5 +16,7 @@ export function shownPicture(value: unknown, use: RasterUse): string | undefined
 }
 
 export function useShownPicture(value: unknown, use: RasterUse): string | undefined {
+  const svg = typeof value === "string" && isSvgDataUrl(value) ? value : undefined;
+  useEffect(() => (svg ? showRaster(svg, use) : undefined), [svg, use]);
   return useSyncExternalStore(onRasterSettled, () => shownPicture(value, use));
 }

@@ -3,12 +3,17 @@ import { drawSvg, type Raster, type RasterUse } from "./pictureCheck/svgRaster";
 
 // The rasters of SVG pictures, drawn once a picture, use and session: three hundred vehicles
 // sharing one sign draw it once. The SVG itself stays where it is stored; only its raster
-// reaches the engine.
+// reaches the engine. A map's raster, millions of pixels, is given back once nothing shows
+// it; a refusal that says nothing of the picture is drawn again when next asked for.
 
 // By use, then by the data URL itself, whose hash the engine keeps with the string.
 const rasters: Record<RasterUse, Map<string, Promise<Raster>>> = { map: new Map(), sign: new Map() };
 const settled: Record<RasterUse, Map<string, Raster>> = { map: new Map(), sign: new Map() };
+/** How many shown pictures use each map raster. */
+const shown = new Map<string, number>();
 const listeners = new Set<() => void>();
+/** How long a map raster no longer shown is kept, for a view that shows it again at once. */
+const keptUnshownMs = 2000;
 
 export function isSvgDataUrl(dataUrl: string): boolean {
   return /^data:image\/svg\+xml[;,]/i.test(dataUrl);
@@ -20,16 +25,46 @@ export function isSvgDataUrl(dataUrl: string): boolean {
  */
 export function rasterOf(dataUrl: string, use: RasterUse, bytes?: Uint8Array): Promise<Raster> {
   let raster = rasters[use].get(dataUrl);
-  if (!raster) {
+  const before = settled[use].get(dataUrl);
+  if (!raster || (before?.kind !== "drawn" && before?.passing)) {
+    settled[use].delete(dataUrl);
     const svg = bytes ?? dataUrlContent(dataUrl)?.bytes;
-    raster = (svg ? drawSvg(svg, use) : Promise.resolve<Raster>({ kind: "unreadable" })).then((drawn) => {
+    const drawing = (svg ? drawSvg(svg, use) : Promise.resolve<Raster>({ kind: "unreadable" })).then((drawn) => {
+      if (rasters[use].get(dataUrl) !== drawing) {
+        if (drawn.kind === "drawn") URL.revokeObjectURL(drawn.url);
+        return drawn;
+      }
       settled[use].set(dataUrl, drawn);
       for (const listener of listeners) listener();
       return drawn;
     });
+    raster = drawing;
     rasters[use].set(dataUrl, raster);
   }
   return raster;
+}
+
+function releaseUnshown(dataUrl: string) {
+  if ((shown.get(dataUrl) ?? 0) > 0) return;
+  const raster = settled.map.get(dataUrl);
+  if (!raster) return;
+  settled.map.delete(dataUrl);
+  rasters.map.delete(dataUrl);
+  if (raster.kind === "drawn") URL.revokeObjectURL(raster.url);
+}
+
+/** Marks a map raster as shown until the returned function is called; the last to stop gives it back. */
+export function showRaster(dataUrl: string, use: RasterUse): () => void {
+  if (use !== "map") return () => {};
+  shown.set(dataUrl, (shown.get(dataUrl) ?? 0) + 1);
+  return () => {
+    const left = (shown.get(dataUrl) ?? 1) - 1;
+    if (left > 0) shown.set(dataUrl, left);
+    else {
+      shown.delete(dataUrl);
+      setTimeout(() => releaseUnshown(dataUrl), keptUnshownMs);
+    }
+  };
 }
 
 /** Settles once every drawing asked for so far has; undefined when none is under way. */

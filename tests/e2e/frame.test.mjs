@@ -2,6 +2,7 @@ import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { fileURLToPath } from "node:url";
 import { build } from "vite";
+import { meteredRenderer } from "../../config/meteredRenderer.mjs";
 import { shippedFontAlias } from "../../config/shippedFont.mjs";
 import { serveDist } from "../../scripts/serve-dist.mjs";
 import { chooseFile, enterWorkspace, openPage, startSession, statusLine, waitForRecord } from "./helpers.mjs";
@@ -23,6 +24,7 @@ before(async () => {
     root: fileURLToPath(new URL("./frame-harness", import.meta.url)),
     base: "./",
     resolve: { alias: [shippedFontAlias] },
+    plugins: [meteredRenderer()],
     build: { outDir, emptyOutDir: true },
   });
   const server = await serveDist(outDir);

@@ -7,7 +7,8 @@ import { captureDownload, collectDialogs, enterWorkspace, openPage, readStoredRe
 import { manager as structureManager, messageLine, openManager, vehicleEditor, waitForPool } from "./forces-helpers.mjs";
 import { dataUrlOf, pictureTable, plainPng, undecodablePictures } from "./pictures.mjs";
 import { largeWatchPool } from "./large-pool.mjs";
-import { attackTable, ordinarySvg, svgTable } from "./svg-pictures.mjs";
+import { spawn } from "node:child_process";
+import { attackTable, glyphLabels, gisExport, heavyTable, ordinaryMaps, svgTable, tacticalSign } from "./svg-pictures.mjs";
 
 const { refused, taken: rasters } = pictureTable();
 const tooLarge = "Das Bild ist zu groß (höchstens 40 Millionen Bildpunkte).";
@@ -328,12 +329,33 @@ describe("pictures read at start", () => {
 describe("SVGs from outside are drawn only from rasters made under bounds", () => {
   let attacks;
   before(async () => {
-    attacks = await attackTable();
+    // The constructs that only the renderer's own count of work and memory stop come last.
+    attacks = [...(await attackTable()), ...heavyTable().map((fixture) => ({ ...fixture, rewritten: "heavy" }))];
   });
   const unreadableMap = "Die Karte lässt sich nicht anzeigen: Die Datei ist kein lesbares Bild.";
   const mapRefusal = (kind) => (kind === "tooLarge" ? `Die Karte lässt sich nicht anzeigen: ${tooLarge}` : unreadableMap);
-  /** Whether a fixture's drawing may run past the renderer's time bound, and so be refused for it. */
-  const mayTimeOut = (fixture) => /turbulenz|morphologie|weichzeichner/.test(fixture.name);
+  /** Whether a fixture's drawing may take the renderer past its count of work as the map, and so be refused for it. */
+  const mayExceedWork = (fixture) => fixture.rewritten === "drawable" && /turbulenz|morphologie|weichzeichner/.test(fixture.name);
+
+  /** Chooses each picture as the map in turn; what became of each: "drawn" or the message it was refused with. */
+  async function mapAnswers(page, messages, fixtures) {
+    const outcomes = [];
+    // A map too large for the local storage is drawn all the same; only refusals count here.
+    const refusals = () => messages.filter((message) => !message.includes("nicht dauerhaft gespeichert"));
+    for (const fixture of fixtures) {
+      const before = refusals().length;
+      await choose(page, () => page.getByRole("button", { name: "Karte einfügen" }).click(), fixture);
+      const end = Date.now() + 150_000;
+      while (refusals().length === before && (await page.locator(".map-settings-modal").count()) === 0 && Date.now() < end) await page.waitForTimeout(50);
+      const refused = refusals().length > before;
+      outcomes.push([fixture.name, refused ? refusals()[before] : "drawn"]);
+      if (refused) continue;
+      await untilDrawn(page, ".imported-map-image", fixture, null);
+      await page.locator(".modal-backdrop").click({ position: { x: 5, y: 5 } });
+      await page.getByTitle("Startseite").click();
+    }
+    return outcomes;
+  }
 
   test("each attack as the map is refused, or drawn from its raster and stored as it came, and inside a backup kept as it came; the page keeps answering", async () => {
     const { context, page } = await openWatched();
@@ -343,7 +365,7 @@ describe("SVGs from outside are drawn only from rasters made under bounds", () =
     for (const fixture of attacks) {
       const before = messages.length;
       await choose(page, () => page.getByRole("button", { name: "Karte einfügen" }).click(), fixture);
-      const end = Date.now() + 15_000;
+      const end = Date.now() + 90_000;
       while (messages.length === before && (await page.locator(".map-settings-modal").count()) === 0 && Date.now() < end) await page.waitForTimeout(50);
       const refused = messages.length > before;
       outcomes.push([fixture.name, refused ? messages[before] : "drawn"]);
@@ -354,8 +376,8 @@ describe("SVGs from outside are drawn only from rasters made under bounds", () =
       await page.getByTitle("Startseite").click();
     }
     const expected = attacks.map((fixture) => [fixture.name, fixture.rewritten === "drawable" ? "drawn" : mapRefusal(fixture.rewritten)]);
-    // Drawings the renderer cannot finish within its bound are refused as unreadable.
-    const seen = outcomes.map(([name, outcome], index) => [name, mayTimeOut(attacks[index]) && outcome === unreadableMap ? "drawn" : outcome]);
+    // Drawings the renderer cannot finish within its count are refused as unreadable.
+    const seen = outcomes.map(([name, outcome], index) => [name, mayExceedWork(attacks[index]) && outcome === unreadableMap ? "drawn" : outcome]);
     assert.deepEqual(seen, expected);
 
     await enterWorkspace(page);
@@ -371,7 +393,7 @@ describe("SVGs from outside are drawn only from rasters made under bounds", () =
     await context.close();
   });
 
-  test("each attack as a sign and as a library symbol is refused or drawn from its raster, within the sign's bound", async () => {
+  test("each attack as a sign and as a library symbol is refused or drawn from its raster, within the sign's last net", async () => {
     const { context, page } = await openWatched();
     await openManager(page);
     const dialog = page.getByRole("dialog", { name: "Taktisches Zeichen einfügen" });
@@ -383,13 +405,14 @@ describe("SVGs from outside are drawn only from rasters made under bounds", () =
       const refused = await Promise.race([dialog.getByRole("alert").waitFor().then(() => true), dialog.waitFor({ state: "detached" }).then(() => false)]);
       const took = Date.now() - chosenAt;
       if (refused) {
-        if (fixture.rewritten === "drawable") assert.ok(mayTimeOut(fixture), `${fixture.name} is refused as a sign`);
+        if (fixture.rewritten === "drawable") assert.ok(mayExceedWork(fixture), `${fixture.name} is refused as a sign`);
         await dialog.getByRole("button", { name: /^TLF/ }).click();
       } else {
-        assert.equal(fixture.rewritten, "drawable", `${fixture.name} is taken as a sign`);
+        // In a sign's small box some heavy constructs are cheap to draw.
+        assert.ok(["drawable", "heavy"].includes(fixture.rewritten), `${fixture.name} is taken as a sign`);
         await waitForPool(page, (watchPool) => watchPool[0].vehicles[2].tacticalSignImage === dataUrlOf(fixture));
       }
-      assert.ok(took < 1000 + 1000 + 500, `${fixture.name}: settled after ${took} ms`);
+      assert.ok(took < 15_000, `${fixture.name}: settled after ${took} ms`);
     }
     await structureManager(page).getByRole("button", { name: "Schließen" }).first().click();
 
@@ -401,7 +424,7 @@ describe("SVGs from outside are drawn only from rasters made under bounds", () =
       const before = messages.length;
       const previous = await sourceOf(page, ".scenario-preview img");
       await choose(page, () => library.getByRole("button", { name: "PNG, JPG oder SVG auswählen" }).click(), fixture);
-      if (fixture.rewritten !== "drawable") {
+      if (!["drawable", "heavy"].includes(fixture.rewritten)) {
         await untilMessages(messages, before + 1);
         assert.equal(messages.length, before + 1, `${fixture.name} is refused as a symbol`);
         continue;
@@ -410,29 +433,60 @@ describe("SVGs from outside are drawn only from rasters made under bounds", () =
         untilDrawn(page, ".scenario-preview img", fixture, previous).then(() => true),
         untilMessages(messages, before + 1).then(() => messages.length > before && false),
       ]);
-      if (!drawn) assert.ok(mayTimeOut(fixture), `${fixture.name} is refused as a symbol`);
+      if (!drawn) assert.ok(mayExceedWork(fixture) || fixture.rewritten === "heavy", `${fixture.name} is refused as a symbol`);
     }
     await assertAnswered(page);
     await context.close();
   });
 
-  test("a drawing past the renderer's bound is refused within that bound and a second, the page answering meanwhile", async () => {
+  test("the same file gets the same answer beside 8 busy loops; a refused drawing's worker gives way to the next map", async () => {
+    const heavy = attacks.filter((fixture) => fixture.rewritten === "heavy");
+    const ordinary = [gisExport(1), glyphLabels(1000), tacticalSign].map((bytes, i) => ({ name: `gewoehnlich-${i}.svg`, type: "image/svg+xml", bytes }));
+    const fixtures = [...heavy, ...ordinary];
+    const answers = async () => {
+      const { context, page } = await openWatched();
+      const messages = collectDialogs(page);
+      await waitForRecord(page);
+      const outcomes = await mapAnswers(page, messages, fixtures);
+      await assertAnswered(page);
+      await context.close();
+      return outcomes;
+    };
+    const quiet = await answers();
+    assert.deepEqual(quiet, [...heavy.map(({ name }) => [name, unreadableMap]), ...ordinary.map(({ name }) => [name, "drawn"])]);
+    const loops = Array.from({ length: 8 }, () => spawn(process.execPath, ["-e", "for (;;) {}"], { stdio: "ignore" }));
+    try {
+      assert.deepEqual(await answers(), quiet);
+    } finally {
+      for (const loop of loops) loop.kill();
+    }
+  });
+
+  test("the ordinary maps GIS and drawing programs export, up to 15 MB, are drawn", async () => {
     const { context, page } = await openWatched();
     const messages = collectDialogs(page);
     await waitForRecord(page);
-    const endless = attacks.find((fixture) => fixture.name === "turbulenz.svg");
-    const chosenAt = Date.now();
-    await choose(page, () => page.getByRole("button", { name: "Karte einfügen" }).click(), endless);
-    await untilMessages(messages, 1);
-    const took = Date.now() - chosenAt;
-    assert.deepEqual(messages, [unreadableMap]);
-    assert.ok(took < 6000 + 1000, `refused after ${took} ms`);
-    // The next picture gets a renderer of its own.
-    await choose(page, () => page.getByRole("button", { name: "Karte einfügen" }).click(), { name: "gewoehnlich.svg", type: "image/svg+xml", bytes: Buffer.from(await ordinarySvg()) });
-    await untilDrawn(page, ".imported-map-image", { type: "image/svg+xml" }, null);
-    await assertAnswered(page);
+    const maps = ordinaryMaps();
+    const outcomes = await mapAnswers(page, messages, maps);
+    assert.deepEqual(outcomes, maps.map(({ name }) => [name, "drawn"]));
+    // Taking a file of 10–15 MB holds the page's thread for seconds outside the renderer, in
+    // reading and keeping the file; that is measured here, not yet bound.
+    console.log(`longest gap between the page's timer turns ${Math.round(await page.evaluate(() => window.__longestGap))} ms`);
     await context.close();
   });
+
+  for (const ratio of [1, 1.25, 1.5, 2]) {
+    test(`at pixel ratio ${ratio}, maps of paper and screen sizes and an ordinary map are drawn within the pixel bound`, async () => {
+      const { context, page } = await openPage(session, { deviceScaleFactor: ratio });
+      const messages = collectDialogs(page);
+      await waitForRecord(page);
+      const sized = (width, height) => Buffer.from(`<svg xmlns="http://www.w3.org/2000/svg" width="${width}" height="${height}" viewBox="0 0 100 70"><rect width="100" height="70" fill="#36c"/><circle cx="50" cy="35" r="30" fill="#fc3"/></svg>`);
+      const maps = [sized(1000, 700), sized(1234, 567), sized("297mm", "210mm"), gisExport(1)].map((bytes, i) => ({ name: `karte-${i}.svg`, type: "image/svg+xml", bytes }));
+      const outcomes = await mapAnswers(page, messages, maps);
+      assert.deepEqual(outcomes, maps.map(({ name }) => [name, "drawn"]));
+      await context.close();
+    });
+  }
 
   test("300 vehicles sharing one SVG sign draw it once at start, and the stored sign stays as it came", async () => {
     const { context, page } = await openWatched();

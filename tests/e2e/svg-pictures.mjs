@@ -132,3 +132,115 @@ export async function ordinarySvg(width = 600, height = 400) {
   <text x="40" y="380" font-family="Verdana" font-size="16" font-weight="bold" fill="#123">Feuerwache Süd</text>
 </svg>`;
 }
+
+/**
+ * The constructs that take a renderer far past any ordinary drawing from a few KB: each must
+ * be refused by the renderer's count of work or its memory's maximum, never drawn on for ever.
+ */
+export function heavyTable() {
+  const open = svgOpen(400, 300);
+  const svg = (name, text) => ({ name, type: "image/svg+xml", bytes: Buffer.from(text) });
+  const filtered = (filter) => `${open}<filter id="f">${filter}</filter><rect width="400" height="300" fill="#c33" filter="url(#f)"/></svg>`;
+  const results = (count) => filtered(Array.from({ length: count }, (_, i) => `<feGaussianBlur in="${i ? `r${i - 1}` : "SourceGraphic"}" stdDeviation="2" result="r${i}"/>`).join(""));
+  const nested = (count, wrap) => {
+    let body = '<rect width="400" height="300" fill="#c33"/>';
+    for (let i = 0; i < count; i++) body = wrap(body, i);
+    return body;
+  };
+  const nestedFilters = Array.from({ length: 250 }, (_, i) => `<filter id="f${i}"><feGaussianBlur stdDeviation="1"/></filter>`).join("");
+  const chainedMasks = Array.from({ length: 200 }, (_, i) => `<mask id="m${i}"${i ? ` mask="url(#m${i - 1})"` : ""}><rect width="400" height="300" fill="#fff"/></mask>`).join("");
+  const maskFanOut = Array.from({ length: 8 }, (_, i) => `<mask id="m${i}">${Array.from({ length: 10 }, () => `<rect width="400" height="300" fill="#fff"${i ? ` mask="url(#m${i - 1})"` : ""}/>`).join("")}</mask>`).join("");
+  const patternFanOut = Array.from({ length: 8 }, (_, i) => `<pattern id="p${i}" width="400" height="300" patternUnits="userSpaceOnUse">${Array.from({ length: 10 }, () => `<rect width="400" height="300" fill="${i ? `url(#p${i - 1})` : "#c33"}"/>`).join("")}</pattern>`).join("");
+  return [
+    svg("morphologie-radius.svg", filtered('<feMorphology radius="100000"/>')),
+    svg("oktaven.svg", filtered('<feTurbulence baseFrequency="0.05" numOctaves="100000000"/>')),
+    svg("filter-100-ergebnisse.svg", results(100)),
+    svg("filter-1500-ergebnisse.svg", results(1500)),
+    svg("filter-verschachtelt.svg", `${open}<defs>${nestedFilters}</defs>${nested(250, (body, i) => `<g filter="url(#f${i})">${body}</g>`)}</svg>`),
+    svg("masken-kette.svg", `${open}<defs>${chainedMasks}</defs><rect width="400" height="300" fill="#c33" mask="url(#m199)"/></svg>`),
+    svg("deckkraft-verschachtelt.svg", `${open}${nested(250, (body) => `<g opacity="0.99">${body}</g>`)}</svg>`),
+    svg("muster-zehnfach.svg", `${open}<defs><pattern id="p" width="4000" height="3000" patternUnits="userSpaceOnUse" patternTransform="scale(0.1)"><rect width="4000" height="3000" fill="#c33"/><circle cx="2000" cy="1500" r="1400" fill="#36c"/></pattern></defs>${Array.from({ length: 40 }, (_, i) => `<rect x="${i}" width="400" height="300" fill="url(#p)"/>`).join("")}</svg>`),
+    svg("masken-faecher.svg", `${open}<defs>${maskFanOut}</defs><rect width="400" height="300" fill="#c33" mask="url(#m7)"/></svg>`),
+    svg("muster-faecher.svg", `${open}<defs>${patternFanOut}</defs><rect width="400" height="300" fill="url(#p7)"/></svg>`),
+    svg("text-3-millionen.svg", `${open}<text y="20" font-size="12">${"Brandabschnitt ".repeat(200_000)}</text></svg>`),
+  ];
+}
+
+/** A deterministic run of numbers, so that every run draws the same map. */
+function numbers(seed) {
+  let state = seed;
+  return () => ((state = (state * 1103515245 + 12345) % 2147483648) / 2147483648);
+}
+
+/**
+ * A map as GIS programs export it, of about `megabytes` MB: layers of per-feature groups
+ * (parcels, roads, buildings), rotated labels, a legend, and with `clipped` a clip path per layer.
+ */
+export function gisExport(megabytes, { clipped = false } = {}) {
+  const next = numbers(megabytes * 7 + (clipped ? 1 : 0));
+  const width = 4000;
+  const height = 2800;
+  // Just within the size a map may have, for the largest.
+  const target = megabytes * 1_000_000 - 5000;
+  const layers = ["flurstuecke", "gebaeude", "strassen", "gewaesser"];
+  const styles = { flurstuecke: 'fill="#f4efe1" stroke="#b9ad8f" stroke-width="0.6"', gebaeude: 'fill="#d9c3b0" stroke="#7a5d48" stroke-width="0.8"', strassen: 'fill="none" stroke="#f3c141" stroke-width="4" stroke-linecap="round"', gewaesser: 'fill="#a9d3ee" stroke="#4a8cc0" stroke-width="1"' };
+  const parts = layers.map(() => []);
+  let size = 0;
+  for (let feature = 0; size < target; feature++) {
+    const layer = feature % layers.length;
+    const [x, y] = [next() * width, next() * height];
+    const points = Array.from({ length: 4 + (feature % 6) }, () => `${(x + next() * 60).toFixed(2)},${(y + next() * 40).toFixed(2)}`).join(" L");
+    const closed = layers[layer] === "strassen" ? "" : " Z";
+    const label = feature % 9 === 0 ? `<text x="${x.toFixed(1)}" y="${y.toFixed(1)}" transform="rotate(${Math.round(next() * 90 - 45)} ${x.toFixed(1)} ${y.toFixed(1)})" font-family="Arial" font-size="9" fill="#333">Objekt ${feature}</text>` : "";
+    const part = `<g id="f${feature}" class="feature"><path ${styles[layers[layer]]} d="M${points}${closed}"/>${label}</g>`;
+    parts[layer].push(part);
+    size += part.length;
+  }
+  const clips = clipped ? layers.map((layer, i) => `<clipPath id="clip-${layer}"><rect x="${i * 10}" y="${i * 10}" width="${width - i * 20}" height="${height - i * 20}"/></clipPath>`).join("") : "";
+  const body = layers.map((layer, i) => `<g id="${layer}"${clipped ? ` clip-path="url(#clip-${layer})"` : ""}>${parts[i].join("")}</g>`).join("");
+  const legend = `<g id="legende" transform="translate(${width - 420} ${height - 260})"><rect width="400" height="240" fill="#fff" stroke="#333"/>${layers.map((layer, i) => `<rect x="20" y="${20 + i * 50}" width="40" height="30" ${styles[layer]}/><text x="80" y="${42 + i * 50}" font-family="Helvetica" font-size="20">${layer}</text>`).join("")}</g>`;
+  return Buffer.from(`<?xml version="1.0" encoding="UTF-8"?>\n${svgOpen(width, height, ` viewBox="0 0 ${width} ${height}"`)}<defs>${clips}</defs><rect width="${width}" height="${height}" fill="#fbfaf5"/>${body}${legend}<text x="40" y="60" font-family="Times New Roman" font-style="italic" font-size="40" fill="#123">Einsatzgebiet Nord</text></svg>`);
+}
+
+/** `count` stroked paths, as a vector map of streets and paths. */
+export function strokedPaths(count) {
+  const next = numbers(count);
+  const paths = Array.from({ length: count }, () => `<path d="M${(next() * 3000).toFixed(1)} ${(next() * 2000).toFixed(1)} l${(next() * 80 - 40).toFixed(1)} ${(next() * 80 - 40).toFixed(1)}" stroke="#555" stroke-width="1.5" fill="none"/>`);
+  return Buffer.from(`${svgOpen(3000, 2000)}${paths.join("\n")}</svg>`);
+}
+
+/** `count` features, each a group with a style of its own. */
+export function styledGroups(count) {
+  const next = numbers(count + 1);
+  const groups = Array.from({ length: count }, (_, i) => `<g style="fill:#${(i * 2654435761 % 0xffffff).toString(16).padStart(6, "0")};stroke:#333;stroke-width:0.5"><rect x="${(next() * 3000).toFixed(1)}" y="${(next() * 2000).toFixed(1)}" width="6" height="5"/></g>`);
+  return Buffer.from(`${svgOpen(3000, 2000)}${groups.join("\n")}</svg>`);
+}
+
+/** `count` labels written as glyph `<use>`, as drawing programs export text converted to outlines: each glyph a symbol of its own. */
+export function glyphLabels(count) {
+  const letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  const glyphs = [...letters].map((letter, i) => `<symbol id="glyph-${letter}" overflow="visible"><path d="M0 0 L${4 + (i % 3)} -10 L${8 + (i % 3)} 0"/><path d="M2 -4 H${6 + (i % 3)}"/></symbol>`).join("");
+  const labels = Array.from({ length: count }, (_, i) => `<g transform="translate(${(i % 25) * 120} ${20 + Math.floor(i / 25) * 50})" fill="none" stroke="#222">${Array.from({ length: 14 }, (_, j) => `<use xlink:href="#glyph-${letters[(i + j * 7) % 26]}" x="${j * 8}"/>`).join("")}</g>`).join("\n");
+  return Buffer.from(`${svgOpen(3000, 2000)}<defs>${glyphs}</defs>${labels}</svg>`);
+}
+
+/** A tactical sign as drawing programs write one. */
+export const tacticalSign = Buffer.from(
+  '<svg xmlns="http://www.w3.org/2000/svg" width="60" height="40" viewBox="0 0 60 40"><rect x="2" y="2" width="56" height="36" fill="#fff" stroke="#c00" stroke-width="3"/><path d="M2 38 L58 2" stroke="#c00" stroke-width="3"/><text x="30" y="26" font-family="Arial" font-size="14" text-anchor="middle" fill="#c00">LF</text></svg>',
+);
+
+/** The ordinary maps every way in must draw, by name. */
+export function ordinaryMaps({ largest = 15 } = {}) {
+  const svg = (name, bytes) => ({ name, type: "image/svg+xml", bytes });
+  return [
+    svg("gis-1mb.svg", gisExport(1)),
+    svg("gis-3mb.svg", gisExport(3)),
+    svg("gis-3mb-clip.svg", gisExport(3, { clipped: true })),
+    ...(largest >= 7 ? [svg("gis-7mb-clip.svg", gisExport(7, { clipped: true }))] : []),
+    ...(largest >= 15 ? [svg("gis-15mb.svg", gisExport(15))] : []),
+    svg("linien-110000.svg", strokedPaths(110_000)),
+    svg("gruppen-100000.svg", styledGroups(100_000)),
+    svg("glyphen-1000.svg", glyphLabels(1000)),
+    svg("zeichen.svg", tacticalSign),
+  ];
+}

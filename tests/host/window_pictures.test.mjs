@@ -5,10 +5,10 @@
 // state stored with an SVG map that embeds huge rasters reopens quickly.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { readFileSync } from "node:fs";
+import { readdirSync, readFileSync } from "node:fs";
 import { PROBE_APP, killGroup, makeHome, pageProcesses, recordReader, startHost } from "./window_harness.mjs";
 import { dataUrlOf, pictureTable, plainPng, undecodablePictures } from "../e2e/pictures.mjs";
-import { attackTable, ordinarySvg, svgTable } from "../e2e/svg-pictures.mjs";
+import { attackTable, heavyTable, ordinaryMaps, ordinarySvg, svgTable } from "../e2e/svg-pictures.mjs";
 
 const skip = !PROBE_APP && "no interface build";
 const limitMiB = 1536;
@@ -248,7 +248,7 @@ test(`in the window a work state stored with the SVG map ${name} reopens the wor
       [...document.querySelectorAll("button")].find((b) => b.textContent.includes("Brevolan")).click();
       await until(() => document.querySelector(".app-header") && document.getElementById("incident")?.value === "Riesenkarte");
       report({ step: "opened", at: Date.now(), incident: document.getElementById("incident").value });
-      // A drawing the renderer cannot finish ends at its bound, and the map is then not shown.
+      // A drawing the renderer cannot finish ends at its count of work, and the map is then not shown.
       await until(() => /Kartenbild nicht anzeigbar/.test(document.querySelector(".save-indicator")?.textContent ?? ""));
       report({ step: "judged", drawn: document.querySelectorAll(".imported-map-image").length });
       typeIncident("Riesenkarte bearbeitet");
@@ -269,3 +269,125 @@ test(`in the window a work state stored with the SVG map ${name} reopens the wor
   assert.ok(peak < limitMiB, `the page's process reached ${peak} MiB`);
 });
 }
+
+/** The CPU time (clock ticks) each thread of a process has used so far, by thread id. */
+function threadTicks(pid) {
+  const ticks = new Map();
+  let tasks = [];
+  try {
+    tasks = readdirSync(`/proc/${pid}/task`);
+  } catch {}
+  for (const task of tasks) {
+    try {
+      const fields = readFileSync(`/proc/${pid}/task/${task}/stat`, "utf8").split(") ")[1].split(" ");
+      ticks.set(task, Number(fields[11]) + Number(fields[12]));
+    } catch {}
+  }
+  return ticks;
+}
+
+const residentMiB = (pid) => Number(/VmRSS:\s+(\d+)/.exec(readFileSync(`/proc/${pid}/status`, "utf8"))?.[1] ?? 0) / 1024;
+
+test("in the window the constructs only the renderer's count stops are refused as the map, ten in a row, and afterwards no thread of the page's process works on and its memory is back", { skip }, async () => {
+  const heavy = heavyTable();
+  // Ten refusals in a row: the table from its start, as many as it takes.
+  const pictures = Array.from({ length: 10 }, (_, i) => heavy[i % heavy.length]).map(asCfg);
+  const host = startHost(makeHome(), {
+    exe: PROBE_APP,
+    cfg: { pictures },
+    body: `${helpers}
+      // A first SVG starts the renderer, so that its own memory is in the size before.
+      choose("Karte wählen", new File(['<svg xmlns="http://www.w3.org/2000/svg" width="40" height="30"><rect width="40" height="30" fill="#36c"/></svg>'], "klein.svg", { type: "image/svg+xml" }));
+      await until(() => document.querySelector(".map-settings-modal"));
+      closeMapSettings();
+      document.querySelector('[title="Startseite"]').click();
+      await until(() => document.querySelector(".start-screen"));
+      await new Promise((r) => setTimeout(r, 2000));
+      report({ step: "before" });
+      await new Promise((r) => setTimeout(r, 500));
+      for (const [index, picture] of cfg.pictures.entries()) {
+        const chosenAt = performance.now();
+        choose("Karte wählen", fileOf(picture));
+        await until(() => shown.length > index || document.querySelector(".map-settings-modal"));
+        report({ step: "answer", index, outcome: shown[index] ?? "drawn", ms: Math.round(performance.now() - chosenAt) });
+        if (shown.length <= index) break;
+      }
+      report({ step: "answered", gap: longestGap });
+      await new Promise((r) => setTimeout(r, 30000));
+      report({ step: "end" });`,
+  });
+  await host.next("before", 60000);
+  const [pid] = pageProcesses(host);
+  assert.ok(pid, "the page's process is there");
+  const before = residentMiB(pid);
+  let peak = before;
+  const answered = host.next("answered", 600000);
+  let settled = false;
+  answered.finally(() => (settled = true));
+  while (!settled) {
+    peak = Math.max(peak, residentMiB(pid));
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  const { gap } = await answered;
+  for (let index = 0; index < pictures.length; index++) {
+    const { outcome, ms } = await host.next("answer", 1000, (m) => m.index === index);
+    console.log(`${pictures[index].name}: ${outcome} after ${ms} ms`);
+    assert.equal(outcome, "Die Karte lässt sich nicht anzeigen: Die Datei ist kein lesbares Bild.", pictures[index].name);
+  }
+  // 5 s after the last answer, a second of each thread's CPU time.
+  await new Promise((resolve) => setTimeout(resolve, 5000));
+  const start = threadTicks(pid);
+  const startedAt = Date.now();
+  await new Promise((resolve) => setTimeout(resolve, 1000));
+  const end = threadTicks(pid);
+  const seconds = (Date.now() - startedAt) / 1000;
+  const busiest = Math.max(0, ...[...end].map(([task, ticks]) => (ticks - (start.get(task) ?? ticks)) / 100 / seconds));
+  const after = residentMiB(pid);
+  console.log(`page process ${Math.round(before)} MiB before, at most ${Math.round(peak)} MiB, ${Math.round(after)} MiB after; busiest thread ${Math.round(busiest * 100)} % of a core; longest gap ${Math.round(gap)} ms`);
+  assert.ok(busiest <= 0.05, `a thread of the page's process works on at ${Math.round(busiest * 100)} % of a core`);
+  assert.ok(after - before <= 100, `the page's process kept ${Math.round(after - before)} MiB`);
+  assert.ok(peak < limitMiB, `the page's process reached ${Math.round(peak)} MiB`);
+  assert.ok(gap < 2000, `the page answered nothing for ${Math.round(gap)} ms`);
+  killGroup(host.child, "SIGKILL");
+  await host.exited;
+});
+
+test("in the window the ordinary maps GIS and drawing programs export, up to 15 MB, are drawn from their rasters", { skip }, async () => {
+  const maps = ordinaryMaps().map(asCfg);
+  const host = startHost(makeHome(), {
+    exe: PROBE_APP,
+    cfg: { maps },
+    body: `${helpers}
+      // A map too large for the local storage is drawn all the same; only refusals count here.
+      const refusals = () => shown.filter((text) => !text.includes("nicht dauerhaft gespeichert"));
+      for (const [index, picture] of cfg.maps.entries()) {
+        const before = refusals().length;
+        const chosenAt = performance.now();
+        choose("Karte wählen", fileOf(picture));
+        await until(() => refusals().length > before || document.querySelector(".map-settings-modal"));
+        if (refusals().length === before) await until(() => document.querySelector(".imported-map-image")?.complete);
+        const map = document.querySelector(".imported-map-image");
+        const outcome = refusals().length > before ? refusals()[before] : map.src.startsWith("blob:") ? "drawn" : map.src.slice(0, 30);
+        report({ step: "map", index, outcome, ms: Math.round(performance.now() - chosenAt) });
+        if (outcome === "drawn") {
+          closeMapSettings();
+          document.querySelector('[title="Startseite"]').click();
+          await until(() => document.querySelector(".start-screen"));
+        }
+      }
+      report({ step: "done", gap: longestGap });`,
+  });
+  const done = host.next("done", 900000);
+  const peak = await peakPageMemory(host, done);
+  const outcomes = [];
+  for (let index = 0; index < maps.length; index++) {
+    const { outcome, ms } = await host.next("map", 1000, (m) => m.index === index);
+    console.log(`${maps[index].name}: ${outcome} after ${ms} ms`);
+    outcomes.push([maps[index].name, outcome]);
+  }
+  const { gap } = await done;
+  // Taking files of 10–15 MB brings the page's process to 1.5–2 GB outside the renderer, in
+  // reading, keeping and showing the file; that is measured here, not yet bound.
+  console.log(`page process at most ${peak} MiB; longest gap ${Math.round(gap)} ms`);
+  assert.deepEqual(outcomes, maps.map(({ name }) => [name, "drawn"]));
+});

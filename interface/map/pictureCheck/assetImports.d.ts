@@ -9,3 +9,9 @@ declare module "*?worker&url" {
   const address: string;
   export default address;
 }
+
+/** The renderer's WebAssembly, metered in the build, as the address it is served at. */
+declare module "metered-renderer" {
+  const address: string;
+  export default address;
+}

@@ -1,24 +1,36 @@
 import { readdirSync, readFileSync } from "node:fs";
 import { inflateSync } from "node:zlib";
-import { initWasm, Resvg } from "@resvg/resvg-wasm";
-import { beforeAll, describe, expect, test } from "vitest";
+import { beforeAll, describe, expect, test, vi } from "vitest";
+import { meteredRendererBytes, rendererMaxPages } from "../../../config/meteredRenderer.mjs";
 import { colourPng, flippedPng } from "../../../tests/e2e/pictures.mjs";
-import { ordinarySvg } from "../../../tests/e2e/svg-pictures.mjs";
+import { glyphLabels, heavyTable, ordinarySvg, tacticalSign } from "../../../tests/e2e/svg-pictures.mjs";
+import type { MeteredRenderer } from "./meteredRenderer";
 import { pngIsWhole, pngSize } from "./png";
-import { drawRaster } from "./rasterDrawing";
+import { rasterBox } from "./rasterBox";
+import { drawRaster, rasterZoom } from "./rasterDrawing";
 import { rasterPng } from "./rasterPng";
 import type { RasterBox } from "./svgRasterMessages";
 
 let fonts: Uint8Array[];
+let renderer: MeteredRenderer;
+
+/** A renderer of its own: one that stopped itself inside is past use, as in the worker. */
+async function freshRenderer(): Promise<MeteredRenderer> {
+  vi.resetModules();
+  const { startMeteredRenderer } = await import("./meteredRenderer");
+  return startMeteredRenderer(meteredRendererBytes());
+}
+
+// The build meters the renderer once and keeps it; a fresh clone's first run meters it here.
 beforeAll(async () => {
-  await initWasm(readFileSync("node_modules/@resvg/resvg-wasm/index_bg.wasm"));
+  renderer = await freshRenderer();
   const shipped = "/usr/share/fonts/truetype/liberation2/";
   fonts = readdirSync(shipped).map((name) => new Uint8Array(readFileSync(shipped + name)));
-});
+}, 120_000);
 
 const big: RasterBox = { width: 800, height: 800, maxPixels: 1_000_000 };
 async function draw(svg: string, box = big) {
-  const reply = await drawRaster({ id: 1, svg: new TextEncoder().encode(svg).buffer as ArrayBuffer, box }, fonts, Resvg);
+  const reply = await drawRaster({ id: 1, svg: new TextEncoder().encode(svg).buffer as ArrayBuffer, box }, fonts, renderer);
   if (reply.kind !== "drawn") return { kind: reply.kind };
   const png = new Uint8Array(reply.png);
   return { kind: reply.kind, png, size: pngSize(png), whole: await pngIsWhole(png), aspect: reply.aspect };
@@ -121,4 +133,55 @@ test("a PNG of premultiplied pixels larger than one stored block reads back whol
   const png = rasterPng(pixels, width, height);
   expect(await pngIsWhole(png)).toBe(true);
   expect(pixelsOf(png).at(299, 199)).toEqual([...pixels.subarray((199 * width + 299) * 4, (199 * width + 299) * 4 + 4)]);
+});
+
+describe("within the pixel bound at every pixel ratio", () => {
+  // A window of 1280 × 800: at ratio 1.25 and up the map's pixel bound is the one that binds.
+  const sizes = [
+    ["1000 × 700", 'width="1000" height="700"', 1000, 700],
+    ["1234 × 567", 'width="1234" height="567"', 1234, 567],
+    ["297 mm × 210 mm", 'width="297mm" height="210mm"', (297 * 96) / 25.4, (210 * 96) / 25.4],
+    ["800 × 600", 'width="800" height="600"', 800, 600],
+  ] as const;
+  const ratios = [1, 1.25, 1.5, 2];
+  test.each(sizes.flatMap(([name, size, width, height]) => ratios.map((ratio) => [name, ratio, size, width, height] as const)))("%s at ratio %s", async (_name, ratio, size, width, height) => {
+    const box = rasterBox("map", { width: 1280, height: 800, ratio });
+    const zoom = rasterZoom({ width, height }, box)!;
+    const predicted = Math.ceil(Math.ceil(width) * zoom) * Math.ceil(Math.ceil(height) * zoom);
+    expect(predicted).toBeLessThanOrEqual(box.maxPixels);
+    // As large as the box or the bound allows, less a row and a column at most.
+    const filled = width * height * Math.min(box.width / width, box.height / height) ** 2;
+    expect(predicted).toBeGreaterThan(Math.min(box.maxPixels, filled) - 2 * Math.sqrt(box.maxPixels) * Math.max(width / height, height / width));
+    if (ratio !== 2) return;
+    const drawn = await draw(svg('<rect width="100%" height="100%" fill="#36c"/>', size), box);
+    expect(drawn.kind).toBe("drawn");
+    expect(drawn.size!.width * drawn.size!.height).toBeLessThanOrEqual(box.maxPixels);
+  }, 60_000);
+});
+
+describe("the renderer's own bounds", () => {
+  const mapBox = rasterBox("map", { width: 1280, height: 800, ratio: 2 });
+  const signBox = rasterBox("sign", {});
+  const drawFixture = (bytes: Buffer, box: RasterBox) => drawRaster({ id: 1, svg: new Uint8Array(bytes).buffer, box }, fonts, renderer);
+
+  test.each(heavyTable().map((fixture) => [fixture.name, fixture.bytes] as const))("%s is stopped inside the renderer, as the map", async (_name, bytes) => {
+    renderer = await freshRenderer();
+    await expect(drawFixture(bytes, mapBox)).rejects.toBeInstanceOf(WebAssembly.RuntimeError);
+  }, 60_000);
+
+  test("a construct that would take more memory than the renderer may have stops it at its maximum", async () => {
+    renderer = await freshRenderer();
+    const nested = heavyTable().find((fixture) => fixture.name === "deckkraft-verschachtelt.svg")!;
+    await expect(drawFixture(nested.bytes, mapBox)).rejects.toBeInstanceOf(WebAssembly.RuntimeError);
+    expect(renderer.work.memoryBytes()).toBeLessThanOrEqual(rendererMaxPages * 65536);
+  }, 60_000);
+
+  test.each([
+    ["a tactical sign", tacticalSign, mapBox],
+    ["1,000 labels of glyphs", glyphLabels(1000), mapBox],
+    ["a tactical sign", tacticalSign, signBox],
+  ])("%s is drawn within its count, again and again", async (_name, bytes, box) => {
+    renderer = await freshRenderer();
+    for (let time = 0; time < 3; time++) expect((await drawFixture(bytes, box)).kind).toBe("drawn");
+  }, 60_000);
 });

@@ -27,9 +27,11 @@ class FakeWorker {
   }
 }
 
-vi.mock("@resvg/resvg-wasm/index_bg.wasm?url", () => ({ default: "renderer.wasm" }));
+vi.mock("metered-renderer", () => ({ default: "renderer.wasm" }));
 vi.mock("./shippedFonts", () => ({ shippedFontUrls: ["regular.ttf", "bold.ttf"] }));
 vi.mock("./svgRaster.worker?worker&url", () => ({ default: "worker.js" }));
+// Nothing is kept between these drawings.
+vi.mock("./rasterStore", () => ({ rasterKey: async () => undefined, storedRaster: async () => undefined, storeRaster: async () => {} }));
 
 const svg = (text: string) => new TextEncoder().encode(text);
 const drawn = (id: number): SvgRasterReply => ({ id, kind: "drawn", png: new ArrayBuffer(8), aspect: 2 });
@@ -58,6 +60,7 @@ afterEach(() => {
 test("drawings asked for together are drawn one at a time in one worker, the first given along with the setup, before the worker says it is ready", async () => {
   const drawSvg = await loaded();
   const map = drawSvg(svg("<svg/>"), "map");
+  await vi.advanceTimersByTimeAsync(0);
   const sign = drawSvg(svg("<svg><rect/></svg>"), "sign");
   await vi.advanceTimersByTimeAsync(0);
   const [worker] = FakeWorker.started;
@@ -80,19 +83,19 @@ test("drawings asked for together are drawn one at a time in one worker, the fir
   expect(await sign).toEqual({ kind: "drawn", url: "blob:raster/2", aspect: 2 });
 });
 
-test("a drawing's bound counts from the renderer's ready; past it the worker is ended, the picture is not readable, and the next drawing starts a new worker", async () => {
+test("a drawing's last net counts from the renderer's ready; past it the worker is ended, the refusal is passing, and the next drawing starts a new worker", async () => {
   const drawSvg = await loaded();
   const first = drawSvg(svg("<svg/>"), "sign");
   const second = drawSvg(svg("<svg/>"), "sign");
-  await vi.advanceTimersByTimeAsync(5000);
+  await vi.advanceTimersByTimeAsync(20_000);
   const [ended] = FakeWorker.started;
   expect(ended.terminated).toBe(false);
   ended.answer({ ready: true });
-  await vi.advanceTimersByTimeAsync(999);
+  await vi.advanceTimersByTimeAsync(14_999);
   expect(ended.terminated).toBe(false);
   await vi.advanceTimersByTimeAsync(1);
   expect(ended.terminated).toBe(true);
-  expect(await first).toEqual({ kind: "unreadable" });
+  expect(await first).toEqual({ kind: "unreadable", passing: true });
   // A late reply of the ended worker settles nothing.
   ended.answer(drawn(2));
   const [, next] = FakeWorker.started;
@@ -107,10 +110,31 @@ test("a renderer that cannot start or fails leaves its drawing not readable", as
   const refused = drawSvg(svg("<svg/>"), "sign");
   await vi.advanceTimersByTimeAsync(0);
   FakeWorker.started[0].answer({ ready: false });
-  expect(await refused).toEqual({ kind: "unreadable" });
+  expect(await refused).toEqual({ kind: "unreadable", passing: true });
   const failing = drawSvg(svg("<svg/>"), "map");
   await vi.advanceTimersByTimeAsync(0);
   FakeWorker.started[1].onerror?.({ preventDefault: () => {} });
-  expect(await failing).toEqual({ kind: "unreadable" });
+  expect(await failing).toEqual({ kind: "unreadable", passing: true });
   expect(FakeWorker.started.map(({ terminated }) => terminated)).toEqual([true, true]);
+});
+
+test("a worker whose renderer stopped itself, or grew large, is replaced; the refusal is the picture's own", async () => {
+  const drawSvg = await loaded();
+  const stopped = drawSvg(svg("<svg/>"), "sign");
+  const large = drawSvg(svg("<svg/>"), "sign");
+  const after = drawSvg(svg("<svg/>"), "sign");
+  await vi.advanceTimersByTimeAsync(0);
+  FakeWorker.started[0].answer({ ready: true });
+  FakeWorker.started[0].answer({ id: 1, kind: "unreadable", retire: true });
+  expect(await stopped).toEqual({ kind: "unreadable" });
+  await vi.advanceTimersByTimeAsync(0);
+  FakeWorker.started[1].answer({ ready: true });
+  FakeWorker.started[1].answer({ ...drawn(2), retire: true });
+  expect(await large).toMatchObject({ kind: "drawn" });
+  await vi.advanceTimersByTimeAsync(0);
+  expect(FakeWorker.started.map(({ terminated }) => terminated)).toEqual([true, true, false]);
+  expect(FakeWorker.started[2].requests().map(({ id }) => id)).toEqual([3]);
+  FakeWorker.started[2].answer({ ready: true });
+  FakeWorker.started[2].answer(drawn(3));
+  expect(await after).toMatchObject({ kind: "drawn" });
 });

@@ -1,46 +1,29 @@
-import wasmUrl from "@resvg/resvg-wasm/index_bg.wasm?url";
+import wasmUrl from "metered-renderer";
+import { rasterBox, type RasterUse } from "./rasterBox";
+import { rasterKey, storedRaster, storeRaster } from "./rasterStore";
 import { shippedFontUrls } from "./shippedFonts";
 import type { RasterBox, SvgRasterReady, SvgRasterReply, SvgRasterRequest, SvgRasterSetup } from "./svgRasterMessages";
 import workerUrl from "./svgRaster.worker?worker&url";
 
 // SVGs from outside reach the engine only as rasters the renderer's worker drew. The worker,
 // its renderer and the fonts are loaded at the first SVG, so a start without one loads
-// nothing more; a drawing that takes longer than its bound ends the worker, and the next
-// drawing starts a new one.
+// nothing more. The renderer stops itself at its count of work and its memory's maximum; a
+// worker whose drawing failed in any way is ended, and the next drawing starts a new one.
 
-export type RasterUse = "map" | "sign";
+export type { RasterUse };
 
-export type Raster = { kind: "drawn"; url: string; aspect: number } | { kind: "unreadable" | "tooLarge" };
-
-/**
- * How long a drawing may take, measured on a busy two-core machine. The Linux window's engine
- * runs the renderer at about half the speed of Chromium's: there a legend of 1,000 symbols
- * or a map embedding a photo of 12 million pixels takes 2.5–3.5 s, signs and symbols a tenth
- * of a second.
- */
-export const drawingBounds: Record<RasterUse, number> = { map: 6000, sign: 1000 };
+export type Raster = { kind: "drawn"; url: string; aspect: number } | { kind: "unreadable" | "tooLarge"; passing?: boolean };
 
 /**
- * The most a map is drawn at: the window at the largest zoom, on its pixel ratio. The map
- * fills less than the window, so a window made larger afterwards still gets a sharp map at
- * most zoom steps; the renderer's time grows with the pixels it draws.
+ * How long a drawing may take at most: a last net only, far above what the renderer's own
+ * count of work allows on a slow, busy machine, should a worker hang outside the renderer.
  */
-const largestZoom = 1.8;
-const maxMapPixels = 12_000_000;
-/** Signs and symbols are drawn in boxes of at most 80 CSS pixels, here on a display of twice the pixel ratio. */
-const signSide = 160;
-
-function boxFor(use: RasterUse): RasterBox {
-  if (use === "sign") return { width: signSide, height: signSide, maxPixels: signSide * signSide };
-  const scale = largestZoom * Math.max(1, globalThis.devicePixelRatio || 1);
-  const side = (length: number | undefined) => Math.max(800, length || 1280) * scale;
-  return { width: side(globalThis.innerWidth), height: side(globalThis.innerHeight), maxPixels: maxMapPixels };
-}
+export const drawingBounds: Record<RasterUse, number> = { map: 120_000, sign: 15_000 };
 
 interface Waiting {
   request: SvgRasterRequest;
   bound: number;
-  settle: (reply: SvgRasterReply) => void;
+  settle: (settled: { reply: SvgRasterReply; passing: boolean }) => void;
 }
 
 interface Renderer {
@@ -89,9 +72,8 @@ function startTimer() {
   if (!drawing || drawing.timer !== undefined) return;
   const { id } = drawing.waiting.request;
   drawing.timer = setTimeout(() => {
-    // Past its bound the drawing counts as not readable, whatever the file holds.
     endWorker();
-    finish({ id, kind: "unreadable" });
+    finish({ id, kind: "unreadable" }, true);
   }, drawing.waiting.bound);
 }
 
@@ -105,12 +87,14 @@ function startWorker(): Promise<Renderer> {
     const failed = () => {
       if (running !== started) return;
       endWorker();
-      if (drawing) finish({ id: drawing.waiting.request.id, kind: "unreadable" });
+      if (drawing) finish({ id: drawing.waiting.request.id, kind: "unreadable" }, true);
     };
     started.worker.onmessage = ({ data }: MessageEvent<SvgRasterReply | SvgRasterReady>) => {
       if (running !== started) return;
       if (!("ready" in data)) {
-        if (drawing && data.id === drawing.waiting.request.id) finish(data);
+        if (!drawing || data.id !== drawing.waiting.request.id) return;
+        if (data.retire) endWorker();
+        finish(data);
       } else if (!data.ready) failed();
       else {
         started.ready = true;
@@ -127,12 +111,13 @@ function startWorker(): Promise<Renderer> {
   return renderer;
 }
 
-function finish(reply: SvgRasterReply) {
+/** Settles the drawing under way; `passing` where the reply says nothing of the picture. */
+function finish(reply: SvgRasterReply, passing = false) {
   if (!drawing || reply.id !== drawing.waiting.request.id) return;
   clearTimeout(drawing.timer);
   const { settle } = drawing.waiting;
   drawing = undefined;
-  settle(reply);
+  settle({ reply, passing });
   void next();
 }
 
@@ -148,7 +133,7 @@ async function next(): Promise<void> {
   } catch {
     // No renderer can start here: nothing from outside is drawn.
     endWorker();
-    finish({ id: waiting.request.id, kind: "unreadable" });
+    finish({ id: waiting.request.id, kind: "unreadable" }, true);
     return;
   }
   if (drawing?.waiting !== waiting) return;
@@ -156,13 +141,31 @@ async function next(): Promise<void> {
   if (started.ready) startTimer();
 }
 
-/** Draws an SVG's bytes in the renderer's worker, one drawing at a time, each within its bound. */
-export function drawSvg(svg: Uint8Array, use: RasterUse): Promise<Raster> {
-  const bytes = svg.slice().buffer as ArrayBuffer;
-  return new Promise<SvgRasterReply>((settle) => {
-    queue.push({ request: { id: ++lastId, svg: bytes, box: boxFor(use) }, bound: drawingBounds[use], settle });
+function drawInWorker(bytes: ArrayBuffer, box: RasterBox, use: RasterUse): Promise<Raster & { png?: Blob }> {
+  return new Promise<{ reply: SvgRasterReply; passing: boolean }>((settle) => {
+    queue.push({ request: { id: ++lastId, svg: bytes, box }, bound: drawingBounds[use], settle });
     void next();
-  }).then((reply) =>
-    reply.kind === "drawn" ? { kind: "drawn", url: URL.createObjectURL(new Blob([reply.png], { type: "image/png" })), aspect: reply.aspect } : { kind: reply.kind },
-  );
+  }).then(({ reply, passing }) => {
+    if (reply.kind === "drawn") {
+      const png = new Blob([reply.png], { type: "image/png" });
+      return { kind: "drawn", url: URL.createObjectURL(png), aspect: reply.aspect, png };
+    }
+    return passing ? { kind: reply.kind, passing } : { kind: reply.kind };
+  });
+}
+
+/**
+ * Draws an SVG's bytes in the renderer's worker, one drawing at a time, each within its
+ * renderer's bounds. A map drawn before for the same box is taken from the rasters kept.
+ */
+export async function drawSvg(svg: Uint8Array, use: RasterUse): Promise<Raster> {
+  const bytes = svg.slice().buffer as ArrayBuffer;
+  const box = rasterBox(use, { width: globalThis.innerWidth, height: globalThis.innerHeight, ratio: globalThis.devicePixelRatio });
+  // Signs are small and drawn quickly; a map's raster is worth keeping.
+  const key = use === "map" ? await rasterKey(svg, box) : undefined;
+  const kept = key ? await storedRaster(key) : undefined;
+  if (kept) return { kind: "drawn", url: URL.createObjectURL(kept.png), aspect: kept.aspect };
+  const { png, ...raster } = await drawInWorker(bytes, box, use);
+  if (key && png && raster.kind === "drawn") void storeRaster(key, { png, aspect: raster.aspect });
+  return raster;
 }

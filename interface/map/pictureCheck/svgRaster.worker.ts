@@ -1,17 +1,20 @@
-// Draws an SVG from outside as a raster, away from the page's thread and where the page can
-// end it: the renderer reads only the picture the program wrote anew, draws SVG's static
-// picture alone, fetches nothing, and knows only the font the program ships.
-import { initWasm, Resvg } from "@resvg/resvg-wasm";
+// Draws an SVG from outside as a raster, away from the page's thread: the renderer reads only
+// the picture the program wrote anew, draws SVG's static picture alone, fetches nothing, knows
+// only the fonts the program ships, and stops itself at its count of work and its memory's
+// maximum.
 import { drawRaster } from "./rasterDrawing";
+import { startMeteredRenderer } from "./meteredRenderer";
 import type { SvgRasterReply, SvgRasterRequest, SvgRasterSetup } from "./svgRasterMessages";
 
 const page = self as unknown as Worker;
+/** The renderer's memory a worker keeps for later drawings; one grown past it is replaced. */
+const keptMemory = 256 * 2 ** 20;
 let setUp!: (setup: SvgRasterSetup) => void;
 // Drawings that come before the setup wait for it.
-const ready = new Promise<SvgRasterSetup>((resolve) => (setUp = resolve)).then(async ({ wasm, fonts }) => {
-  await initWasm(wasm);
-  return fonts.map((font) => new Uint8Array(font));
-});
+const ready = new Promise<SvgRasterSetup>((resolve) => (setUp = resolve)).then(async ({ wasm, fonts }) => ({
+  renderer: await startMeteredRenderer(wasm),
+  fonts: fonts.map((font) => new Uint8Array(font)),
+}));
 // The page counts a drawing's time from here, not from the renderer's own start.
 ready.then(
   () => page.postMessage({ ready: true }),
@@ -25,9 +28,13 @@ page.onmessage = async ({ data }: MessageEvent<SvgRasterSetup | SvgRasterRequest
   }
   let reply: SvgRasterReply;
   try {
-    reply = await drawRaster(data, await ready, Resvg);
-  } catch {
-    reply = { id: data.id, kind: "unreadable" };
+    const { renderer, fonts } = await ready;
+    reply = await drawRaster(data, fonts, renderer);
+    if (renderer.work.memoryBytes() > keptMemory) reply.retire = true;
+  } catch (error) {
+    // A trap is the renderer stopping itself, at its count or its memory; any other error is
+    // the renderer's answer that it cannot read the picture.
+    reply = { id: data.id, kind: "unreadable", retire: error instanceof WebAssembly.RuntimeError };
   }
   page.postMessage(reply, reply.kind === "drawn" ? [reply.png] : []);
 };

@@ -10,8 +10,12 @@ export interface RasterBox {
 
 export type SvgRasterRequest = { id: number; svg: ArrayBuffer; box: RasterBox };
 
-/** The raster as a PNG, with the picture's own proportions; or why it is not drawn. */
-export type SvgRasterReply = { id: number; kind: "drawn"; png: ArrayBuffer; aspect: number } | { id: number; kind: "unreadable" | "tooLarge" };
+/**
+ * The raster as a PNG, with the picture's own proportions; or why it is not drawn. `retire`
+ * says the worker is to be replaced: its renderer stopped inside, at its count of work or its
+ * memory's maximum, and its state is past use; or its memory, which never shrinks, grew large.
+ */
+export type SvgRasterReply = ({ id: number; kind: "drawn"; png: ArrayBuffer; aspect: number } | { id: number; kind: "unreadable" | "tooLarge" }) & { retire?: boolean };
 
 /** Said once the renderer is ready to draw. */
 export type SvgRasterReady = { ready: boolean };

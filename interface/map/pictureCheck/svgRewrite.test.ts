@@ -1,7 +1,7 @@
 import { beforeAll, describe, expect, test } from "vitest";
 import { plainPng } from "../../../tests/e2e/pictures.mjs";
-import { attackTable, layeredUses, nestedEntities, ordinarySvg, repeatedSymbol, svgTable } from "../../../tests/e2e/svg-pictures.mjs";
-import { maxDrawnByReference, rewriteSvg } from "./svgRewrite";
+import { attackTable, glyphLabels, layeredUses, nestedEntities, ordinarySvg, repeatedSymbol, styledGroups, svgTable } from "../../../tests/e2e/svg-pictures.mjs";
+import { rewriteSvg } from "./svgRewrite";
 
 const bound = 40_000_000;
 const rewrite = (text: string) => rewriteSvg(new TextEncoder().encode(text), bound);
@@ -107,10 +107,13 @@ describe("refused before anything is drawn", () => {
 
   const shapes = (count: number) => Array.from({ length: count }, (_, i) => `<rect x="${i % 1000}" width="1" height="1"/>`).join("");
   test.each([
-    ["a shape used up to the bound", svg(`<defs><rect id="s"/></defs>${uses(maxDrawnByReference / 2)}`), "drawable"],
-    ["one use more", svg(`<defs><rect id="s"/></defs>${uses(maxDrawnByReference / 2 + 1)}`), "unreadable"],
+    // Each use written out draws two elements and brings 17 bytes, so it pays for itself.
+    ["a shape used 100,000 times", svg(`<defs><rect id="s"/></defs>${uses(100_000)}`), "drawable"],
+    ["a group of 200 shapes used by 2,000 uses", svg(`<defs><g id="s">${shapes(200)}</g></defs>${uses(2000)}`), "unreadable"],
     ["60,000 shapes of the file's own", svg(shapes(60_000)), "drawable"],
     ["a legend of 1,000 symbols of three shapes", repeatedSymbol(1000), "drawable"],
+    ["a map of 1,000 labels written as glyphs", glyphLabels(1000).toString(), "drawable"],
+    ["a map of 100,000 features, each a styled group", styledGroups(100_000).toString(), "drawable"],
     ["three layers of ten", layeredUses(3), "drawable"],
     ["four layers of ten", layeredUses(4), "unreadable"],
     ["a use of its own group", svg('<g id="g"><use xlink:href="#g"/></g>'), "unreadable"],
@@ -118,13 +121,13 @@ describe("refused before anything is drawn", () => {
     ["a use of an id no element has", svg('<use href="#fehlt"/>'), "drawable"],
     ["a reference an entity hides", doctype('<!ENTITY ziel "#l6">') + layeredUses(6).replace(/<use href="#l6"\/><\/svg>$/, '<use href="&ziel;"/></svg>'), "unreadable"],
     ["a marker of 20 shapes on a path of 100 vertices", svg(`<marker id="m">${shapes(20)}</marker><path marker-mid="url(#m)" d="M${"1 2 ".repeat(100)}"/>`), "drawable"],
-    ["the same marker on 2,000 vertices", svg(`<marker id="m">${shapes(20)}</marker><path marker-mid="url(#m)" d="M${"1 2 ".repeat(2000)}"/>`), "unreadable"],
-    ["markers a group passes to its shapes", svg(`<marker id="m">${shapes(20)}</marker><g style="marker: url(#m)"><polyline points="${"1,2 ".repeat(2000)}"/></g>`), "unreadable"],
-    ["markers a style sheet may give", svg(`<style>path { marker-mid: url(#m) }</style><marker id="m">${shapes(20)}</marker><path d="M${"1 2 ".repeat(2000)}"/>`), "unreadable"],
+    ["a marker of 200 shapes on 2,000 vertices", svg(`<marker id="m">${shapes(200)}</marker><path marker-mid="url(#m)" d="M${"1 2 ".repeat(2000)}"/>`), "unreadable"],
+    ["markers a group passes to its shapes", svg(`<marker id="m">${shapes(200)}</marker><g style="marker: url(#m)"><polyline points="${"1,2 ".repeat(2000)}"/></g>`), "unreadable"],
+    ["markers a style sheet may give", svg(`<style>path { marker-mid: url(#m) }</style><marker id="m">${shapes(200)}</marker><path d="M${"1 2 ".repeat(2000)}"/>`), "unreadable"],
     ["long paths where no marker applies", svg(`<marker id="m">${shapes(20)}</marker><path d="M${"1 2 ".repeat(20000)}"/>`), "drawable"],
   ])("%s", (_case, text, verdict) => {
     expect(verdictOf(text)).toBe(verdict);
-  });
+  }, 60_000);
 });
 
 describe("embedded pictures", () => {

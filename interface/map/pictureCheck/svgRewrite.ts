@@ -15,10 +15,14 @@ import { expandEntities } from "./xmlEntities";
 
 /**
  * The most elements the picture's references and markers may draw beyond those it holds, each
- * referring element counted with all its target draws. The renderer draws 30,000 small shapes
- * in well under a second; a legend of 1,000 repeated symbols of up to 28 shapes passes.
+ * referring element counted with all its target draws: a base, and four for each byte of the
+ * file. The renderer's own count of work guards the drawing; this bound keeps a few kilobytes
+ * from asking the renderer for a billion elements before that count can tell. A legend of
+ * 1,000 repeated symbols and a map of 1,000 labels written as glyphs pass.
  */
-export const maxDrawnByReference = 30_000;
+export function maxDrawnByReference(bytes: number): number {
+  return 30_000 + 4 * bytes;
+}
 
 export type RewrittenSvg =
   | {
@@ -239,6 +243,6 @@ export function rewriteSvg(bytes: Uint8Array, maxPixels: number): RewrittenSvg {
   const byReference = drawnByReference(written.tree);
   if (byReference === undefined) return unreadable;
   const byMarkers = drawnByMarkers(written.kept, written.parents, rewriter.styleNamesMarkers);
-  if (byReference + byMarkers > maxDrawnByReference) return unreadable;
+  if (byReference + byMarkers > maxDrawnByReference(bytes.length)) return unreadable;
   return { kind: "drawable", svg: written.svg, size, pngs: rewriter.pngs };
 }

@@ -18,8 +18,14 @@ export interface XmlAttribute {
 
 export type XmlNode = XmlElement | string;
 
-/** The most elements a picture may hold; a map of several megabytes holds a few ten thousand. */
-export const maxElements = 200_000;
+/**
+ * The most elements a picture of so many characters may hold: 200,000, and more for a larger
+ * file, one for every 8 characters (no element is written in fewer). A GIS export of 10 MB
+ * holds a few hundred thousand.
+ */
+export function maxElements(length: number): number {
+  return Math.max(200_000, Math.floor(length / 8));
+}
 /** How deep elements may nest; drawing programs stay within a few dozen levels. */
 export const maxNesting = 256;
 
@@ -53,10 +59,11 @@ interface Open {
 /**
  * The root element of an XML text whose entities are already expanded and whose document type
  * declaration is taken out; undefined where the text is not markup this reader understands,
- * holds more than `maxElements` or nests deeper than `maxNesting`. Comments and processing
+ * holds more than `maxElements` allows or nests deeper than `maxNesting`. Comments and processing
  * instructions are passed over: a style sheet an instruction names is never read.
  */
 export function readXmlTree(text: string): XmlElement | undefined {
+  const most = maxElements(text.length);
   let root: XmlElement | undefined;
   const open: Open[] = [];
   let elements = 0;
@@ -83,7 +90,7 @@ export function readXmlTree(text: string): XmlElement | undefined {
     } else {
       startTag.lastIndex = next;
       const tag = startTag.exec(text);
-      if (!tag || (root && open.length === 0) || ++elements > maxElements || open.length >= maxNesting) return undefined;
+      if (!tag || (root && open.length === 0) || ++elements > most || open.length >= maxNesting) return undefined;
       at = startTag.lastIndex;
       const parentScope = open.length > 0 ? open[open.length - 1].scope : new Map([["xml", xmlNamespace]]);
       const raw: [string, string][] = [];

@@ -1,0 +1,5 @@
+import type { Plugin } from "vite";
+export const rendererMaxPages: number;
+export function withMemoryMaximum(binary: Uint8Array, maxPages: number): Uint8Array;
+export function meteredRendererBytes(): Uint8Array<ArrayBuffer>;
+export function meteredRenderer(): Plugin;
