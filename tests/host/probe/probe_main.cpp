@@ -90,12 +90,17 @@ nlohmann::json notice_report() {
 }
 
 // Each change of what the notes say, told by the host itself: a page that does not answer
-// cannot ask for the note.
+// cannot ask for the note. A bar slides in and out, so it is told once its buttons have kept
+// their place for a turn: a click at a place told mid-slide may miss the button.
 gboolean report_note_changes(gpointer) {
-    static std::string last;
+    static std::string last_text;
+    static std::string previous;
     nlohmann::json report = notice_report();
-    if (report["text"] == last) return G_SOURCE_CONTINUE;
-    last = report["text"];
+    const std::string now = report.dump();
+    const bool settled = now == previous;
+    previous = now;
+    if (!settled || report["text"] == last_text) return G_SOURCE_CONTINUE;
+    last_text = report["text"];
     report["step"] = "bar";
     print_line(report.dump());
     return G_SOURCE_CONTINUE;
