@@ -13,6 +13,8 @@ import { PROBE_APP, killGroup, pageProcesses, startHost, waitForWindow } from ".
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const failedText = "Speichern fehlgeschlagen – Sicherungsdatei exportieren";
 const pendingText = "Änderungen werden gespeichert …";
+// Said while a chosen file is read, before its save.
+const readingText = "Datei wird gelesen …";
 const savedText = /^Automatisch gespeichert · \d\d:\d\d:\d\d$/;
 
 // Page script: rounds of work without end. Each round imports a backup "name k" with a
@@ -50,8 +52,9 @@ const script = `
   const outcome = async (act) => {
     const before = status();
     act();
-    await until(() => status() === ${JSON.stringify(pendingText)} || (status() !== before && status()));
-    return until(() => status() !== ${JSON.stringify(pendingText)} && status());
+    const underWay = () => status() === ${JSON.stringify(pendingText)} || status() === ${JSON.stringify(readingText)};
+    await until(() => underWay() || (status() !== before && status()));
+    return until(() => !underWay() && status());
   };
   const journal = (name) => Array.from({ length: cfg.entries }, (_, i) => ({
     id: "lage-" + i, at: new Date(1767258000000 + i * 1000).toISOString(), text: name + " " + i,
