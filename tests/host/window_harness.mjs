@@ -31,6 +31,16 @@ export function killGroup(child, signal) {
   } catch {}
 }
 
+/** Runs `work` with eight busy loops beside it, as on a loaded machine; each is ended afterwards. */
+export async function besideBusyLoops(work) {
+  const loops = Array.from({ length: 8 }, () => spawn(process.execPath, ["-e", "for (;;);"], { stdio: "ignore" }));
+  try {
+    return await work();
+  } finally {
+    for (const loop of loops) loop.kill("SIGKILL");
+  }
+}
+
 // The web view's page process, a child of the host in its process group.
 export function pageProcesses(host) {
   try {

@@ -5,10 +5,10 @@
 // made in, at once, quiet and beside eight busy processes.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { execFileSync, spawn } from "node:child_process";
+import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
-import { PROBE_APP, TITLE, enterSavedWorkspace, killGroup, makeHome, startHost, waitForWindow, xwin } from "./window_harness.mjs";
+import { PROBE_APP, TITLE, besideBusyLoops, enterSavedWorkspace, killGroup, makeHome, startHost, waitForWindow, xwin } from "./window_harness.mjs";
 
 const skip = !PROBE_APP && "no interface build";
 const keyDelayMs = 20;
@@ -20,16 +20,6 @@ const busyLateMs = 500;
 
 const xdotool = (...args) => execFileSync("xdotool", args, { encoding: "utf8" }).trim();
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-/** Runs `work` with eight busy loops beside it, each ended afterwards. */
-async function besideBusyLoops(work) {
-  const loops = Array.from({ length: 8 }, () => spawn(process.execPath, ["-e", "for (;;);"], { stdio: "ignore" }));
-  try {
-    return await work();
-  } finally {
-    for (const loop of loops) loop.kill("SIGKILL");
-  }
-}
 
 /** The window's id for xdotool, focused. */
 function focusWindow() {

@@ -10,8 +10,8 @@
 // processes; BREVOLAN_TYPING_RUNS=5 runs every test five times.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { execFileSync, spawn } from "node:child_process";
-import { PROBE_APP, TITLE, killGroup, makeHome, recordReader, startHost, waitForWindow } from "./window_harness.mjs";
+import { execFileSync } from "node:child_process";
+import { PROBE_APP, TITLE, besideBusyLoops, killGroup, makeHome, recordReader, startHost, waitForWindow } from "./window_harness.mjs";
 
 const skip = !PROBE_APP && "no interface build";
 const keyDelayMs = 15;
@@ -218,15 +218,6 @@ const ways = {
 const busyWays = ["double click", "triple click", "Tab", "button"];
 const runs = Number(process.env.BREVOLAN_TYPING_RUNS ?? 1);
 
-/** Runs `work` with as many busy loops beside it as there are cores, each ended afterwards. */
-async function besideBusyLoops(work) {
-  const loops = Array.from({ length: 8 }, () => spawn(process.execPath, ["-e", "for (;;);"], { stdio: "ignore" }));
-  try {
-    return await work();
-  } finally {
-    for (const loop of loops) loop.kill("SIGKILL");
-  }
-}
 
 async function typeEachDialog(way, texts) {
   const replacing = way === "double click" || way === "triple click";
