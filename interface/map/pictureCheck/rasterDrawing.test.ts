@@ -8,7 +8,7 @@ import type { MeteredRenderer } from "./meteredRenderer";
 import { pngIsWhole, pngSize } from "./png";
 import { rasterBox } from "./rasterBox";
 import { drawRaster, rasterZoom } from "./rasterDrawing";
-import { rasterPng } from "./rasterPng";
+import { rasterFile } from "./rasterFile";
 import type { RasterBox } from "./svgRasterMessages";
 
 let fonts: Uint8Array[];
@@ -126,13 +126,15 @@ describe("refused before it is drawn", () => {
   });
 });
 
-test("a PNG of premultiplied pixels larger than one stored block reads back whole", async () => {
+test("a PNG of premultiplied pixels larger than one stored block reads back whole, its colours no longer premultiplied", async () => {
   const width = 300;
   const height = 200;
   const pixels = new Uint8Array(width * height * 4).map((_, i) => (i % 4 === 3 ? 255 : i % 251));
-  const png = rasterPng(pixels, width, height);
+  pixels.set([50, 0, 100, 200], 0);
+  const png = new Uint8Array(await rasterFile(pixels, width, height));
   expect(await pngIsWhole(png)).toBe(true);
   expect(pixelsOf(png).at(299, 199)).toEqual([...pixels.subarray((199 * width + 299) * 4, (199 * width + 299) * 4 + 4)]);
+  expect(pixelsOf(png).at(0, 0)).toEqual([64, 0, 128, 200]);
 });
 
 describe("within the pixel bound at every pixel ratio", () => {

@@ -2,7 +2,7 @@ import type { MeteredRenderer } from "./meteredRenderer";
 import { drawingWork, handOverWork, readingWork } from "./drawingWork";
 import { maxPicturePixels } from "./pictureBounds";
 import { pngIsWhole } from "./png";
-import { rasterPng } from "./rasterPng";
+import { rasterFile } from "./rasterFile";
 import type { RasterBox, SvgRasterReply, SvgRasterRequest } from "./svgRasterMessages";
 import { rendererFamilies } from "./shippedFamilies";
 import { rewriteSvg } from "./svgRewrite";
@@ -62,8 +62,8 @@ export async function drawRaster(request: SvgRasterRequest, fonts: Uint8Array[],
       if (pixels === 0 || pixels > request.box.maxPixels) return { id: request.id, kind: "unreadable" };
       // Handing the pixels out and freeing the drawing copy them once more.
       work.set(handOverWork(pixels));
-      const png = rasterPng(untilTrap(() => image.pixels), image.width, image.height);
-      return { id: request.id, kind: "drawn", png: png.buffer as ArrayBuffer, aspect: width / height };
+      const png = await rasterFile(untilTrap(() => image.pixels), image.width, image.height);
+      return { id: request.id, kind: "drawn", png, aspect: width / height };
     } finally {
       if (!trapped) image.free();
     }
