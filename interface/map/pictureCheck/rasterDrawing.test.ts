@@ -30,7 +30,7 @@ beforeAll(async () => {
 
 const big: RasterBox = { width: 800, height: 800, maxPixels: 1_000_000 };
 async function draw(svg: string, box = big) {
-  const reply = await drawRaster({ id: 1, svg: new TextEncoder().encode(svg).buffer as ArrayBuffer, box }, fonts, renderer);
+  const reply = await drawRaster({ id: 1, svg: new TextEncoder().encode(svg).buffer as ArrayBuffer, box }, { fonts, renderer });
   if (reply.kind !== "drawn") return { kind: reply.kind };
   const png = new Uint8Array(reply.png);
   return { kind: reply.kind, png, size: pngSize(png), whole: await pngIsWhole(png), aspect: reply.aspect };
@@ -164,7 +164,7 @@ describe("within the pixel bound at every pixel ratio", () => {
 describe("the renderer's own bounds", () => {
   const mapBox = rasterBox("map", { width: 1280, height: 800, ratio: 2 });
   const signBox = rasterBox("sign", {});
-  const drawFixture = (bytes: Buffer, box: RasterBox) => drawRaster({ id: 1, svg: new Uint8Array(bytes).buffer, box }, fonts, renderer);
+  const drawFixture = (bytes: Buffer, box: RasterBox) => drawRaster({ id: 1, svg: new Uint8Array(bytes).buffer, box }, { fonts, renderer });
 
   test.each(heavyTable().map((fixture) => [fixture.name, fixture.bytes] as const))("%s is stopped inside the renderer, as the map", async (_name, bytes) => {
     renderer = await freshRenderer();
