@@ -20,12 +20,17 @@ try {
   const engine = await engineDrawing(session.browser, page.viewportSize(), svg, "image/svg+xml");
   for (const zoom of [50, 100, 180]) {
     await zoomTo(page, zoom);
-    // Once the wheel or button rests, the copy for this zoom is made; give it a moment.
+    // Once the wheel or button rests, the copy for this zoom is made, or the map drawn sharper
+    // when zoomed in; give it a moment, and the sharper drawing the time it takes.
     await page.waitForTimeout(500);
-    const map = await drawnMap(page);
+    let map = await drawnMap(page);
+    for (const end = Date.now() + 20_000; Date.now() < end; map = await drawnMap(page)) {
+      await page.waitForTimeout(1000);
+      if ((await drawnMap(page)).src === map.src) break;
+    }
     const drawn = await page.screenshot({ clip: map.clip, path: `${folder}program-${zoom}.png` });
     const own = await engine.screenshot(map, `${folder}engine-${zoom}.png`);
-    console.log(`${zoom} %: ${map.copy ? `copy ${map.copy.width} × ${map.copy.height}` : "raster itself"}, differs by ${(await difference(page, drawn, own)).toFixed(2)}`);
+    console.log(`${zoom} %: ${map.copy ? `copy ${map.copy.width} × ${map.copy.height}` : `raster itself, ${map.natural.width} × ${map.natural.height}`}, differs by ${(await difference(page, drawn, own)).toFixed(2)}`);
   }
 } finally {
   await session.close();

@@ -3,12 +3,14 @@ import { useAppState } from "../state/useAppState";
 import { useShownPicture } from "./drawnPictures";
 import { drawCopy, releaseCanvas } from "./drawnCopy";
 import { copySize } from "./mapPictureCopy";
+import { isSvgDataUrl, sharpenMap } from "./svgRasters";
 import { wheelRestMs } from "./wheelRest";
 
 /**
  * The map picture, and above it, where the picture is far larger than shown, its copy at the
  * size shown. The copy is made once the wheel rests and shown while the zoom is at most the one
- * it was made for: larger, the picture itself is sharper.
+ * it was made for: larger, the picture itself is sharper. An SVG's raster, drawn for 100 % at
+ * first, is drawn sharper once the zoom rests larger.
  */
 export function MapPicture({ picture }: { picture: unknown }) {
   const source = useShownPicture(picture, "map");
@@ -39,6 +41,9 @@ export function MapPicture({ picture }: { picture: unknown }) {
     }, wheelRestMs);
     return () => clearTimeout(timer);
   }, [source, loaded, zoom, resting, viewportSize]);
+  useEffect(() => {
+    if (resting && source && typeof picture === "string" && isSvgDataUrl(picture)) sharpenMap(picture, zoom / 100);
+  }, [picture, source, zoom, resting]);
   useEffect(() => () => releaseCanvas(copy.current), []);
 
   if (!source) return null;

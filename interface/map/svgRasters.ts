@@ -1,10 +1,13 @@
 import { dataUrlContent } from "./pictureCheck/dataUrl";
+import { largestMapZoom } from "./pictureCheck/rasterBox";
 import { drawSvg, type Raster, type RasterUse } from "./pictureCheck/svgRaster";
 
 // The rasters of SVG pictures, drawn once a picture, use and session: three hundred vehicles
 // sharing one sign draw it once. The SVG itself stays where it is stored; only its raster
 // reaches the engine. A map's raster, millions of pixels, is given back once nothing shows
-// it; a refusal that says nothing of the picture is drawn again when next asked for.
+// it; a refusal that says nothing of the picture is drawn again when next asked for. A map is
+// drawn for the board at 100 % first, which is quick, and at the largest zoom once the view
+// rests zoomed in: the sharper raster then takes its place.
 
 // By use, then by the data URL itself, whose hash the engine keeps with the string.
 const rasters: Record<RasterUse, Map<string, Promise<Raster>>> = { map: new Map(), sign: new Map() };
@@ -12,6 +15,8 @@ const settled: Record<RasterUse, Map<string, Raster>> = { map: new Map(), sign: 
 /** How many shown pictures use each map raster. */
 const shown = new Map<string, number>();
 const listeners = new Set<() => void>();
+/** The map rasters being drawn sharper, each for the raster it is to replace. */
+const sharpening = new Map<string, Raster>();
 /** How long a map raster no longer shown is kept, for a view that shows it again at once. */
 const keptUnshownMs = 2000;
 
@@ -35,13 +40,43 @@ export function rasterOf(dataUrl: string, use: RasterUse, bytes?: Uint8Array): P
         return drawn;
       }
       settled[use].set(dataUrl, drawn);
-      for (const listener of listeners) listener();
+      settledChanged();
       return drawn;
     });
     raster = drawing;
     rasters[use].set(dataUrl, raster);
   }
   return raster;
+}
+
+function settledChanged() {
+  for (const listener of listeners) listener();
+}
+
+/**
+ * Draws a map's raster at the largest zoom once the view rests at a zoom (1 for 100 %) larger
+ * than the raster was drawn for; the sharper one replaces it once drawn. Where the larger
+ * drawing is refused, the raster shown stays and is not drawn larger again this session.
+ */
+export function sharpenMap(dataUrl: string, zoom: number): void {
+  const raster = settled.map.get(dataUrl);
+  if (raster?.kind !== "drawn" || raster.zoom >= Math.min(zoom, largestMapZoom) || sharpening.has(dataUrl)) return;
+  const svg = dataUrlContent(dataUrl)?.bytes;
+  if (!svg) return;
+  sharpening.set(dataUrl, raster);
+  void drawSvg(svg, "map", largestMapZoom).then((sharper) => {
+    sharpening.delete(dataUrl);
+    // Given back or replaced meanwhile: the sharper raster has no place.
+    if (settled.map.get(dataUrl) !== raster) {
+      if (sharper.kind === "drawn") URL.revokeObjectURL(sharper.url);
+      return;
+    }
+    const kept: Raster = sharper.kind === "drawn" ? sharper : { ...raster, zoom: largestMapZoom };
+    settled.map.set(dataUrl, kept);
+    rasters.map.set(dataUrl, Promise.resolve(kept));
+    if (sharper.kind === "drawn") URL.revokeObjectURL(raster.url);
+    settledChanged();
+  });
 }
 
 function releaseUnshown(dataUrl: string) {

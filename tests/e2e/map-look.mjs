@@ -102,6 +102,7 @@ export async function drawnMap(page) {
       drawn,
       clip,
       src: img.getAttribute("src"),
+      natural: { width: img.naturalWidth, height: img.naturalHeight },
       covered: getComputedStyle(img).opacity === "0",
       copy: copy && !copy.hidden ? { width: copy.width, height: copy.height } : null,
       copyPixels: copy ? copy.width * copy.height : 0,

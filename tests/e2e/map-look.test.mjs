@@ -26,22 +26,26 @@ after(async () => {
   await session?.close();
 });
 
-test("an SVG map shown at 50 % and 100 % is drawn from a copy of about twice the pixels shown, close to the engine's own drawing; at 180 % from its raster, the copy given back", async () => {
+test("an SVG map is drawn for 100 % first, shown at 50 % from a copy of about twice the pixels shown; at 180 % from a sharper raster, the first and the copy given back; each close to the engine's own drawing", async () => {
   const { context, page } = await openPage(session);
   const svg = Buffer.from(streetMap());
   await insertMap(page, "strassen.svg", "image/svg+xml", svg);
   await withoutGrid(page);
   const engine = await engineDrawing(session.browser, page.viewportSize(), svg, "image/svg+xml");
-  const src = (await drawnMap(page)).src;
+  const first = await drawnMap(page);
+  const window = await page.evaluate(() => ({ width: innerWidth * devicePixelRatio, height: innerHeight * devicePixelRatio }));
+  assert.ok(first.natural.width <= window.width + 1 && first.natural.height <= window.height + 1, `drawn for 100 %: ${JSON.stringify(first.natural)} in ${JSON.stringify(window)}`);
 
   for (const zoom of [50, 100, 180]) {
     await zoomTo(page, zoom);
-    // The copy for the zoom comes once the zoom has stayed a moment; until then the last one shows.
+    // The copy for the zoom, or the sharper raster, comes once the zoom has stayed a moment.
     const copyFits = (map) => map.copy !== null && ["width", "height"].every((side) => Math.abs(map.copy[side] / map.drawn[side] - 2) < 0.1);
-    const map = await until(() => drawnMap(page), (map) => (zoom < 180 ? copyFits(map) : map.copyPixels === 0));
-    assert.equal(map.src, src, "the picture stays the page's map");
-    if (zoom < 180) assert.ok(map.covered, `${zoom} %: the picture under its copy draws nothing`);
+    const sharper = (map) => map.copyPixels === 0 && map.src !== first.src && map.natural.width >= first.natural.width * 1.7;
+    const map = await until(() => drawnMap(page), zoom === 50 ? copyFits : zoom === 100 ? (map) => map.copyPixels === 0 : sharper, 30_000);
+    if (zoom === 50) assert.ok(map.covered, "the picture under its copy draws nothing");
     else assert.equal(map.covered, false);
+    if (zoom < 180) assert.equal(map.src, first.src, "drawn once for 50 % and 100 %");
+    else assert.equal(await page.evaluate((src) => fetch(src).then(() => "kept", () => "given back"), first.src), "given back");
     const drawn = await page.screenshot({ clip: map.clip });
     const own = await engine.screenshot(map);
     const apart = await difference(page, drawn, own);

@@ -8,7 +8,7 @@ import type { MeteredRenderer } from "./meteredRenderer";
 import { pngIsWhole, pngSize } from "./png";
 import { rasterBox } from "./rasterBox";
 import { drawRaster, rasterZoom } from "./rasterDrawing";
-import { rasterPng } from "./rasterPng";
+import { rasterFile } from "./rasterFile";
 import type { RasterBox } from "./svgRasterMessages";
 
 let fonts: Uint8Array[];
@@ -30,7 +30,7 @@ beforeAll(async () => {
 
 const big: RasterBox = { width: 800, height: 800, maxPixels: 1_000_000 };
 async function draw(svg: string, box = big) {
-  const reply = await drawRaster({ id: 1, svg: new TextEncoder().encode(svg).buffer as ArrayBuffer, box }, fonts, renderer);
+  const reply = await drawRaster({ id: 1, svg: new TextEncoder().encode(svg).buffer as ArrayBuffer, box }, { fonts, renderer });
   if (reply.kind !== "drawn") return { kind: reply.kind };
   const png = new Uint8Array(reply.png);
   return { kind: reply.kind, png, size: pngSize(png), whole: await pngIsWhole(png), aspect: reply.aspect };
@@ -126,13 +126,15 @@ describe("refused before it is drawn", () => {
   });
 });
 
-test("a PNG of premultiplied pixels larger than one stored block reads back whole", async () => {
+test("a PNG of premultiplied pixels larger than one stored block reads back whole, its colours no longer premultiplied", async () => {
   const width = 300;
   const height = 200;
   const pixels = new Uint8Array(width * height * 4).map((_, i) => (i % 4 === 3 ? 255 : i % 251));
-  const png = rasterPng(pixels, width, height);
+  pixels.set([50, 0, 100, 200], 0);
+  const png = new Uint8Array(await rasterFile(pixels, width, height));
   expect(await pngIsWhole(png)).toBe(true);
   expect(pixelsOf(png).at(299, 199)).toEqual([...pixels.subarray((199 * width + 299) * 4, (199 * width + 299) * 4 + 4)]);
+  expect(pixelsOf(png).at(0, 0)).toEqual([64, 0, 128, 200]);
 });
 
 describe("within the pixel bound at every pixel ratio", () => {
@@ -162,7 +164,7 @@ describe("within the pixel bound at every pixel ratio", () => {
 describe("the renderer's own bounds", () => {
   const mapBox = rasterBox("map", { width: 1280, height: 800, ratio: 2 });
   const signBox = rasterBox("sign", {});
-  const drawFixture = (bytes: Buffer, box: RasterBox) => drawRaster({ id: 1, svg: new Uint8Array(bytes).buffer, box }, fonts, renderer);
+  const drawFixture = (bytes: Buffer, box: RasterBox) => drawRaster({ id: 1, svg: new Uint8Array(bytes).buffer, box }, { fonts, renderer });
 
   test.each(heavyTable().map((fixture) => [fixture.name, fixture.bytes] as const))("%s is stopped inside the renderer, as the map", async (_name, bytes) => {
     renderer = await freshRenderer();

@@ -2,7 +2,7 @@ import type { MeteredRenderer } from "./meteredRenderer";
 import { drawingWork, handOverWork, readingWork } from "./drawingWork";
 import { maxPicturePixels } from "./pictureBounds";
 import { pngIsWhole } from "./png";
-import { rasterPng } from "./rasterPng";
+import { rasterFile } from "./rasterFile";
 import type { RasterBox, SvgRasterReply, SvgRasterRequest } from "./svgRasterMessages";
 import { rendererFamilies } from "./shippedFamilies";
 import { rewriteSvg } from "./svgRewrite";
@@ -27,19 +27,30 @@ export function rasterZoom(size: { width: number; height: number }, box: RasterB
   return Math.ceil(width * zoom) * Math.ceil(height * zoom) <= box.maxPixels ? zoom : undefined;
 }
 
+/** The renderer ready to draw, and the fonts it is given. */
+export interface RendererSetup {
+  renderer: MeteredRenderer;
+  fonts: Uint8Array[];
+}
+
 /**
  * Draws an SVG's bytes as a PNG: written anew first, each embedded PNG checked whole, then
  * drawn by the renderer as large as the box asks and never with more pixels than it allows,
- * within the work the file's size allows. Where the renderer runs out of work or memory it
- * traps, and this throws its `WebAssembly.RuntimeError`.
+ * within the work the file's size allows. The picture is written anew while the renderer may
+ * still be on its way. Where the renderer runs out of work or memory it traps, and this
+ * throws its `WebAssembly.RuntimeError`.
  */
-export async function drawRaster(request: SvgRasterRequest, fonts: Uint8Array[], { Resvg, work }: MeteredRenderer): Promise<SvgRasterReply> {
+export async function drawRaster(request: SvgRasterRequest, setup: RendererSetup | Promise<RendererSetup>): Promise<SvgRasterReply> {
   const rewritten = rewriteSvg(new Uint8Array(request.svg), maxPicturePixels);
   if (rewritten.kind !== "drawable") return { id: request.id, kind: rewritten.kind };
   for (const png of rewritten.pngs) if (!(await pngIsWhole(png))) return { id: request.id, kind: "unreadable" };
   const { width, height } = rewritten.size;
   const zoom = rasterZoom(rewritten.size, request.box);
   if (zoom === undefined) return { id: request.id, kind: "unreadable" };
+  const {
+    renderer: { Resvg, work },
+    fonts,
+  } = await setup;
   const bytes = request.svg.byteLength;
   work.set(readingWork(bytes));
   const drawing = new Resvg(rewritten.svg, { fitTo: { mode: "zoom", value: zoom }, font: { fontBuffers: fonts, ...rendererFamilies } });
@@ -62,8 +73,8 @@ export async function drawRaster(request: SvgRasterRequest, fonts: Uint8Array[],
       if (pixels === 0 || pixels > request.box.maxPixels) return { id: request.id, kind: "unreadable" };
       // Handing the pixels out and freeing the drawing copy them once more.
       work.set(handOverWork(pixels));
-      const png = rasterPng(untilTrap(() => image.pixels), image.width, image.height);
-      return { id: request.id, kind: "drawn", png: png.buffer as ArrayBuffer, aspect: width / height };
+      const png = await rasterFile(untilTrap(() => image.pixels), image.width, image.height);
+      return { id: request.id, kind: "drawn", png, aspect: width / height };
     } finally {
       if (!trapped) image.free();
     }

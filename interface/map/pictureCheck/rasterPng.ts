@@ -1,8 +1,8 @@
 import { crc32 } from "./crc32";
 
-// A drawn raster handed to the engine as a PNG whose image data is stored, not compressed:
-// compressing a map's millions of pixels would take the renderer's worker longer than drawing
-// them, and the picture lives only in memory for this session.
+// A raster as a PNG whose image data is stored, not compressed, for a worker that has no
+// canvas to encode it: compressing a map's millions of pixels by hand would take longer than
+// drawing them.
 
 const signature = [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a];
 /** The most bytes one stored deflate block holds. */
@@ -24,28 +24,16 @@ function adler32(bytes: Uint8Array): number {
   return ((b << 16) | a) >>> 0;
 }
 
-/**
- * The rows of a picture of premultiplied RGBA pixels, as the renderer gives them, each led by
- * filter byte 0 and with its colours no longer premultiplied, as PNG holds them.
- */
-function filteredRows(pixels: Uint8Array, width: number, height: number): Uint8Array {
+/** The rows of a picture of RGBA pixels, each led by filter byte 0. */
+function filteredRows(pixels: Uint8ClampedArray, width: number, height: number): Uint8Array {
   const rowBytes = width * 4;
   const rows = new Uint8Array(height * (rowBytes + 1));
-  for (let y = 0; y < height; y++) {
-    const to = y * (rowBytes + 1) + 1;
-    const from = y * rowBytes;
-    rows.set(pixels.subarray(from, from + rowBytes), to);
-    for (let x = 3; x < rowBytes; x += 4) {
-      const alpha = rows[to + x];
-      if (alpha === 0 || alpha === 255) continue;
-      for (let c = 3; c > 0; c--) rows[to + x - c] = Math.min(255, Math.round((rows[to + x - c] * 255) / alpha));
-    }
-  }
+  for (let y = 0; y < height; y++) rows.set(pixels.subarray(y * rowBytes, (y + 1) * rowBytes), y * (rowBytes + 1) + 1);
   return rows;
 }
 
-/** A PNG of premultiplied RGBA pixels. */
-export function rasterPng(pixels: Uint8Array, width: number, height: number): Uint8Array {
+/** A PNG of RGBA pixels whose colours are not premultiplied. */
+export function rasterPng(pixels: Uint8ClampedArray, width: number, height: number): Uint8Array {
   const rows = filteredRows(pixels, width, height);
   const blocks = Math.max(1, Math.ceil(rows.length / blockBytes));
   const zlibLength = 2 + blocks * 5 + rows.length + 4;

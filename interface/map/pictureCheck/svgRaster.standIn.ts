@@ -9,8 +9,8 @@ export type { Raster, RasterUse };
 
 let drawn = 0;
 
-export function drawSvg(svg: Uint8Array, _use: RasterUse): Promise<Raster> {
+export function drawSvg(svg: Uint8Array, _use: RasterUse, zoom = 1): Promise<Raster> {
   const rewritten = rewriteSvg(svg, maxPicturePixels);
   if (rewritten.kind !== "drawable") return Promise.resolve({ kind: rewritten.kind });
-  return Promise.resolve({ kind: "drawn", url: `blob:stand-in/${++drawn}`, aspect: rewritten.size.width / rewritten.size.height });
+  return Promise.resolve({ kind: "drawn", url: `blob:stand-in/${++drawn}`, aspect: rewritten.size.width / rewritten.size.height, zoom });
 }

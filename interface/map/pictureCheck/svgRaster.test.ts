@@ -80,7 +80,7 @@ test("drawings asked for together are drawn one at a time in one worker, the fir
   ]);
   worker.answer(drawn(2));
   expect(await map).toEqual({ kind: "tooLarge" });
-  expect(await sign).toEqual({ kind: "drawn", url: "blob:raster/2", aspect: 2 });
+  expect(await sign).toEqual({ kind: "drawn", url: "blob:raster/2", aspect: 2, zoom: 1 });
 });
 
 test("a drawing's last net counts from the renderer's ready; past it the worker is ended, the refusal is passing, and the next drawing starts a new worker", async () => {

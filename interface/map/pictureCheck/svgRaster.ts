@@ -12,7 +12,8 @@ import workerUrl from "./svgRaster.worker?worker&url";
 
 export type { RasterUse };
 
-export type Raster = { kind: "drawn"; url: string; aspect: number } | { kind: "unreadable" | "tooLarge"; passing?: boolean };
+/** A drawn raster says the view's zoom it was drawn for (1 for 100 %). */
+export type Raster = { kind: "drawn"; url: string; aspect: number; zoom: number } | { kind: "unreadable" | "tooLarge"; passing?: boolean };
 
 /**
  * How long a drawing may take at most: a last net only, far above what the renderer's own
@@ -141,14 +142,14 @@ async function next(): Promise<void> {
   if (started.ready) startTimer();
 }
 
-function drawInWorker(bytes: ArrayBuffer, box: RasterBox, use: RasterUse): Promise<Raster & { png?: Blob }> {
+function drawInWorker(bytes: ArrayBuffer, box: RasterBox, use: RasterUse, zoom: number): Promise<Raster & { png?: Blob }> {
   return new Promise<{ reply: SvgRasterReply; passing: boolean }>((settle) => {
     queue.push({ request: { id: ++lastId, svg: bytes, box }, bound: drawingBounds[use], settle });
     void next();
   }).then(({ reply, passing }) => {
     if (reply.kind === "drawn") {
       const png = new Blob([reply.png], { type: "image/png" });
-      return { kind: "drawn", url: URL.createObjectURL(png), aspect: reply.aspect, png };
+      return { kind: "drawn", url: URL.createObjectURL(png), aspect: reply.aspect, zoom, png };
     }
     return passing ? { kind: reply.kind, passing } : { kind: reply.kind };
   });
@@ -156,16 +157,17 @@ function drawInWorker(bytes: ArrayBuffer, box: RasterBox, use: RasterUse): Promi
 
 /**
  * Draws an SVG's bytes in the renderer's worker, one drawing at a time, each within its
- * renderer's bounds. A map drawn before for the same box is taken from the rasters kept.
+ * renderer's bounds; a map for the view's zoom given. A map drawn before for the same box is
+ * taken from the rasters kept.
  */
-export async function drawSvg(svg: Uint8Array, use: RasterUse): Promise<Raster> {
+export async function drawSvg(svg: Uint8Array, use: RasterUse, zoom = 1): Promise<Raster> {
   const bytes = svg.slice().buffer as ArrayBuffer;
-  const box = rasterBox(use, { width: globalThis.innerWidth, height: globalThis.innerHeight, ratio: globalThis.devicePixelRatio });
+  const box = rasterBox(use, { width: globalThis.innerWidth, height: globalThis.innerHeight, ratio: globalThis.devicePixelRatio }, zoom);
   // Signs are small and drawn quickly; a map's raster is worth keeping.
   const key = use === "map" ? await rasterKey(svg, box) : undefined;
   const kept = key ? await storedRaster(key) : undefined;
-  if (kept) return { kind: "drawn", url: URL.createObjectURL(kept.png), aspect: kept.aspect };
-  const { png, ...raster } = await drawInWorker(bytes, box, use);
+  if (kept) return { kind: "drawn", url: URL.createObjectURL(kept.png), aspect: kept.aspect, zoom };
+  const { png, ...raster } = await drawInWorker(bytes, box, use, zoom);
   if (key && png && raster.kind === "drawn") void storeRaster(key, { png, aspect: raster.aspect });
   return raster;
 }

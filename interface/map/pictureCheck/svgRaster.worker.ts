@@ -28,9 +28,8 @@ page.onmessage = async ({ data }: MessageEvent<SvgRasterSetup | SvgRasterRequest
   }
   let reply: SvgRasterReply;
   try {
-    const { renderer, fonts } = await ready;
-    reply = await drawRaster(data, fonts, renderer);
-    if (renderer.work.memoryBytes() > keptMemory) reply.retire = true;
+    reply = await drawRaster(data, ready);
+    if ((await ready).renderer.work.memoryBytes() > keptMemory) reply.retire = true;
   } catch (error) {
     // A trap is the renderer stopping itself, at its count or its memory; any other error is
     // the renderer's answer that it cannot read the picture.

@@ -130,8 +130,11 @@ class Rewriter {
   }
 }
 
-const escapeText = (text: string) => text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;");
-const escapeValue = (text: string) => escapeText(text).replace(/"/g, "&quot;");
+const entities: Record<string, string> = { "&": "&amp;", "<": "&lt;", ">": "&gt;", '"': "&quot;" };
+const escaped = (character: string) => entities[character];
+// Most of a map's text and values hold nothing to escape: they are only looked at.
+const escapeText = (text: string) => (/[&<>]/.test(text) ? text.replace(/[&<>]/g, escaped) : text);
+const escapeValue = (text: string) => (/[&<>"]/.test(text) ? text.replace(/[&<>"]/g, escaped) : text);
 
 /** Writes a kept tree, leaving out references that name nothing kept, and its reference tree for counting. */
 function write(root: Kept, rewriter: Rewriter, size: PictureSize): { svg: string; tree: ReferenceTree; kept: Kept[]; parents: number[] } {
