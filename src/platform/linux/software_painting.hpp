@@ -26,7 +26,7 @@ namespace brevolan::linux_platform {
 
 // True when `devices` (the system's DRI device folder) holds no render node that this user
 // may open: OpenGL can then only draw in software.
-bool draws_in_software(const std::filesystem::path& devices);
+bool draws_in_software(const std::filesystem::path& devices = "/dev/dri");
 
 // Has the engine paint on the CPU where OpenGL draws in software, for this process and the
 // engine's processes, which inherit the environment; call before any thread or child process
