@@ -9,7 +9,8 @@
 //
 // That compositing redraws the whole window for every frame by default, however little
 // changed: on the software rasterizer each second's clock tick and each keystroke cost tens
-// of milliseconds on every core. There the compositor is asked to redraw only what changed.
+// of milliseconds on every core. There the compositor is asked to redraw only what changed;
+// what it misses of that is mended by a full repaint once the view rests (full_repaint.hpp).
 //
 // The toolkit, for its part, draws each frame of the window into an offscreen copy of the
 // size of what changed, which for the web view is the whole window, and then copies that to
