@@ -10,7 +10,7 @@ std::uint64_t now_ms() { return static_cast<std::uint64_t>(g_get_monotonic_time(
 
 }  // namespace
 
-FullRepaint::FullRepaint(GtkWidget* window, WebKitWebView* view) : window_(window), view_(view) {
+FullRepaint::FullRepaint(WebKitWebView* view) : view_(view) {
     webkit_web_view_get_background_color(view_, &background_);
     handlers_[0] = g_signal_connect(view_, "draw", G_CALLBACK(on_draw), this);
     handlers_[1] = g_signal_connect(view_, "size-allocate", G_CALLBACK(on_size), this);
@@ -75,7 +75,6 @@ void FullRepaint::repaint() {
     const double step = 1.0 / 255.0;
     if (shaded_) shade.blue = background_.blue >= step ? background_.blue - step : background_.blue + step;
     webkit_web_view_set_background_color(view_, &shade);
-    gtk_widget_queue_draw(window_);
 }
 
 }  // namespace brevolan::linux_platform

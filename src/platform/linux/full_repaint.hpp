@@ -2,7 +2,7 @@
 // Repaints the web view in full once it rests after a run of frames, a new size or a new page,
 // as `FullRepaintRule` decides. The engine is made to paint the whole page by a change of the
 // view's own background, which the page's background covers (one step of blue, never seen
-// where the page has none), and the window is drawn anew from what the engine then gives.
+// where the page has none); the engine's next frame then brings the whole view to the window.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -14,7 +14,7 @@ namespace brevolan::linux_platform {
 
 class FullRepaint {
 public:
-    FullRepaint(GtkWidget* window, WebKitWebView* view);
+    explicit FullRepaint(WebKitWebView* view);
     ~FullRepaint();
     FullRepaint(const FullRepaint&) = delete;
     FullRepaint& operator=(const FullRepaint&) = delete;
@@ -28,7 +28,6 @@ private:
     void look_later();
     void repaint();
 
-    GtkWidget* window_;
     WebKitWebView* view_;
     FullRepaintRule rule_;
     GdkRGBA background_{};

@@ -105,7 +105,7 @@ std::variant<int, ShellError> GtkShell::run(AppContext context) {
     const ViewInputOrder input_order(view_widget, content.get());
     // Only where the engine composites just what changed, which is where it draws in software.
     std::optional<FullRepaint> full_repaint;
-    if (draws_in_software()) full_repaint.emplace(window, view);
+    if (draws_in_software()) full_repaint.emplace(view);
     // Before the guard, so that a test build can watch or open what the guard decides.
     if (extension_) extension_(view, content.get());
     guard_navigation(view);
