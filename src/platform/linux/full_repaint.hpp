@@ -1,8 +1,9 @@
 #pragma once
 // Repaints the web view in full once it rests after a run of frames, a new size or a new page,
 // as `FullRepaintRule` decides. The engine is made to paint the whole page by a change of the
-// view's own background, which the page's background covers (one step of blue, never seen
-// where the page has none); the engine's next frame then brings the whole view to the window.
+// view's own background, which the page's background covers (one step of blue, which nobody
+// sees even where the page has none); the engine's next frame then brings the whole view to
+// the window.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
