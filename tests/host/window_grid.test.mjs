@@ -70,8 +70,9 @@ for (const [name, withMap] of [["the metric grid over a map", true], ["the board
       const after = rest.seq;
       await wheelTo(host, over, rest.zoom, zoom);
       rest = await host.next("rest", 15000, (m) => m.seq > after && m.zoom === zoom);
-      const mismatch = await measureUntilTrue(path.join(home, `grid-${zoom}.ppm`), rest.geometry, zoom);
-      if (!gridTrue(mismatch)) failures.push(`${zoom} %: ${JSON.stringify(mismatch)}`);
+      const picture = path.join(home, `grid-${zoom}.ppm`);
+      const mismatch = await measureUntilTrue(picture, rest.geometry, zoom);
+      if (!gridTrue(mismatch)) failures.push(`${zoom} % (${picture}): ${JSON.stringify(mismatch)}`);
     }
     assert.deepEqual(failures, []);
     killGroup(host.child, "SIGKILL");

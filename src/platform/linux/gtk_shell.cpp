@@ -3,11 +3,13 @@
 #include <gtk/gtk.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "bridge.hpp"
 #include "close_guard.hpp"
 #include "downloads.hpp"
+#include "full_repaint.hpp"
 #include "gobject_handles.hpp"
 #include "linux_commands.hpp"
 #include "navigation_guard.hpp"
@@ -101,6 +103,9 @@ std::variant<int, ShellError> GtkShell::run(AppContext context) {
     BridgeTargets targets{&context, &calls};
     install_bridge(content.get(), &targets);
     const ViewInputOrder input_order(view_widget, content.get());
+    // Only where the engine composites just what changed, which is where it draws in software.
+    std::optional<FullRepaint> full_repaint;
+    if (draws_in_software()) full_repaint.emplace(view);
     // Before the guard, so that a test build can watch or open what the guard decides.
     if (extension_) extension_(view, content.get());
     guard_navigation(view);

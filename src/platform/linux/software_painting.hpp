@@ -9,7 +9,8 @@
 //
 // That compositing redraws the whole window for every frame by default, however little
 // changed: on the software rasterizer each second's clock tick and each keystroke cost tens
-// of milliseconds on every core. There the compositor is asked to redraw only what changed.
+// of milliseconds on every core. There the compositor is asked to redraw only what changed;
+// what it misses of that is mended by a full repaint once the view rests (full_repaint.hpp).
 //
 // The toolkit, for its part, draws each frame of the window into an offscreen copy of the
 // size of what changed, which for the web view is the whole window, and then copies that to
@@ -26,7 +27,7 @@ namespace brevolan::linux_platform {
 
 // True when `devices` (the system's DRI device folder) holds no render node that this user
 // may open: OpenGL can then only draw in software.
-bool draws_in_software(const std::filesystem::path& devices);
+bool draws_in_software(const std::filesystem::path& devices = "/dev/dri");
 
 // Has the engine paint on the CPU where OpenGL draws in software, for this process and the
 // engine's processes, which inherit the environment; call before any thread or child process
