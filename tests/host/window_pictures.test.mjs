@@ -37,7 +37,14 @@ const helpers = `
   const shown = [];
   const alertOf = window.alert.bind(window);
   window.alert = (text) => { shown.push(String(text)); alertOf(text); };
-  const fileOf = ({ name, type, base64 }) => new File([Uint8Array.from(atob(base64), (c) => c.charCodeAt(0))], name, { type });
+  // Decoded without a list of its characters, which for a map of 15 MB would hold far more
+  // of the page's memory than the program does.
+  const fileOf = ({ name, type, base64 }) => {
+    const text = atob(base64);
+    const bytes = new Uint8Array(text.length);
+    for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
+    return new File([bytes], name, { type });
+  };
   const choose = (label, file) => {
     const input = document.querySelector('input[aria-label="' + label + '"]');
     const files = new DataTransfer();
@@ -352,7 +359,7 @@ test("in the window the constructs only the renderer's count stops are refused a
   await host.exited;
 });
 
-test("in the window the ordinary maps GIS and drawing programs export, up to 15 MB, are drawn from their rasters", { skip }, async () => {
+test("in the window the ordinary maps GIS and drawing programs export, up to 15 MB, are drawn from their rasters with the page's process under 1.5 GB", { skip }, async () => {
   const maps = ordinaryMaps().map(asCfg);
   const host = startHost(makeHome(), {
     exe: PROBE_APP,
@@ -386,8 +393,7 @@ test("in the window the ordinary maps GIS and drawing programs export, up to 15 
     outcomes.push([maps[index].name, outcome]);
   }
   const { gap } = await done;
-  // Taking files of 10–15 MB brings the page's process to 1.5–2 GB outside the renderer, in
-  // reading, keeping and showing the file; that is measured here, not yet bound.
   console.log(`page process at most ${peak} MiB; longest gap ${Math.round(gap)} ms`);
   assert.deepEqual(outcomes, maps.map(({ name }) => [name, "drawn"]));
+  assert.ok(peak < limitMiB, `the page's process reached ${peak} MiB`);
 });

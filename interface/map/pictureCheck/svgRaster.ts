@@ -94,7 +94,11 @@ function startWorker(): Promise<Renderer> {
       if (running !== started) return;
       if (!("ready" in data)) {
         if (!drawing || data.id !== drawing.waiting.request.id) return;
-        if (data.retire) endWorker();
+        if (data.retire) {
+          endWorker();
+          // Its successor compiles the renderer meanwhile, so that the next drawing finds it ready.
+          void startWorker().catch(() => {});
+        }
         finish(data);
       } else if (!data.ready) failed();
       else {

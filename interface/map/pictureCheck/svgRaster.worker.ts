@@ -9,6 +9,12 @@ import type { SvgRasterReply, SvgRasterRequest, SvgRasterSetup } from "./svgRast
 const page = self as unknown as Worker;
 /** The renderer's memory a worker keeps for later drawings; one grown past it is replaced. */
 const keptMemory = 256 * 2 ** 20;
+/**
+ * A file larger than this leaves the worker replaced too: reading it leaves far more on the
+ * worker's own heap than in the renderer (about 550 MB for a map of 15 MB, 80 MB for one of
+ * 3 MB), and the engine gives that back only with the worker.
+ */
+const keptFileBytes = 4_000_000;
 let setUp!: (setup: SvgRasterSetup) => void;
 // Drawings that come before the setup wait for it.
 const ready = new Promise<SvgRasterSetup>((resolve) => (setUp = resolve)).then(async ({ wasm, fonts }) => ({
@@ -28,8 +34,9 @@ page.onmessage = async ({ data }: MessageEvent<SvgRasterSetup | SvgRasterRequest
   }
   let reply: SvgRasterReply;
   try {
+    const fileBytes = data.svg.byteLength;
     reply = await drawRaster(data, ready);
-    if ((await ready).renderer.work.memoryBytes() > keptMemory) reply.retire = true;
+    if ((await ready).renderer.work.memoryBytes() > keptMemory || fileBytes > keptFileBytes) reply.retire = true;
   } catch (error) {
     // A trap is the renderer stopping itself, at its count or its memory; any other error is
     // the renderer's answer that it cannot read the picture.
