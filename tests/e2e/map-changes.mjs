@@ -29,6 +29,12 @@ export async function changeMap(index) {
   return width;
 }
 
+/**
+ * The least width a map's raster must have for the test to mean something: drawn for the board
+ * at 100 %, each decoded raster then holds 3 MB or more, so that fifty kept would pass 100 MB.
+ */
+export const largeRasterWidth = 1000;
+
 /** The resident size (MiB) of `root` and every process below it, by process id. */
 export function treeSizes(root) {
   const parents = new Map();

@@ -6,7 +6,7 @@ import assert from "node:assert/strict";
 import { chromium } from "playwright-core";
 import { serveDist } from "../../scripts/serve-dist.mjs";
 import { chromiumArgs } from "./helpers.mjs";
-import { changeMap, grownOver, settledGrowth, treeSizes } from "./map-changes.mjs";
+import { changeMap, largeRasterWidth, grownOver, settledGrowth, treeSizes } from "./map-changes.mjs";
 
 test("50 maps changed in turn leave every process of the browser within 100 MB of its size after the first", { timeout: 600_000 }, async () => {
   const server = await serveDist();
@@ -43,7 +43,7 @@ test("50 maps changed in turn leave every process of the browser within 100 MB o
     const grown = await settledGrowth(sizes, first, 100);
     console.log(`50 maps with rasters ${width} px wide in ${Math.round((performance.now() - started) / 1000)} s; largest growth meanwhile ${Math.round(largest)} MiB; before the engine was asked to give back its caches: ${unasked.join(", ") || "none over 100 MB"}`);
     assert.deepEqual(dialogs, []);
-    assert.ok(width >= 2000, `the raster is ${width} px wide`);
+    assert.ok(width >= largeRasterWidth, `the raster is ${width} px wide`);
     assert.deepEqual(grown, [], "the processes that grew more than 100 MB");
   } finally {
     await browser.close();

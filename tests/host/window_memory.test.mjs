@@ -6,7 +6,7 @@ import assert from "node:assert/strict";
 import { existsSync, mkdirSync, readFileSync, rmdirSync, writeFileSync, chmodSync } from "node:fs";
 import path from "node:path";
 import { PROBE_APP, killGroup, makeHome, recordReader, startHost } from "./window_harness.mjs";
-import { changeMap, settledGrowth, treeSizes } from "../e2e/map-changes.mjs";
+import { changeMap, largeRasterWidth, settledGrowth, treeSizes } from "../e2e/map-changes.mjs";
 import { gisExport, heavyTable } from "../e2e/svg-pictures.mjs";
 
 const skip = !PROBE_APP && "no interface build";
@@ -31,7 +31,7 @@ test("in the window 50 maps changed in turn leave every process of the engine wi
   await host.next("done", 300000);
   const grown = await settledGrowth(sizes, first, 100);
   console.log(`50 maps with rasters ${width} px wide in ${Math.round((performance.now() - started) / 1000)} s; ${[...sizes()].map(([pid, { name, mib }]) => `${name} ${Math.round(first.get(pid)?.mib ?? 0)} → ${Math.round(mib)} MiB`).join(", ")}`);
-  assert.ok(width >= 2000, `the raster is ${width} px wide`);
+  assert.ok(width >= largeRasterWidth, `the raster is ${width} px wide`);
   assert.deepEqual(grown, [], "the processes that grew more than 100 MB");
   killGroup(host.child, "SIGKILL");
   await host.exited;
