@@ -27,7 +27,7 @@ class FakeWorker {
   }
 }
 
-vi.mock("metered-renderer", () => ({ default: "renderer.wasm" }));
+vi.mock("metered-renderer", () => ({ default: "renderer.wasm", partRendererUrl: "renderer-part.wasm" }));
 vi.mock("./shippedFonts", () => ({ shippedFontUrls: ["regular.ttf", "bold.ttf"] }));
 vi.mock("./svgRaster.worker?worker&url", () => ({ default: "worker.js" }));
 // Nothing is kept between these drawings.

@@ -2,13 +2,13 @@
 // the picture the program wrote anew, draws SVG's static picture alone, fetches nothing, knows
 // only the fonts the program ships, and stops itself at its count of work and its memory's
 // maximum.
-import { drawRaster } from "./rasterDrawing";
+import { drawLayers, drawRaster } from "./rasterDrawing";
 import { startMeteredRenderer } from "./meteredRenderer";
-import type { SvgRasterReply, SvgRasterRequest, SvgRasterSetup } from "./svgRasterMessages";
+import type { SvgLayersRequest, SvgRasterReply, SvgRasterRequest, SvgRasterSetup } from "./svgRasterMessages";
 
 const page = self as unknown as Worker;
-/** The renderer's memory a worker keeps for later drawings; one grown past it is replaced. */
-const keptMemory = 256 * 2 ** 20;
+/** The renderer's memory a worker keeps for later drawings, unless its setup says less; one grown past it is replaced. */
+let keptMemory = 256 * 2 ** 20;
 let setUp!: (setup: SvgRasterSetup) => void;
 // Drawings that come before the setup wait for it.
 const ready = new Promise<SvgRasterSetup>((resolve) => (setUp = resolve)).then(async ({ wasm, fonts }) => ({
@@ -21,9 +21,15 @@ ready.then(
   () => page.postMessage({ ready: false }),
 );
 
-page.onmessage = async ({ data }: MessageEvent<SvgRasterSetup | SvgRasterRequest>) => {
+page.onmessage = async ({ data }: MessageEvent<SvgRasterSetup | SvgRasterRequest | SvgLayersRequest>) => {
   if ("wasm" in data) {
+    keptMemory = data.keptMemory ?? keptMemory;
     setUp(data);
+    return;
+  }
+  if ("layers" in data) {
+    const reply = await drawLayers(data).catch((): SvgRasterReply => ({ id: data.id, kind: "unreadable" }));
+    page.postMessage(reply, reply.kind === "drawn" ? [reply.png] : []);
     return;
   }
   let reply: SvgRasterReply;
@@ -33,7 +39,8 @@ page.onmessage = async ({ data }: MessageEvent<SvgRasterSetup | SvgRasterRequest
   } catch (error) {
     // A trap is the renderer stopping itself, at its count or its memory; any other error is
     // the renderer's answer that it cannot read the picture.
-    reply = { id: data.id, kind: "unreadable", retire: error instanceof WebAssembly.RuntimeError };
+    const trapped = error instanceof WebAssembly.RuntimeError;
+    reply = { id: data.id, kind: "unreadable", retire: trapped, outOfWork: trapped && (await ready).renderer.work.left() < 0 };
   }
-  page.postMessage(reply, reply.kind === "drawn" ? [reply.png] : []);
+  page.postMessage(reply, reply.kind === "drawn" ? [reply.png] : reply.kind === "layer" ? [reply.pixels] : []);
 };
