@@ -89,7 +89,9 @@ export async function drawInParts(
       renderers.map(async (renderer) => {
         while (!stop && nextPart < parts) {
           const index = nextPart++;
-          const reply = await renderer.draw({ ...request, svg: request.svg.slice(0), part: { index, parts } }, []);
+          // Each part gets its own copy of the file; the request's own stays for a whole drawing.
+          const svg = request.svg.slice(0);
+          const reply = await renderer.draw({ ...request, svg, part: { index, parts } }, [svg]);
           if (reply.retire) renderer.end();
           replies[index] = reply;
           if (reply.kind !== "layer" && reply.kind !== "empty") stop = true;
