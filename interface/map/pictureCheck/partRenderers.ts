@@ -1,12 +1,11 @@
 import type { SvgLayersRequest, SvgRasterReady, SvgRasterReply, SvgRasterRequest, SvgRasterSetup } from "./svgRasterMessages";
 
 // A large map cut into parts is drawn by several renderers' workers at once, each with a
-// lower memory maximum, so that all of them together take no more than one whole renderer;
-// their rasters are laid over each other by the first and handed out as one PNG. Whatever
+// lower memory maximum, so that all of them together take no more than one whole renderer.
+// They are kept with what memory they grew to, within that maximum: an engine need not give
+// an ended worker's memory back, so replacing them for their size would only add to it. Their
+// rasters are laid over each other by the first and handed out as one PNG. Whatever
 // goes wrong in a part other than the count of work, the map is drawn whole as before.
-
-/** The memory a part's worker keeps for later drawings; one grown past it is replaced. */
-const keptPartMemory = 96 * 2 ** 20;
 
 /** One part renderer's worker, drawing one request at a time. */
 class PartRenderer {
@@ -30,7 +29,7 @@ class PartRenderer {
         event.preventDefault();
         this.end();
       };
-      setup.then((ready) => worker.postMessage({ ...ready, keptMemory: keptPartMemory }), () => this.end());
+      setup.then((ready) => worker.postMessage(ready), () => this.end());
       if (this.ended) worker.terminate();
       return worker;
     });

@@ -7,8 +7,8 @@ import { startMeteredRenderer } from "./meteredRenderer";
 import type { SvgLayersRequest, SvgRasterReply, SvgRasterRequest, SvgRasterSetup } from "./svgRasterMessages";
 
 const page = self as unknown as Worker;
-/** The renderer's memory a worker keeps for later drawings, unless its setup says less; one grown past it is replaced. */
-let keptMemory = 256 * 2 ** 20;
+/** The renderer's memory a worker keeps for later drawings; one grown past it is replaced. A part's renderer never grows that far. */
+const keptMemory = 256 * 2 ** 20;
 let setUp!: (setup: SvgRasterSetup) => void;
 // Drawings that come before the setup wait for it.
 const ready = new Promise<SvgRasterSetup>((resolve) => (setUp = resolve)).then(async ({ wasm, fonts }) => ({
@@ -23,7 +23,6 @@ ready.then(
 
 page.onmessage = async ({ data }: MessageEvent<SvgRasterSetup | SvgRasterRequest | SvgLayersRequest>) => {
   if ("wasm" in data) {
-    keptMemory = data.keptMemory ?? keptMemory;
     setUp(data);
     return;
   }

@@ -1,5 +1,5 @@
-/** What the renderer's worker is given once: the renderer's code, to compile, the shipped fonts, and the memory it may keep between drawings. */
-export type SvgRasterSetup = { wasm: ArrayBuffer; fonts: ArrayBuffer[]; keptMemory?: number };
+/** What the renderer's worker is given once: the renderer's code, to compile, and the shipped fonts. */
+export type SvgRasterSetup = { wasm: ArrayBuffer; fonts: ArrayBuffer[] };
 
 /** The box a picture is drawn in at most, in device pixels, and the most pixels its raster may have. */
 export interface RasterBox {
