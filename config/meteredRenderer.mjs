@@ -13,6 +13,8 @@ import binaryen from "binaryen";
 
 /** The most memory the renderer may take, in 64 KiB pages: 768 MiB, about twice what a 15 MB map drawn at 12 million pixels needs; with the page beside it the page's process stays under 1.5 GB. */
 export const rendererMaxPages = 12288;
+/** The most memory a renderer drawing one of a picture's parts may take: 192 MiB, so that four at once stay within one whole renderer's maximum. */
+export const partRendererMaxPages = 3072;
 
 const require = createRequire(import.meta.url);
 const sourcePath = require.resolve("@resvg/resvg-wasm/index_bg.wasm");
@@ -78,7 +80,7 @@ function leb(value) {
   return out;
 }
 
-/** The module with its one memory's limits given a maximum; binaryen's API sets one only by dropping the data. */
+/** The module with its one memory's limits given a maximum, in place of any it had; binaryen's API sets one only by dropping the data. */
 export function withMemoryMaximum(binary, maxPages) {
   for (let at = 8; at < binary.length; ) {
     const id = binary[at];
@@ -86,7 +88,7 @@ export function withMemoryMaximum(binary, maxPages) {
     const end = size.at + size.value;
     if (id === 5) {
       const count = readLeb(binary, size.at);
-      if (count.value !== 1 || binary[count.at] !== 0) throw new Error("expected one memory without a maximum");
+      if (count.value !== 1 || binary[count.at] > 1) throw new Error("expected one memory");
       const initial = readLeb(binary, count.at + 1);
       if (initial.value > maxPages) throw new Error("the memory's maximum is below its start");
       const body = [...leb(1), 1, ...leb(initial.value), ...leb(maxPages)];
@@ -97,8 +99,13 @@ export function withMemoryMaximum(binary, maxPages) {
   throw new Error("the module has no memory of its own");
 }
 
-/** The metered renderer's bytes, rewritten once per renderer and rewrite and kept for later builds. */
-export function meteredRendererBytes() {
+/** The metered renderer's bytes, rewritten once per renderer and rewrite and kept for later builds; with its memory's maximum lowered for drawing parts. */
+export function meteredRendererBytes({ part = false } = {}) {
+  const whole = meteredWholeRenderer();
+  return part ? withMemoryMaximum(whole, partRendererMaxPages) : whole;
+}
+
+function meteredWholeRenderer() {
   const source = readFileSync(sourcePath);
   const key = createHash("sha256").update(source).update(rewriteVersion).update(String(rendererMaxPages)).digest("hex").slice(0, 16);
   const cached = `${cacheDir}${key}.wasm`;
@@ -115,8 +122,8 @@ export function meteredRendererBytes() {
 const moduleId = "metered-renderer";
 
 /**
- * Serves `import url from "metered-renderer"`: the address of the metered renderer, emitted as
- * an asset of its own.
+ * Serves `import url, { partRendererUrl } from "metered-renderer"`: the addresses of the
+ * metered renderer and of its build for drawing parts, each emitted as an asset of its own.
  */
 export function meteredRenderer() {
   return {
@@ -124,10 +131,13 @@ export function meteredRenderer() {
     resolveId: (id) => (id === moduleId ? `\0${moduleId}` : undefined),
     load(id) {
       if (id !== `\0${moduleId}`) return undefined;
-      const source = meteredRendererBytes();
-      if (this.meta.watchMode || !this.emitFile) return `export default ${JSON.stringify(`data:application/wasm;base64,${Buffer.from(source).toString("base64")}`)};`;
-      const ref = this.emitFile({ type: "asset", name: "renderer.wasm", source });
-      return `export default import.meta.ROLLUP_FILE_URL_${ref};`;
+      const address = (name, source) => {
+        if (this.meta.watchMode || !this.emitFile) return JSON.stringify(`data:application/wasm;base64,${Buffer.from(source).toString("base64")}`);
+        return `import.meta.ROLLUP_FILE_URL_${this.emitFile({ type: "asset", name, source })}`;
+      };
+      const whole = address("renderer.wasm", meteredRendererBytes());
+      const part = address("renderer-part.wasm", meteredRendererBytes({ part: true }));
+      return `export default ${whole};\nexport const partRendererUrl = ${part};`;
     },
   };
 }

@@ -10,8 +10,9 @@ declare module "*?worker&url" {
   export default address;
 }
 
-/** The renderer's WebAssembly, metered in the build, as the address it is served at. */
+/** The renderer's WebAssembly, metered in the build, as the address it is served at; and its build with a lower memory maximum, for drawing parts. */
 declare module "metered-renderer" {
   const address: string;
   export default address;
+  export const partRendererUrl: string;
 }

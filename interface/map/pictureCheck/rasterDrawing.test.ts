@@ -1,14 +1,16 @@
 import { readdirSync, readFileSync } from "node:fs";
 import { inflateSync } from "node:zlib";
 import { beforeAll, describe, expect, test, vi } from "vitest";
-import { meteredRendererBytes, rendererMaxPages } from "../../../config/meteredRenderer.mjs";
+import { meteredRendererBytes, partRendererMaxPages, rendererMaxPages } from "../../../config/meteredRenderer.mjs";
 import { colourPng, flippedPng } from "../../../tests/e2e/pictures.mjs";
-import { glyphLabels, heavyTable, ordinarySvg, tacticalSign } from "../../../tests/e2e/svg-pictures.mjs";
+import { gisExport, glyphLabels, heavyTable, ordinarySvg, tacticalSign } from "../../../tests/e2e/svg-pictures.mjs";
 import type { MeteredRenderer } from "./meteredRenderer";
 import { pngIsWhole, pngSize } from "./png";
 import { rasterBox } from "./rasterBox";
 import { drawRaster, rasterZoom } from "./rasterDrawing";
-import { rasterFile } from "./rasterFile";
+import { rasterFile, straightAlpha } from "./rasterFile";
+import { layOver } from "./rasterLayers";
+import { maxParts } from "./svgParts";
 import type { RasterBox } from "./svgRasterMessages";
 
 let fonts: Uint8Array[];
@@ -186,4 +188,84 @@ describe("the renderer's own bounds", () => {
     renderer = await freshRenderer();
     for (let time = 0; time < 3; time++) expect((await drawFixture(bytes, box)).kind).toBe("drawn");
   }, 60_000);
+});
+
+/** All the RGBA pixels of a PNG the program wrote, row after row. */
+function straightPixels(png: Uint8Array) {
+  const { width, height } = pngSize(png)!;
+  const idat = Buffer.from(png).indexOf("IDAT");
+  const rows = inflateSync(Buffer.from(png.subarray(idat + 4, png.length - 16)));
+  const pixels = new Uint8Array(width * height * 4);
+  for (let y = 0; y < height; y++) pixels.set(rows.subarray(y * (width * 4 + 1) + 1, (y + 1) * (width * 4 + 1)), y * width * 4);
+  return { pixels };
+}
+
+let drawings = 100;
+
+describe("a picture drawn in parts", () => {
+  const box: RasterBox = { width: 1200, height: 1200, maxPixels: 1_500_000 };
+  /** The whole drawing's pixels and the parts' laid over each other, both with their colours no longer premultiplied. */
+  async function wholeAndParts(bytes: Uint8Array) {
+    const id = ++drawings;
+    const request = (part?: { index: number; parts: number }) => ({ id, svg: bytes.slice().buffer as ArrayBuffer, box, part });
+    const whole = await drawRaster(request(), { fonts, renderer });
+    if (whole.kind !== "drawn") throw new Error(whole.kind);
+    const parts = maxParts(bytes.length);
+    const layers: Uint8Array[] = [];
+    for (let index = 0; index < parts; index++) {
+      const reply = await drawRaster(request({ index, parts }), { fonts, renderer });
+      if (reply.kind === "layer") layers.push(new Uint8Array(reply.pixels));
+      else expect(reply.kind).toBe("empty");
+    }
+    return { whole: straightPixels(new Uint8Array(whole.png)), parts: straightAlpha(layOver(layers)), layers: layers.length };
+  }
+  /**
+   * The largest and the mean difference of any channel, colours weighted by their alpha: a
+   * faint pixel's colour, no longer premultiplied, magnifies its rounding many times.
+   */
+  function difference(a: { pixels: Uint8Array | Uint8ClampedArray }, b: Uint8Array | Uint8ClampedArray) {
+    let most = 0;
+    let sum = 0;
+    for (let at = 0; at < b.length; at++) {
+      const channel = at % 4;
+      const [alphaA, alphaB] = channel === 3 ? [255, 255] : [a.pixels[at - channel + 3], b[at - channel + 3]];
+      const step = Math.abs((a.pixels[at] * alphaA - b[at] * alphaB) / 255);
+      most = Math.max(most, step);
+      sum += step;
+    }
+    return { most, mean: sum / b.length };
+  }
+
+  test.each([
+    ["a GIS export", () => gisExport(1)],
+    [
+      "references across parts, half-covering shapes laid over each other and a gradient",
+      () => {
+        const shapes = (count: number, colour: string) =>
+          Array.from({ length: count }, (_, i) => `<rect x="${(i * 37) % 180}" y="${(i * 53) % 90}" width="30" height="20" fill="${colour}" fill-opacity="0.4"/>`).join("");
+        const defs = '<defs><linearGradient id="shade"><stop offset="0" stop-color="#c00"/><stop offset="1" stop-color="#00c" stop-opacity="0.3"/></linearGradient></defs>';
+        const body = `${defs}<g id="first"><path id="mark" d="M10 10 h40 v30 z" fill="url(#shade)"/>${shapes(3000, "#3a6")}</g><g>${shapes(3000, "#a36")}<use xlink:href="#mark" x="120" y="50"/></g>`;
+        return Buffer.from(`<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="200" height="100">${body}${"<!-- padding -->".repeat(30_000)}</svg>`);
+      },
+    ],
+  ])("lays its parts over each other as the whole drawing: %s", async (_name, file) => {
+    const { whole, parts, layers } = await wholeAndParts(new Uint8Array(file()));
+    expect(layers).toBeGreaterThan(1);
+    const { most, mean } = difference(whole, parts);
+    // Only rounding may differ: the renderer's own, to 8 bits at each shape, now also at each
+    // part laid over the one below (here at most 6 levels at a few edge pixels, under 0.5 on average).
+    expect(most).toBeLessThanOrEqual(8);
+    expect(mean).toBeLessThan(0.6);
+  }, 120_000);
+
+  test("a part's renderer cannot grow its memory past its lower maximum", async () => {
+    const module = await WebAssembly.compile(meteredRendererBytes({ part: true }));
+    const imports: Record<string, Record<string, () => void>> = {};
+    for (const { module: from, name } of WebAssembly.Module.imports(module)) (imports[from] ??= {})[name] = () => undefined;
+    const instance = await WebAssembly.instantiate(module, imports);
+    const memory = instance.exports.memory as WebAssembly.Memory;
+    const pages = memory.buffer.byteLength / 65536;
+    expect(() => memory.grow(partRendererMaxPages - pages)).not.toThrow();
+    expect(() => memory.grow(1)).toThrow(RangeError);
+  });
 });

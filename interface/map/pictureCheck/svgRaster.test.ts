@@ -1,4 +1,4 @@
-import { afterEach, beforeEach, expect, test, vi } from "vitest";
+import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
 import type { SvgRasterReady, SvgRasterReply, SvgRasterRequest, SvgRasterSetup } from "./svgRasterMessages";
 
 type Sent = SvgRasterSetup | SvgRasterRequest;
@@ -27,7 +27,7 @@ class FakeWorker {
   }
 }
 
-vi.mock("metered-renderer", () => ({ default: "renderer.wasm" }));
+vi.mock("metered-renderer", () => ({ default: "renderer.wasm", partRendererUrl: "renderer-part.wasm" }));
 vi.mock("./shippedFonts", () => ({ shippedFontUrls: ["regular.ttf", "bold.ttf"] }));
 vi.mock("./svgRaster.worker?worker&url", () => ({ default: "worker.js" }));
 // Nothing is kept between these drawings.
@@ -137,4 +137,57 @@ test("a worker whose renderer stopped itself, or grew large, is replaced; the re
   FakeWorker.started[2].answer({ ready: true });
   FakeWorker.started[2].answer(drawn(3));
   expect(await after).toMatchObject({ kind: "drawn" });
+});
+
+describe("a large map drawn in parts", () => {
+  // About 1 MB: cut into as many parts as its size allows, drawn by two workers at a time.
+  const largeMap = svg(`<svg xmlns="http://www.w3.org/2000/svg">${"<!-- Füllung -->".repeat(65_000)}</svg>`);
+  const setupOf = (worker: FakeWorker) => worker.received.find((message): message is SvgRasterSetup => "wasm" in message);
+  const isPartWorker = (worker: FakeWorker) => new TextDecoder().decode(setupOf(worker)?.wasm) === "renderer-part.wasm";
+  const layer = (id: number): SvgRasterReply => ({ id, kind: "layer", pixels: new ArrayBuffer(16), width: 2, height: 2, aspect: 1 });
+
+  /** Answers every part drawn by the part workers as `answer` says, until the map has settled. */
+  async function drawnInParts(answer: (part: number) => SvgRasterReply, whole?: SvgRasterReply) {
+    Object.defineProperty(navigator, "hardwareConcurrency", { value: 2, configurable: true });
+    const drawSvg = await loaded();
+    let settled = false;
+    const map = drawSvg(largeMap, "map").finally(() => (settled = true));
+    const answered = new Set<object>();
+    for (let turn = 0; turn < 50 && !settled; turn++) {
+      await vi.advanceTimersByTimeAsync(0);
+      for (const worker of FakeWorker.started) {
+        for (const message of worker.received) {
+          if (answered.has(message) || "wasm" in message) continue;
+          answered.add(message);
+          if ("layers" in message) worker.answer(drawn(message.id));
+          else if (isPartWorker(worker) && "part" in message && message.part) worker.answer(answer(message.part.index));
+          else if (whole) worker.answer(whole);
+        }
+      }
+    }
+    return { raster: await map, partWorkers: FakeWorker.started.filter(isPartWorker), wholeWorkers: FakeWorker.started.filter((worker) => !isPartWorker(worker)) };
+  }
+
+  test("is drawn by two part workers, its layers laid over each other by the first, with no whole renderer started", async () => {
+    const { raster, partWorkers, wholeWorkers } = await drawnInParts(layer);
+    expect(raster).toMatchObject({ kind: "drawn" });
+    expect(partWorkers).toHaveLength(2);
+    expect(wholeWorkers).toHaveLength(0);
+    const parts = partWorkers.flatMap((worker) => worker.requests().flatMap((request) => (request.part ? [request.part.index] : [])));
+    expect(parts.sort()).toEqual([0, 1, 2, 3]);
+    expect(partWorkers[0].received.some((message) => "layers" in message)).toBe(true);
+  });
+
+  test.each([
+    ["a part ran out of memory", { outOfWork: false }, { kind: "drawn" }, 1],
+    ["the map is not cut", "whole", { kind: "drawn" }, 1],
+    ["a part ran out of its count of work", { outOfWork: true }, { kind: "unreadable" }, 0],
+  ] as const)("where %s, the map is drawn whole or refused as one drawing would", async (_case, failure, expected, wholeDrawings) => {
+    const { raster, wholeWorkers } = await drawnInParts(
+      (part) => (part !== 1 ? layer(1) : failure === "whole" ? { id: 1, kind: "whole" } : { id: 1, kind: "unreadable", retire: true, ...failure }),
+      drawn(1),
+    );
+    expect(raster).toEqual(expected.kind === "drawn" ? expect.objectContaining(expected) : expected);
+    expect(wholeWorkers.flatMap((worker) => worker.requests())).toHaveLength(wholeDrawings);
+  });
 });

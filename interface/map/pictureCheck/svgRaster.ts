@@ -1,7 +1,9 @@
-import wasmUrl from "metered-renderer";
+import wasmUrl, { partRendererUrl } from "metered-renderer";
+import { drawInParts, endPartRenderers } from "./partRenderers";
 import { rasterBox, type RasterUse } from "./rasterBox";
 import { rasterKey, storedRaster, storeRaster } from "./rasterStore";
 import { shippedFontUrls } from "./shippedFonts";
+import { maxParts } from "./svgParts";
 import type { RasterBox, SvgRasterReady, SvgRasterReply, SvgRasterRequest, SvgRasterSetup } from "./svgRasterMessages";
 import workerUrl from "./svgRaster.worker?worker&url";
 
@@ -24,6 +26,8 @@ export const drawingBounds: Record<RasterUse, number> = { map: 120_000, sign: 15
 interface Waiting {
   request: SvgRasterRequest;
   bound: number;
+  /** The most parts the picture may be drawn in at once; signs are drawn whole. */
+  parts: number;
   settle: (settled: { reply: SvgRasterReply; passing: boolean }) => void;
 }
 
@@ -34,6 +38,8 @@ interface Renderer {
 }
 
 let setup: Promise<SvgRasterSetup> | undefined;
+let partSetup: Promise<SvgRasterSetup> | undefined;
+let fonts: Promise<ArrayBuffer[]> | undefined;
 let workerSource: Promise<string> | undefined;
 
 async function fetched(url: string): Promise<ArrayBuffer> {
@@ -44,9 +50,11 @@ async function fetched(url: string): Promise<ArrayBuffer> {
 
 // Fetched once a session and given to every worker started, which compiles the renderer on
 // its own thread: a page busy drawing its workspace does not hold the first raster back.
-function loadSetup(): Promise<SvgRasterSetup> {
-  setup ??= Promise.all([fetched(wasmUrl), ...shippedFontUrls.map(fetched)]).then(([wasm, ...fonts]) => ({ wasm, fonts }));
-  return setup;
+function loadSetup(part = false): Promise<SvgRasterSetup> {
+  const shipped = (fonts ??= Promise.all(shippedFontUrls.map(fetched)));
+  const load = (url: string) => Promise.all([fetched(url), shipped]).then(([wasm, fonts]) => ({ wasm, fonts }));
+  if (part) return (partSetup ??= load(partRendererUrl));
+  return (setup ??= load(wasmUrl));
 }
 
 // The worker's script is started from the page's own copy of it, so that no host needs to
@@ -74,6 +82,7 @@ function startTimer() {
   const { id } = drawing.waiting.request;
   drawing.timer = setTimeout(() => {
     endWorker();
+    endPartRenderers();
     finish({ id, kind: "unreadable" }, true);
   }, drawing.waiting.bound);
 }
@@ -132,6 +141,13 @@ async function next(): Promise<void> {
   if (!waiting) return;
   // Taken at once, so that a drawing asked for meanwhile waits its turn.
   drawing = { waiting };
+  if (waiting.parts > 1) {
+    // The time net covers the parts and a whole drawing after them alike.
+    startTimer();
+    const outcome = await drawInParts(waiting.request, waiting.parts, { source: loadWorkerSource(), setup: loadSetup(true) });
+    if (drawing?.waiting !== waiting) return;
+    if (outcome !== "whole") return finish(outcome.reply);
+  }
   let started: Renderer;
   try {
     started = await startWorker();
@@ -143,19 +159,20 @@ async function next(): Promise<void> {
   }
   if (drawing?.waiting !== waiting) return;
   started.worker.postMessage(waiting.request, [waiting.request.svg]);
-  if (started.ready) startTimer();
+  if (started.ready || waiting.parts > 1) startTimer();
 }
 
 function drawInWorker(bytes: ArrayBuffer, box: RasterBox, use: RasterUse, zoom: number): Promise<Raster & { png?: Blob }> {
   return new Promise<{ reply: SvgRasterReply; passing: boolean }>((settle) => {
-    queue.push({ request: { id: ++lastId, svg: bytes, box }, bound: drawingBounds[use], settle });
+    queue.push({ request: { id: ++lastId, svg: bytes, box }, bound: drawingBounds[use], parts: use === "map" ? maxParts(bytes.byteLength) : 1, settle });
     void next();
   }).then(({ reply, passing }) => {
     if (reply.kind === "drawn") {
       const png = new Blob([reply.png], { type: "image/png" });
       return { kind: "drawn", url: URL.createObjectURL(png), aspect: reply.aspect, zoom, png };
     }
-    return passing ? { kind: reply.kind, passing } : { kind: reply.kind };
+    const kind = reply.kind === "tooLarge" ? "tooLarge" : "unreadable";
+    return passing ? { kind, passing } : { kind };
   });
 }
 

@@ -2,12 +2,12 @@
 // the picture the program wrote anew, draws SVG's static picture alone, fetches nothing, knows
 // only the fonts the program ships, and stops itself at its count of work and its memory's
 // maximum.
-import { drawRaster } from "./rasterDrawing";
+import { drawLayers, drawRaster } from "./rasterDrawing";
 import { startMeteredRenderer } from "./meteredRenderer";
-import type { SvgRasterReply, SvgRasterRequest, SvgRasterSetup } from "./svgRasterMessages";
+import type { SvgLayersRequest, SvgRasterReply, SvgRasterRequest, SvgRasterSetup } from "./svgRasterMessages";
 
 const page = self as unknown as Worker;
-/** The renderer's memory a worker keeps for later drawings; one grown past it is replaced. */
+/** The renderer's memory a worker keeps for later drawings; one grown past it is replaced. A part's renderer never grows that far. */
 const keptMemory = 256 * 2 ** 20;
 /**
  * A file larger than this leaves the worker replaced too: reading it leaves far more on the
@@ -27,9 +27,14 @@ ready.then(
   () => page.postMessage({ ready: false }),
 );
 
-page.onmessage = async ({ data }: MessageEvent<SvgRasterSetup | SvgRasterRequest>) => {
+page.onmessage = async ({ data }: MessageEvent<SvgRasterSetup | SvgRasterRequest | SvgLayersRequest>) => {
   if ("wasm" in data) {
     setUp(data);
+    return;
+  }
+  if ("layers" in data) {
+    const reply = await drawLayers(data).catch((): SvgRasterReply => ({ id: data.id, kind: "unreadable" }));
+    page.postMessage(reply, reply.kind === "drawn" ? [reply.png] : []);
     return;
   }
   let reply: SvgRasterReply;
@@ -40,7 +45,8 @@ page.onmessage = async ({ data }: MessageEvent<SvgRasterSetup | SvgRasterRequest
   } catch (error) {
     // A trap is the renderer stopping itself, at its count or its memory; any other error is
     // the renderer's answer that it cannot read the picture.
-    reply = { id: data.id, kind: "unreadable", retire: error instanceof WebAssembly.RuntimeError };
+    const trapped = error instanceof WebAssembly.RuntimeError;
+    reply = { id: data.id, kind: "unreadable", retire: trapped, outOfWork: trapped && (await ready).renderer.work.left() < 0 };
   }
-  page.postMessage(reply, reply.kind === "drawn" ? [reply.png] : []);
+  page.postMessage(reply, reply.kind === "drawn" ? [reply.png] : reply.kind === "layer" ? [reply.pixels] : []);
 };

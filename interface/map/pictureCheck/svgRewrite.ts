@@ -4,6 +4,7 @@ import { isPng, pngSize } from "./png";
 import type { PictureSize } from "./pictureSize";
 import { shippedFontAttribute, shippedFontStyles } from "./svgFontNames";
 import { drawnByReference, type ReferenceTree } from "./svgInstances";
+import { type PartElement, pictureParts } from "./svgParts";
 import { readXmlTree, type XmlElement } from "./svgTree";
 import { drawnAsGroup, referringElements, shapeElements, staticAttributes, staticElements, svgNamespace, textElements, xlinkNamespace } from "./svgVocabulary";
 import { expandEntities } from "./xmlEntities";
@@ -32,6 +33,8 @@ export type RewrittenSvg =
       size: PictureSize;
       /** The embedded PNGs, to be checked whole before they are drawn. */
       pngs: Uint8Array[];
+      /** Where parts were asked for and the picture is cut: each part's document, in drawing order. */
+      parts?: string[];
     }
   | { kind: "unreadable" }
   | { kind: "tooLarge" };
@@ -40,13 +43,8 @@ const unreadable = { kind: "unreadable" } as const;
 const rasterTypes = ["image/png", "image/jpeg", "image/jpg", "image/pjpeg"];
 const cssUrl = /url\(\s*(?:"([^"]*)"|'([^']*)'|([^)]*))\)/gi;
 
-interface Kept {
-  name: string;
-  attributes: [string, string][];
-  /** The reference as written, resolved once every kept id is known. */
-  href?: string;
-  children: (Kept | string)[];
-}
+/** The reference an element keeps is written as it came, and resolved once every kept id is known. */
+type Kept = PartElement;
 
 /** The reference an element follows: `href` before `xlink:href`, as SVG 2 says. */
 function hrefOf(element: XmlElement): string | undefined {
@@ -229,9 +227,10 @@ function decodedText(bytes: Uint8Array): string | undefined {
  * Writes an SVG's bytes anew as the static picture the program understood, or refuses it:
  * unreadable when it is no UTF-8 SVG this reader reads, when its entities, references or
  * markers draw too much, or when an embedded PNG or JPEG is broken; too large when its
- * embedded pictures hold more than `maxPixels` together.
+ * embedded pictures hold more than `maxPixels` together. With `parts` above one, the picture
+ * is also written as up to so many documents that together draw it.
  */
-export function rewriteSvg(bytes: Uint8Array, maxPixels: number): RewrittenSvg {
+export function rewriteSvg(bytes: Uint8Array, maxPixels: number, parts = 1): RewrittenSvg {
   const text = decodedText(bytes);
   const expansion = text === undefined ? undefined : expandEntities(text);
   if (!expansion || expansion.kind === "refused") return unreadable;
@@ -247,5 +246,7 @@ export function rewriteSvg(bytes: Uint8Array, maxPixels: number): RewrittenSvg {
   if (byReference === undefined) return unreadable;
   const byMarkers = drawnByMarkers(written.kept, written.parents, rewriter.styleNamesMarkers);
   if (byReference + byMarkers > maxDrawnByReference(bytes.length)) return unreadable;
-  return { kind: "drawable", svg: written.svg, size, pngs: rewriter.pngs };
+  const cut = pictureParts(kept, parts);
+  const partSvgs = cut.length > 1 ? cut.map((part) => write(part, rewriter, size).svg) : undefined;
+  return { kind: "drawable", svg: written.svg, size, pngs: rewriter.pngs, ...(partSvgs && { parts: partSvgs }) };
 }

@@ -1,0 +1,123 @@
+import type { SvgLayersRequest, SvgRasterReady, SvgRasterReply, SvgRasterRequest, SvgRasterSetup } from "./svgRasterMessages";
+
+// A large map cut into parts is drawn by several renderers' workers at once, each with a
+// lower memory maximum, so that all of them together take no more than one whole renderer.
+// They are kept with what memory they grew to, within that maximum: an engine need not give
+// an ended worker's memory back, so replacing them for their size would only add to it. Their
+// rasters are laid over each other by the first and handed out as one PNG. Whatever
+// goes wrong in a part other than the count of work, the map is drawn whole as before.
+
+/** One part renderer's worker, drawing one request at a time. */
+class PartRenderer {
+  private readonly worker: Promise<Worker>;
+  private pending?: { resolve: (reply: SvgRasterReply) => void; reject: (error: Error) => void };
+  ended = false;
+
+  constructor(source: Promise<string>, setup: Promise<SvgRasterSetup>) {
+    this.worker = source.then((address) => {
+      const worker = new Worker(address);
+      worker.onmessage = ({ data }: MessageEvent<SvgRasterReply | SvgRasterReady>) => {
+        if ("ready" in data) {
+          if (!data.ready) this.end();
+          return;
+        }
+        const pending = this.pending;
+        this.pending = undefined;
+        pending?.resolve(data);
+      };
+      worker.onerror = (event) => {
+        event.preventDefault();
+        this.end();
+      };
+      setup.then((ready) => worker.postMessage(ready), () => this.end());
+      if (this.ended) worker.terminate();
+      return worker;
+    });
+  }
+
+  /** The worker's reply; refused where the worker failed or was ended meanwhile. */
+  async draw(request: SvgRasterRequest | SvgLayersRequest, transfer: ArrayBuffer[]): Promise<SvgRasterReply> {
+    const worker = await this.worker;
+    if (this.ended) throw new Error("the part's renderer was ended");
+    return new Promise((resolve, reject) => {
+      this.pending = { resolve, reject };
+      worker.postMessage(request, transfer);
+    });
+  }
+
+  end() {
+    if (this.ended) return;
+    this.ended = true;
+    this.pending?.reject(new Error("the part's renderer was ended"));
+    this.pending = undefined;
+    void this.worker.then((worker) => worker.terminate(), () => undefined);
+  }
+}
+
+let pool: PartRenderer[] = [];
+
+/** Ends every part's worker, so that none draws on. */
+export function endPartRenderers() {
+  for (const renderer of pool) renderer.end();
+  pool = [];
+}
+
+/** How a drawing in parts came out: its answer, or that the map is to be drawn whole. */
+export type PartsOutcome = { reply: SvgRasterReply } | "whole";
+
+/**
+ * Draws the picture's parts, as many at once as the machine has cores and at most `parts`,
+ * and lays them over each other. Refused where a part ran out of its count of work or the
+ * picture is too large; drawn whole where it is not cut or any part failed otherwise.
+ */
+export async function drawInParts(
+  request: SvgRasterRequest,
+  parts: number,
+  assets: { source: Promise<string>; setup: Promise<SvgRasterSetup> },
+): Promise<PartsOutcome> {
+  const at = Math.max(1, Math.min(parts, globalThis.navigator?.hardwareConcurrency ?? 1));
+  pool = pool.filter((renderer) => !renderer.ended);
+  while (pool.length < at) pool.push(new PartRenderer(assets.source, assets.setup));
+  const renderers = pool.slice(0, at);
+  const replies: SvgRasterReply[] = [];
+  let nextPart = 0;
+  let stop = false;
+  let refused: SvgRasterReply | undefined;
+  try {
+    await Promise.all(
+      renderers.map(async (renderer) => {
+        while (!stop && nextPart < parts) {
+          const index = nextPart++;
+          // Each part gets its own copy of the file; the request's own stays for a whole drawing.
+          const svg = request.svg.slice(0);
+          const reply = await renderer.draw({ ...request, svg, part: { index, parts } }, [svg]);
+          if (reply.retire) renderer.end();
+          replies[index] = reply;
+          if (reply.kind !== "layer" && reply.kind !== "empty") stop = true;
+          // The count decides for the whole picture: the other parts need not draw on.
+          if (reply.kind === "tooLarge" || (reply.kind === "unreadable" && reply.outOfWork)) {
+            refused ??= { id: request.id, kind: reply.kind };
+            endPartRenderers();
+          }
+        }
+      }),
+    );
+  } catch {
+    if (!refused) endPartRenderers();
+  }
+  if (refused) return { reply: refused };
+  if (replies.length < parts && !replies.some((reply) => reply.kind === "empty")) return "whole";
+  const layers = replies.filter((reply) => reply.kind === "layer");
+  if (layers.length !== replies.length - replies.filter((reply) => reply.kind === "empty").length || layers.length < 2) return "whole";
+  const [{ width, height, aspect }] = layers;
+  if (layers.some((layer) => layer.width !== width || layer.height !== height)) return "whole";
+  const pixels = layers.map((layer) => layer.pixels);
+  const layered: SvgLayersRequest = { id: request.id, layers: pixels, width, height, aspect };
+  try {
+    const reply = await renderers[0].draw(layered, pixels);
+    return reply.kind === "drawn" ? { reply } : "whole";
+  } catch {
+    endPartRenderers();
+    return "whole";
+  }
+}
