@@ -1,6 +1,8 @@
 import type { Plugin } from "vite";
 export const rendererMaxPages: number;
 export const partRendererMaxPages: number;
-export function withMemoryMaximum(binary: Uint8Array, maxPages: number): Uint8Array;
-export function meteredRendererBytes(options?: { part?: boolean }): Uint8Array<ArrayBuffer>;
+export const rendererMemoryImport: { module: string; name: string };
+export function withImportedMemory(binary: Uint8Array): Uint8Array;
+export function rendererStartPages(binary: Uint8Array): number;
+export function meteredRendererBytes(): Uint8Array<ArrayBuffer>;
 export function meteredRenderer(): Plugin;

@@ -1,8 +1,9 @@
 // The SVG renderer bounds its own work and memory, whatever the engine running it does: its
 // WebAssembly is rewritten in the build so that every function entry, return and loop turn
 // takes one unit from a count the worker sets before each drawing, and a drawing that runs
-// out traps inside the renderer; its memory gets a maximum, past which the renderer's
-// allocator fails and traps as well. Neither engine can be relied on to stop a worker that is
+// out traps inside the renderer; its memory is given to it by the worker, with a maximum past
+// which the renderer's allocator fails and traps as well. With its memory given rather than
+// its own, one compiled module serves every worker, the whole renderer's and the parts'. Neither engine can be relied on to stop a worker that is
 // busy in WebAssembly, or to give back the memory of one it was asked to end.
 import { createHash } from "node:crypto";
 import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
@@ -15,12 +16,14 @@ import binaryen from "binaryen";
 export const rendererMaxPages = 12288;
 /** The most memory a renderer drawing one of a picture's parts may take: 192 MiB, so that four at once stay within one whole renderer's maximum. */
 export const partRendererMaxPages = 3072;
+/** Where the renderer's memory is imported from. */
+export const rendererMemoryImport = { module: "renderer", name: "memory" };
 
 const require = createRequire(import.meta.url);
 const sourcePath = require.resolve("@resvg/resvg-wasm/index_bg.wasm");
 const cacheDir = join(dirname(fileURLToPath(import.meta.url)), "../node_modules/.cache/metered-renderer/");
 // Raised whenever what `meter` writes changes, so that no build takes an older rewrite.
-const rewriteVersion = "1";
+const rewriteVersion = "2";
 
 // binaryen's pass inserts a call to this import at each place that is to be counted.
 const counted = "log_execution";
@@ -55,7 +58,7 @@ function meter(source) {
   if (!module.validate()) throw new Error("the metered renderer does not validate");
   const binary = module.emitBinary();
   module.dispose();
-  return withMemoryMaximum(binary, rendererMaxPages);
+  return withImportedMemory(binary);
 }
 
 function readLeb(bytes, at) {
@@ -80,34 +83,83 @@ function leb(value) {
   return out;
 }
 
-/** The module with its one memory's limits given a maximum, in place of any it had; binaryen's API sets one only by dropping the data. */
-export function withMemoryMaximum(binary, maxPages) {
+function section(bytes, at) {
+  const size = readLeb(bytes, at + 1);
+  return { id: bytes[at], start: at, body: size.at, end: size.at + size.value };
+}
+
+const utf8 = (text) => [...new TextEncoder().encode(text)];
+const named = (text) => [...leb(utf8(text).length), ...utf8(text)];
+
+/**
+ * The module with its one memory imported, as `rendererMemoryImport` names it, in place of its
+ * own: limited below by the size it starts at, above by the memory the worker gives it.
+ * binaryen's API changes a memory only by dropping its data.
+ */
+export function withImportedMemory(binary) {
+  const sections = [];
   for (let at = 8; at < binary.length; ) {
-    const id = binary[at];
-    const size = readLeb(binary, at + 1);
-    const end = size.at + size.value;
-    if (id === 5) {
-      const count = readLeb(binary, size.at);
-      if (count.value !== 1 || binary[count.at] > 1) throw new Error("expected one memory");
-      const initial = readLeb(binary, count.at + 1);
-      if (initial.value > maxPages) throw new Error("the memory's maximum is below its start");
-      const body = [...leb(1), 1, ...leb(initial.value), ...leb(maxPages)];
-      return new Uint8Array([...binary.subarray(0, at), 5, ...leb(body.length), ...body, ...binary.subarray(end)]);
-    }
-    at = end;
+    const found = section(binary, at);
+    sections.push(found);
+    at = found.end;
   }
-  throw new Error("the module has no memory of its own");
+  const memory = sections.find(({ id }) => id === 5);
+  const imports = sections.find(({ id }) => id === 2);
+  if (!memory || !imports) throw new Error("expected a memory of its own and imports");
+  const count = readLeb(binary, memory.body);
+  if (count.value !== 1 || binary[count.at] > 1) throw new Error("expected one memory");
+  const initial = readLeb(binary, count.at + 1);
+  const importCount = readLeb(binary, imports.body);
+  const entry = [...named(rendererMemoryImport.module), ...named(rendererMemoryImport.name), 2, 0, ...leb(initial.value)];
+  const importBody = Buffer.concat([Uint8Array.from(leb(importCount.value + 1)), binary.subarray(importCount.at, imports.end), Uint8Array.from(entry)]);
+  const out = [binary.subarray(0, 8)];
+  for (const found of sections) {
+    if (found === memory) continue;
+    if (found === imports) out.push(Uint8Array.from([2, ...leb(importBody.length)]), importBody);
+    else out.push(binary.subarray(found.start, found.end));
+  }
+  return new Uint8Array(Buffer.concat(out));
 }
 
-/** The metered renderer's bytes, rewritten once per renderer and rewrite and kept for later builds; with its memory's maximum lowered for drawing parts. */
-export function meteredRendererBytes({ part = false } = {}) {
-  const whole = meteredWholeRenderer();
-  return part ? withMemoryMaximum(whole, partRendererMaxPages) : whole;
+/** The pages the renderer's memory starts with: its given memory may not be smaller. */
+export function rendererStartPages(binary) {
+  const module = new WebAssembly.Module(binary);
+  const imported = WebAssembly.Module.imports(module).find(({ module: from, name }) => from === rendererMemoryImport.module && name === rendererMemoryImport.name);
+  if (!imported) throw new Error("the renderer imports no memory");
+  for (let at = 8; at < binary.length; ) {
+    const found = section(binary, at);
+    if (found.id === 2) {
+      let place = readLeb(binary, found.body).at;
+      for (;;) {
+        const from = readLeb(binary, place);
+        const fromName = new TextDecoder().decode(binary.subarray(from.at, from.at + from.value));
+        const name = readLeb(binary, from.at + from.value);
+        const nameText = new TextDecoder().decode(binary.subarray(name.at, name.at + name.value));
+        const kind = binary[name.at + name.value];
+        place = name.at + name.value + 1;
+        if (kind === 2 && fromName === rendererMemoryImport.module && nameText === rendererMemoryImport.name) return readLeb(binary, place + 1).value;
+        // Skip what this import describes: a function's type, a table, a memory's limits, a global.
+        if (kind === 0) place = readLeb(binary, place).at;
+        else if (kind === 1) place = skipLimits(binary, place + 1);
+        else if (kind === 2) place = skipLimits(binary, place);
+        else place += 2;
+      }
+    }
+    at = found.end;
+  }
+  throw new Error("the renderer imports no memory");
 }
 
-function meteredWholeRenderer() {
+function skipLimits(binary, at) {
+  const flag = binary[at];
+  const initial = readLeb(binary, at + 1);
+  return flag & 1 ? readLeb(binary, initial.at).at : initial.at;
+}
+
+/** The metered renderer's bytes, rewritten once per renderer and rewrite and kept for later builds. */
+export function meteredRendererBytes() {
   const source = readFileSync(sourcePath);
-  const key = createHash("sha256").update(source).update(rewriteVersion).update(String(rendererMaxPages)).digest("hex").slice(0, 16);
+  const key = createHash("sha256").update(source).update(rewriteVersion).digest("hex").slice(0, 16);
   const cached = `${cacheDir}${key}.wasm`;
   try {
     return readFileSync(cached);
@@ -122,8 +174,8 @@ function meteredWholeRenderer() {
 const moduleId = "metered-renderer";
 
 /**
- * Serves `import url, { partRendererUrl } from "metered-renderer"`: the addresses of the
- * metered renderer and of its build for drawing parts, each emitted as an asset of its own.
+ * Serves `import url, { rendererMemory } from "metered-renderer"`: the address of the metered
+ * renderer, emitted as an asset of its own, and the limits of the memory a worker gives it.
  */
 export function meteredRenderer() {
   return {
@@ -131,13 +183,13 @@ export function meteredRenderer() {
     resolveId: (id) => (id === moduleId ? `\0${moduleId}` : undefined),
     load(id) {
       if (id !== `\0${moduleId}`) return undefined;
-      const address = (name, source) => {
-        if (this.meta.watchMode || !this.emitFile) return JSON.stringify(`data:application/wasm;base64,${Buffer.from(source).toString("base64")}`);
-        return `import.meta.ROLLUP_FILE_URL_${this.emitFile({ type: "asset", name, source })}`;
-      };
-      const whole = address("renderer.wasm", meteredRendererBytes());
-      const part = address("renderer-part.wasm", meteredRendererBytes({ part: true }));
-      return `export default ${whole};\nexport const partRendererUrl = ${part};`;
+      const source = meteredRendererBytes();
+      const memory = JSON.stringify({ ...rendererMemoryImport, initial: rendererStartPages(source), whole: rendererMaxPages, part: partRendererMaxPages });
+      const address =
+        this.meta.watchMode || !this.emitFile
+          ? JSON.stringify(`data:application/wasm;base64,${Buffer.from(source).toString("base64")}`)
+          : `import.meta.ROLLUP_FILE_URL_${this.emitFile({ type: "asset", name: "renderer.wasm", source })}`;
+      return `export default ${address};\nexport const rendererMemory = ${memory};`;
     },
   };
 }

@@ -10,9 +10,13 @@ declare module "*?worker&url" {
   export default address;
 }
 
-/** The renderer's WebAssembly, metered in the build, as the address it is served at; and its build with a lower memory maximum, for drawing parts. */
+/**
+ * The renderer's WebAssembly, metered in the build, as the address it is served at; and the
+ * memory it imports: its name, the pages it starts with, and the most a whole renderer and a
+ * part's renderer may grow it to.
+ */
 declare module "metered-renderer" {
   const address: string;
   export default address;
-  export const partRendererUrl: string;
+  export const rendererMemory: { module: string; name: string; initial: number; whole: number; part: number };
 }

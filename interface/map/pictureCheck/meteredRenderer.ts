@@ -21,15 +21,28 @@ interface MeterExports {
 }
 
 /**
- * Starts the renderer from its metered build. The renderer's loader keeps its instance to
- * itself, so the count's functions are taken from the instance on its way to the loader.
+ * The memory a worker gives the renderer, as the renderer imports it by `module` and `name`:
+ * it starts with `initial` pages of 64 KiB and grows to `maximum` at most.
  */
-export async function startMeteredRenderer(wasm: BufferSource): Promise<MeteredRenderer> {
-  const module = await WebAssembly.compile(wasm);
+export interface RendererMemory {
+  module: string;
+  name: string;
+  initial: number;
+  maximum: number;
+}
+
+/**
+ * Starts the renderer from its metered build, compiled once for every worker, with a memory of
+ * its own within the limits given. The renderer's loader keeps its instance to itself, so the
+ * memory is added to the imports and the count's functions are taken from the instance on
+ * their way to and from the loader.
+ */
+export async function startMeteredRenderer(module: WebAssembly.Module, limits: RendererMemory): Promise<MeteredRenderer> {
   const instantiate = WebAssembly.instantiate;
   let exports: Partial<MeterExports> = {};
-  WebAssembly.instantiate = (async (...args: Parameters<typeof instantiate>) => {
-    const made = (await instantiate(...args)) as WebAssembly.Instance | WebAssembly.WebAssemblyInstantiatedSource;
+  WebAssembly.instantiate = (async (source: WebAssembly.Module, imports: WebAssembly.Imports = {}) => {
+    const given = { ...imports, [limits.module]: { [limits.name]: new WebAssembly.Memory({ initial: limits.initial, maximum: limits.maximum }) } };
+    const made = (await instantiate(source, given)) as WebAssembly.Instance | WebAssembly.WebAssemblyInstantiatedSource;
     exports = ("instance" in made ? made.instance : made).exports as Partial<MeterExports>;
     return made;
   }) as typeof instantiate;

@@ -1,11 +1,12 @@
-import type { SvgLayersRequest, SvgRasterReady, SvgRasterReply, SvgRasterRequest, SvgRasterSetup } from "./svgRasterMessages";
+import type { SvgLayersRequest, SvgPartRequest, SvgRasterReady, SvgRasterReply, SvgRasterSetup } from "./svgRasterMessages";
 
-// A large map cut into parts is drawn by several renderers' workers at once, each with a
-// lower memory maximum, so that all of them together take no more than one whole renderer.
-// They are kept with what memory they grew to, within that maximum: an engine need not give
-// an ended worker's memory back, so replacing them for their size would only add to it. Their
-// rasters are laid over each other by the first and handed out as one PNG. Whatever
-// goes wrong in a part other than the count of work, the map is drawn whole as before.
+// A large map, written anew and cut into parts by the whole renderer's worker, is drawn by
+// several renderers' workers at once, each with a lower memory maximum, so that all of them
+// together take no more than one whole renderer. They are started as soon as a large map is
+// asked for, and compile while the map is written anew; they are kept with what memory they
+// grew to, within that maximum. Their rasters are laid over each other by the first and
+// handed out as one PNG. Whatever goes wrong in a part other than the count of work, the
+// map is drawn whole as before.
 
 /** One part renderer's worker, drawing one request at a time. */
 class PartRenderer {
@@ -36,7 +37,7 @@ class PartRenderer {
   }
 
   /** The worker's reply; refused where the worker failed or was ended meanwhile. */
-  async draw(request: SvgRasterRequest | SvgLayersRequest, transfer: ArrayBuffer[]): Promise<SvgRasterReply> {
+  async draw(request: SvgPartRequest | SvgLayersRequest, transfer: ArrayBuffer[]): Promise<SvgRasterReply> {
     const worker = await this.worker;
     if (this.ended) throw new Error("the part's renderer was ended");
     return new Promise((resolve, reject) => {
@@ -62,23 +63,27 @@ export function endPartRenderers() {
   pool = [];
 }
 
+/** As many part renderers as the machine has cores and at most `parts`, started where missing. */
+export function partRenderers(parts: number, assets: { source: Promise<string>; setup: Promise<SvgRasterSetup> }): PartRenderer[] {
+  const at = Math.max(1, Math.min(parts, globalThis.navigator?.hardwareConcurrency ?? 1));
+  pool = pool.filter((renderer) => !renderer.ended);
+  while (pool.length < at) pool.push(new PartRenderer(assets.source, assets.setup));
+  return pool.slice(0, at);
+}
+
 /** How a drawing in parts came out: its answer, or that the map is to be drawn whole. */
 export type PartsOutcome = { reply: SvgRasterReply } | "whole";
 
 /**
- * Draws the picture's parts, as many at once as the machine has cores and at most `parts`,
- * and lays them over each other. Refused where a part ran out of its count of work or the
- * picture is too large; drawn whole where it is not cut or any part failed otherwise.
+ * Draws the picture's parts, each renderer taking the next part as it finishes one, and lays
+ * them over each other. Refused where a part ran out of its count of work; drawn whole where
+ * any part failed otherwise.
  */
-export async function drawInParts(
-  request: SvgRasterRequest,
-  parts: number,
+export async function drawParts(
+  cut: { id: number; parts: SvgPartRequest[]; aspect: number },
   assets: { source: Promise<string>; setup: Promise<SvgRasterSetup> },
 ): Promise<PartsOutcome> {
-  const at = Math.max(1, Math.min(parts, globalThis.navigator?.hardwareConcurrency ?? 1));
-  pool = pool.filter((renderer) => !renderer.ended);
-  while (pool.length < at) pool.push(new PartRenderer(assets.source, assets.setup));
-  const renderers = pool.slice(0, at);
+  const renderers = partRenderers(cut.parts.length, assets);
   const replies: SvgRasterReply[] = [];
   let nextPart = 0;
   let stop = false;
@@ -86,17 +91,16 @@ export async function drawInParts(
   try {
     await Promise.all(
       renderers.map(async (renderer) => {
-        while (!stop && nextPart < parts) {
+        while (!stop && nextPart < cut.parts.length) {
           const index = nextPart++;
-          // Each part gets its own copy of the file; the request's own stays for a whole drawing.
-          const svg = request.svg.slice(0);
-          const reply = await renderer.draw({ ...request, svg, part: { index, parts } }, [svg]);
+          const part = cut.parts[index];
+          const reply = await renderer.draw(part, [part.part]);
           if (reply.retire) renderer.end();
           replies[index] = reply;
-          if (reply.kind !== "layer" && reply.kind !== "empty") stop = true;
+          if (reply.kind !== "layer") stop = true;
           // The count decides for the whole picture: the other parts need not draw on.
-          if (reply.kind === "tooLarge" || (reply.kind === "unreadable" && reply.outOfWork)) {
-            refused ??= { id: request.id, kind: reply.kind };
+          if (reply.kind === "unreadable" && reply.outOfWork) {
+            refused ??= { id: cut.id, kind: "unreadable" };
             endPartRenderers();
           }
         }
@@ -106,13 +110,12 @@ export async function drawInParts(
     if (!refused) endPartRenderers();
   }
   if (refused) return { reply: refused };
-  if (replies.length < parts && !replies.some((reply) => reply.kind === "empty")) return "whole";
   const layers = replies.filter((reply) => reply.kind === "layer");
-  if (layers.length !== replies.length - replies.filter((reply) => reply.kind === "empty").length || layers.length < 2) return "whole";
-  const [{ width, height, aspect }] = layers;
+  if (layers.length !== cut.parts.length) return "whole";
+  const [{ width, height }] = layers;
   if (layers.some((layer) => layer.width !== width || layer.height !== height)) return "whole";
   const pixels = layers.map((layer) => layer.pixels);
-  const layered: SvgLayersRequest = { id: request.id, layers: pixels, width, height, aspect };
+  const layered: SvgLayersRequest = { id: cut.id, layers: pixels, width, height, aspect: cut.aspect };
   try {
     const reply = await renderers[0].draw(layered, pixels);
     return reply.kind === "drawn" ? { reply } : "whole";

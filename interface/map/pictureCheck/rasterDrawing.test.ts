@@ -1,13 +1,13 @@
 import { readdirSync, readFileSync } from "node:fs";
 import { inflateSync } from "node:zlib";
 import { beforeAll, describe, expect, test, vi } from "vitest";
-import { meteredRendererBytes, partRendererMaxPages, rendererMaxPages } from "../../../config/meteredRenderer.mjs";
+import { meteredRendererBytes, partRendererMaxPages, rendererMaxPages, rendererMemoryImport, rendererStartPages } from "../../../config/meteredRenderer.mjs";
 import { colourPng, flippedPng } from "../../../tests/e2e/pictures.mjs";
 import { gisExport, glyphLabels, heavyTable, ordinarySvg, tacticalSign } from "../../../tests/e2e/svg-pictures.mjs";
 import type { MeteredRenderer } from "./meteredRenderer";
 import { pngIsWhole, pngSize } from "./png";
 import { rasterBox } from "./rasterBox";
-import { drawRaster, rasterZoom } from "./rasterDrawing";
+import { drawPart, drawRaster, rasterZoom } from "./rasterDrawing";
 import { rasterFile, straightAlpha } from "./rasterFile";
 import { layOver } from "./rasterLayers";
 import { maxParts } from "./svgParts";
@@ -16,11 +16,14 @@ import type { RasterBox } from "./svgRasterMessages";
 let fonts: Uint8Array[];
 let renderer: MeteredRenderer;
 
-/** A renderer of its own: one that stopped itself inside is past use, as in the worker. */
-async function freshRenderer(): Promise<MeteredRenderer> {
+const rendererBytes = meteredRendererBytes();
+const compiled = WebAssembly.compile(rendererBytes);
+
+/** A renderer of its own, from the one compiled module: one that stopped itself inside is past use, as in the worker. */
+async function freshRenderer(maximum = rendererMaxPages): Promise<MeteredRenderer> {
   vi.resetModules();
   const { startMeteredRenderer } = await import("./meteredRenderer");
-  return startMeteredRenderer(meteredRendererBytes());
+  return startMeteredRenderer(await compiled, { ...rendererMemoryImport, initial: rendererStartPages(rendererBytes), maximum });
 }
 
 // The build meters the renderer once and keeps it; a fresh clone's first run meters it here.
@@ -207,15 +210,16 @@ describe("a picture drawn in parts", () => {
   /** The whole drawing's pixels and the parts' laid over each other, both with their colours no longer premultiplied. */
   async function wholeAndParts(bytes: Uint8Array) {
     const id = ++drawings;
-    const request = (part?: { index: number; parts: number }) => ({ id, svg: bytes.slice().buffer as ArrayBuffer, box, part });
+    const request = (cut?: number) => ({ id, svg: bytes.slice().buffer as ArrayBuffer, box, cut });
     const whole = await drawRaster(request(), { fonts, renderer });
     if (whole.kind !== "drawn") throw new Error(whole.kind);
-    const parts = maxParts(bytes.length);
+    const cut = await drawRaster(request(maxParts(bytes.length)), { fonts, renderer });
+    if (cut.kind !== "cut") throw new Error(cut.kind);
     const layers: Uint8Array[] = [];
-    for (let index = 0; index < parts; index++) {
-      const reply = await drawRaster(request({ index, parts }), { fonts, renderer });
-      if (reply.kind === "layer") layers.push(new Uint8Array(reply.pixels));
-      else expect(reply.kind).toBe("empty");
+    for (const part of cut.parts) {
+      const reply = await drawPart(part, { fonts, renderer });
+      if (reply.kind !== "layer") throw new Error(reply.kind);
+      layers.push(new Uint8Array(reply.pixels));
     }
     return { whole: straightPixels(new Uint8Array(whole.png)), parts: straightAlpha(layOver(layers)), layers: layers.length };
   }
@@ -258,14 +262,13 @@ describe("a picture drawn in parts", () => {
     expect(mean).toBeLessThan(0.6);
   }, 120_000);
 
-  test("a part's renderer cannot grow its memory past its lower maximum", async () => {
-    const module = await WebAssembly.compile(meteredRendererBytes({ part: true }));
-    const imports: Record<string, Record<string, () => void>> = {};
-    for (const { module: from, name } of WebAssembly.Module.imports(module)) (imports[from] ??= {})[name] = () => undefined;
-    const instance = await WebAssembly.instantiate(module, imports);
-    const memory = instance.exports.memory as WebAssembly.Memory;
-    const pages = memory.buffer.byteLength / 65536;
-    expect(() => memory.grow(partRendererMaxPages - pages)).not.toThrow();
-    expect(() => memory.grow(1)).toThrow(RangeError);
-  });
+  test("a part's renderer, from the same compiled module, stops at its lower maximum while the whole renderer draws on", async () => {
+    const part = await freshRenderer(partRendererMaxPages);
+    const whole = await freshRenderer();
+    const nested = heavyTable().find((fixture) => fixture.name === "deckkraft-verschachtelt.svg")!;
+    const draw = (bytes: Buffer, drawer: MeteredRenderer) => drawRaster({ id: 1, svg: new Uint8Array(bytes).buffer, box }, { fonts, renderer: drawer });
+    await expect(draw(nested.bytes, part)).rejects.toBeInstanceOf(WebAssembly.RuntimeError);
+    expect(part.work.memoryBytes()).toBeLessThanOrEqual(partRendererMaxPages * 65536);
+    expect((await draw(tacticalSign, whole)).kind).toBe("drawn");
+  }, 60_000);
 });

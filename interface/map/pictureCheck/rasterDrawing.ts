@@ -4,10 +4,9 @@ import { maxPicturePixels } from "./pictureBounds";
 import { pngIsWhole } from "./png";
 import { rasterFile } from "./rasterFile";
 import { layOver } from "./rasterLayers";
-import type { RasterBox, SvgLayersRequest, SvgRasterReply, SvgRasterRequest } from "./svgRasterMessages";
+import type { DrawingAllowance, RasterBox, SvgLayersRequest, SvgPartRequest, SvgRasterReply, SvgRasterRequest } from "./svgRasterMessages";
 import { rendererFamilies } from "./shippedFamilies";
-import { type RewrittenSvg, rewriteSvg } from "./svgRewrite";
-
+import { rewriteSvg } from "./svgRewrite";
 
 /**
  * The zoom a picture of this size is drawn at to fill the box, within its pixel bound; undefined
@@ -34,48 +33,21 @@ export interface RendererSetup {
   fonts: Uint8Array[];
 }
 
-type Drawable = Extract<RewrittenSvg, { kind: "drawable" }>;
-
-/** The picture whose parts this worker draws, written anew once for all of them it is given. */
-let lastWritten: { id: number; written: Drawable | SvgRasterReply } | undefined;
-
-/** The picture written anew and its embedded PNGs checked whole; or the reply that refuses it. */
-async function writtenAnew(request: SvgRasterRequest): Promise<Drawable | SvgRasterReply> {
-  if (request.part && lastWritten?.id === request.id) return lastWritten.written;
-  const rewritten = rewriteSvg(new Uint8Array(request.svg), maxPicturePixels, request.part?.parts ?? 1);
-  let written: Drawable | SvgRasterReply = rewritten.kind === "drawable" ? rewritten : { id: request.id, kind: rewritten.kind };
-  if (rewritten.kind === "drawable") for (const png of rewritten.pngs) if (!(await pngIsWhole(png))) written = { id: request.id, kind: "unreadable" };
-  lastWritten = request.part ? { id: request.id, written } : undefined;
-  return written;
+/** Premultiplied RGBA pixels the renderer drew. */
+interface Rendered {
+  pixels: Uint8Array;
+  width: number;
+  height: number;
 }
 
 /**
- * Draws an SVG's bytes as a PNG: written anew first, each embedded PNG checked whole, then
- * drawn by the renderer as large as the box asks and never with more pixels than it allows,
- * within the work the file's size allows. The picture is written anew while the renderer may
- * still be on its way. Where the renderer runs out of work or memory it traps, and this
- * throws its `WebAssembly.RuntimeError`. With a part asked for, only that part is drawn and
- * its premultiplied pixels handed out, its drawing's work following the part's share of the file.
+ * Draws a document the program wrote anew at the zoom given, within the work allowed; undefined
+ * where the renderer reads it but draws no pixels or more than `maxPixels`. Where the renderer
+ * runs out of work or memory it traps, and this throws its `WebAssembly.RuntimeError`.
  */
-export async function drawRaster(request: SvgRasterRequest, setup: RendererSetup | Promise<RendererSetup>): Promise<SvgRasterReply> {
-  const rewritten = await writtenAnew(request);
-  if (!("svg" in rewritten)) return rewritten;
-  const { id, part } = request;
-  const drawn = part && rewritten.parts?.[part.index];
-  if (part && !rewritten.parts) return { id, kind: "whole" };
-  if (part && drawn === undefined) return { id, kind: "empty" };
-  const { width, height } = rewritten.size;
-  const aspect = width / height;
-  const zoom = rasterZoom(rewritten.size, request.box);
-  if (zoom === undefined) return { id, kind: "unreadable" };
-  const {
-    renderer: { Resvg, work },
-    fonts,
-  } = await setup;
-  const bytes = request.svg.byteLength;
-  const drawingBytes = drawn === undefined ? bytes : Math.ceil((bytes * drawn.length) / rewritten.svg.length);
-  work.set(readingWork(bytes));
-  const drawing = new Resvg(drawn ?? rewritten.svg, { fitTo: { mode: "zoom", value: zoom }, font: { fontBuffers: fonts, ...rendererFamilies } });
+function rendered(svg: string | Uint8Array, zoom: number, allowance: DrawingAllowance, maxPixels: number, { renderer: { Resvg, work }, fonts }: RendererSetup): Rendered | undefined {
+  work.set(allowance.reading);
+  const drawing = new Resvg(svg, { fitTo: { mode: "zoom", value: zoom }, font: { fontBuffers: fonts, ...rendererFamilies } });
   // After a trap the renderer's objects stay marked as in use, and freeing them would throw
   // in place of the trap; the worker is replaced anyway.
   let trapped = false;
@@ -88,22 +60,63 @@ export async function drawRaster(request: SvgRasterRequest, setup: RendererSetup
     }
   };
   try {
-    work.set(drawingWork(drawingBytes, Math.ceil(width * zoom) * Math.ceil(height * zoom)));
+    work.set(allowance.drawing);
     const image = untilTrap(() => drawing.render());
     try {
       const pixels = image.width * image.height;
-      if (pixels === 0 || pixels > request.box.maxPixels) return { id, kind: "unreadable" };
+      if (pixels === 0 || pixels > maxPixels) return undefined;
       // Handing the pixels out and freeing the drawing copy them once more.
       work.set(handOverWork(pixels));
-      const premultiplied = untilTrap(() => image.pixels);
-      if (drawn !== undefined) return { id, kind: "layer", pixels: premultiplied.buffer as ArrayBuffer, width: image.width, height: image.height, aspect };
-      return { id, kind: "drawn", png: await rasterFile(premultiplied, image.width, image.height), aspect };
+      return { pixels: untilTrap(() => image.pixels), width: image.width, height: image.height };
     } finally {
       if (!trapped) image.free();
     }
   } finally {
     if (!trapped) drawing.free();
   }
+}
+
+/**
+ * Draws an SVG's bytes as a PNG: written anew first, each embedded PNG checked whole, then
+ * drawn by the renderer as large as the box asks and never with more pixels than it allows,
+ * within the work the file's size allows. The picture is written anew while the renderer may
+ * still be on its way. Where the renderer runs out of work or memory it traps, and this
+ * throws its `WebAssembly.RuntimeError`. With a cut asked for, a picture the rewriter cuts
+ * is not drawn here but handed out as its parts, each with its share of the drawing's work.
+ */
+export async function drawRaster(request: SvgRasterRequest, setup: RendererSetup | Promise<RendererSetup>): Promise<SvgRasterReply> {
+  const { id, box } = request;
+  const rewritten = rewriteSvg(new Uint8Array(request.svg), maxPicturePixels, request.cut ?? 1);
+  if (rewritten.kind !== "drawable") return { id, kind: rewritten.kind };
+  for (const png of rewritten.pngs) if (!(await pngIsWhole(png))) return { id, kind: "unreadable" };
+  const { width, height } = rewritten.size;
+  const aspect = width / height;
+  const zoom = rasterZoom(rewritten.size, box);
+  if (zoom === undefined) return { id, kind: "unreadable" };
+  const bytes = request.svg.byteLength;
+  const pixels = Math.ceil(width * zoom) * Math.ceil(height * zoom);
+  if (rewritten.parts) {
+    const whole = rewritten.svg.length;
+    const encoder = new TextEncoder();
+    const parts = rewritten.parts.map((part): SvgPartRequest => ({
+      id,
+      part: encoder.encode(part).buffer as ArrayBuffer,
+      zoom,
+      maxPixels: box.maxPixels,
+      work: { reading: readingWork(bytes), drawing: drawingWork(Math.ceil((bytes * part.length) / whole), pixels) },
+    }));
+    return { id, kind: "cut", parts, aspect };
+  }
+  const drawn = rendered(rewritten.svg, zoom, { reading: readingWork(bytes), drawing: drawingWork(bytes, pixels) }, box.maxPixels, await setup);
+  if (!drawn) return { id, kind: "unreadable" };
+  return { id, kind: "drawn", png: await rasterFile(drawn.pixels, drawn.width, drawn.height), aspect };
+}
+
+/** Draws one part of a picture cut into parts, handing out its premultiplied pixels. */
+export async function drawPart(request: SvgPartRequest, setup: RendererSetup | Promise<RendererSetup>): Promise<SvgRasterReply> {
+  const drawn = rendered(new Uint8Array(request.part), request.zoom, request.work, request.maxPixels, await setup);
+  if (!drawn) return { id: request.id, kind: "unreadable" };
+  return { id: request.id, kind: "layer", pixels: drawn.pixels.buffer as ArrayBuffer, width: drawn.width, height: drawn.height };
 }
 
 /** The parts' rasters laid over each other and handed out as one PNG. */

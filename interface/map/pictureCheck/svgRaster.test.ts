@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
-import type { SvgRasterReady, SvgRasterReply, SvgRasterRequest, SvgRasterSetup } from "./svgRasterMessages";
+import type { SvgLayersRequest, SvgPartRequest, SvgRasterReady, SvgRasterReply, SvgRasterRequest, SvgRasterSetup } from "./svgRasterMessages";
 
-type Sent = SvgRasterSetup | SvgRasterRequest;
+type Sent = SvgRasterSetup | SvgRasterRequest | SvgPartRequest | SvgLayersRequest;
 
 /** A renderer's worker that keeps what it is sent and answers when told. */
 class FakeWorker {
@@ -23,11 +23,11 @@ class FakeWorker {
     this.onmessage?.({ data });
   }
   requests() {
-    return this.received.filter((message): message is SvgRasterRequest => "id" in message);
+    return this.received.filter((message): message is SvgRasterRequest => "svg" in message);
   }
 }
 
-vi.mock("metered-renderer", () => ({ default: "renderer.wasm", partRendererUrl: "renderer-part.wasm" }));
+vi.mock("metered-renderer", () => ({ default: "renderer.wasm", rendererMemory: { module: "renderer", name: "memory", initial: 23, whole: 12288, part: 3072 } }));
 vi.mock("./shippedFonts", () => ({ shippedFontUrls: ["regular.ttf", "bold.ttf"] }));
 vi.mock("./svgRaster.worker?worker&url", () => ({ default: "worker.js" }));
 // Nothing is kept between these drawings.
@@ -49,10 +49,13 @@ beforeEach(() => {
   vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
   vi.stubGlobal("Worker", FakeWorker);
   vi.stubGlobal("fetch", async (url: string) => new Response(new TextEncoder().encode(url)));
+  // The renderer's bytes stand for the module compiled from them.
+  vi.spyOn(WebAssembly, "compile").mockImplementation(async (bytes) => bytes as unknown as WebAssembly.Module);
   let urls = 0;
   vi.stubGlobal("URL", Object.assign(class extends URL {}, { createObjectURL: () => `blob:raster/${++urls}` }));
 });
 afterEach(() => {
+  vi.restoreAllMocks();
   vi.useRealTimers();
   vi.unstubAllGlobals();
 });
@@ -66,9 +69,9 @@ test("drawings asked for together are drawn one at a time in one worker, the fir
   const [worker] = FakeWorker.started;
   expect(FakeWorker.started).toHaveLength(1);
   // The worker holds a drawing that comes before its setup until the setup has come.
-  expect(worker.received.map((message) => ("wasm" in message ? "setup" : message.id)).sort()).toEqual([1, "setup"]);
-  const setup = worker.received.find((message): message is SvgRasterSetup => "wasm" in message);
-  expect([setup?.wasm, ...(setup?.fonts ?? [])].map((bytes) => new TextDecoder().decode(bytes))).toEqual(["renderer.wasm", "regular.ttf", "bold.ttf"]);
+  expect(worker.received.map((message) => ("module" in message ? "setup" : message.id)).sort()).toEqual([1, "setup"]);
+  const setup = worker.received.find((message): message is SvgRasterSetup => "module" in message);
+  expect([setup?.module as unknown as ArrayBuffer, ...(setup?.fonts ?? [])].map((bytes) => new TextDecoder().decode(bytes))).toEqual(["renderer.wasm", "regular.ttf", "bold.ttf"]);
   worker.answer({ ready: true });
   // The second drawing's reply does not settle the first.
   worker.answer(drawn(2));
@@ -142,12 +145,18 @@ test("a worker whose renderer stopped itself, or grew large, is replaced; the re
 describe("a large map drawn in parts", () => {
   // About 1 MB: cut into as many parts as its size allows, drawn by two workers at a time.
   const largeMap = svg(`<svg xmlns="http://www.w3.org/2000/svg">${"<!-- Füllung -->".repeat(65_000)}</svg>`);
-  const setupOf = (worker: FakeWorker) => worker.received.find((message): message is SvgRasterSetup => "wasm" in message);
-  const isPartWorker = (worker: FakeWorker) => new TextDecoder().decode(setupOf(worker)?.wasm) === "renderer-part.wasm";
-  const layer = (id: number): SvgRasterReply => ({ id, kind: "layer", pixels: new ArrayBuffer(16), width: 2, height: 2, aspect: 1 });
+  const setupOf = (worker: FakeWorker) => worker.received.find((message): message is SvgRasterSetup => "module" in message);
+  const isPartWorker = (worker: FakeWorker) => setupOf(worker)?.memory.maximum === 3072;
+  const layer = (id: number): SvgRasterReply => ({ id, kind: "layer", pixels: new ArrayBuffer(16), width: 2, height: 2 });
+  const part = (id: number, index: number): SvgPartRequest => ({ id, part: new TextEncoder().encode(`part ${index}`).buffer, zoom: 1, maxPixels: 100, work: { reading: 1, drawing: 1 } });
+  const cut = (id: number): SvgRasterReply => ({ id, kind: "cut", parts: [0, 1, 2, 3].map((index) => part(id, index)), aspect: 2 });
+  const partIndex = (message: SvgPartRequest) => Number(new TextDecoder().decode(message.part).slice(5));
 
-  /** Answers every part drawn by the part workers as `answer` says, until the map has settled. */
-  async function drawnInParts(answer: (part: number) => SvgRasterReply, whole?: SvgRasterReply) {
+  /**
+   * Answers the whole renderer's cut request with `first`, every part as `answer` says, and a
+   * whole drawing asked for after that with `whole`, until the map has settled.
+   */
+  async function drawnInParts(first: (id: number) => SvgRasterReply, answer: (part: number) => SvgRasterReply, whole?: SvgRasterReply) {
     Object.defineProperty(navigator, "hardwareConcurrency", { value: 2, configurable: true });
     const drawSvg = await loaded();
     let settled = false;
@@ -157,37 +166,39 @@ describe("a large map drawn in parts", () => {
       await vi.advanceTimersByTimeAsync(0);
       for (const worker of FakeWorker.started) {
         for (const message of worker.received) {
-          if (answered.has(message) || "wasm" in message) continue;
+          if (answered.has(message) || "module" in message) continue;
           answered.add(message);
           if ("layers" in message) worker.answer(drawn(message.id));
-          else if (isPartWorker(worker) && "part" in message && message.part) worker.answer(answer(message.part.index));
+          else if ("part" in message) worker.answer(answer(partIndex(message)));
+          else if (message.cut) worker.answer(first(message.id));
           else if (whole) worker.answer(whole);
         }
       }
     }
-    return { raster: await map, partWorkers: FakeWorker.started.filter(isPartWorker), wholeWorkers: FakeWorker.started.filter((worker) => !isPartWorker(worker)) };
+    const partWorkers = FakeWorker.started.filter(isPartWorker);
+    return { raster: await map, partWorkers, wholeRequests: FakeWorker.started.filter((worker) => !isPartWorker(worker)).flatMap((worker) => worker.requests()) };
   }
 
-  test("is drawn by two part workers, its layers laid over each other by the first, with no whole renderer started", async () => {
-    const { raster, partWorkers, wholeWorkers } = await drawnInParts(layer);
+  test("is cut by the whole renderer's worker and drawn by two part workers started with it, its layers laid over each other by the first", async () => {
+    const { raster, partWorkers, wholeRequests } = await drawnInParts(cut, layer);
     expect(raster).toMatchObject({ kind: "drawn" });
+    expect(wholeRequests.map((request) => request.cut)).toEqual([4]);
     expect(partWorkers).toHaveLength(2);
-    expect(wholeWorkers).toHaveLength(0);
-    const parts = partWorkers.flatMap((worker) => worker.requests().flatMap((request) => (request.part ? [request.part.index] : [])));
+    const parts = partWorkers.flatMap((worker) => worker.received.filter((message): message is SvgPartRequest => "part" in message).map(partIndex));
     expect(parts.sort()).toEqual([0, 1, 2, 3]);
     expect(partWorkers[0].received.some((message) => "layers" in message)).toBe(true);
   });
 
   test.each([
-    ["a part ran out of memory", { outOfWork: false }, { kind: "drawn" }, 1],
-    ["the map is not cut", "whole", { kind: "drawn" }, 1],
-    ["a part ran out of its count of work", { outOfWork: true }, { kind: "unreadable" }, 0],
-  ] as const)("where %s, the map is drawn whole or refused as one drawing would", async (_case, failure, expected, wholeDrawings) => {
-    const { raster, wholeWorkers } = await drawnInParts(
-      (part) => (part !== 1 ? layer(1) : failure === "whole" ? { id: 1, kind: "whole" } : { id: 1, kind: "unreadable", retire: true, ...failure }),
-      drawn(1),
-    );
+    ["a part ran out of memory", cut, { kind: "unreadable", retire: true, outOfWork: false }, { kind: "drawn" }, 1],
+    ["the map is not cut", drawn, undefined, { kind: "drawn" }, 0],
+    ["a part ran out of its count of work", cut, { kind: "unreadable", retire: true, outOfWork: true }, { kind: "unreadable" }, 0],
+  ] as const)("where %s, the map is drawn whole or refused as one drawing would", async (_case, first, failure, expected, wholeDrawings) => {
+    const { raster, wholeRequests } = await drawnInParts(first, (index) => (index !== 1 || !failure ? layer(1) : { id: 1, ...failure }), drawn(1));
     expect(raster).toEqual(expected.kind === "drawn" ? expect.objectContaining(expected) : expected);
-    expect(wholeWorkers.flatMap((worker) => worker.requests())).toHaveLength(wholeDrawings);
+    const whole = wholeRequests.filter((request) => !request.cut);
+    expect(whole).toHaveLength(wholeDrawings);
+    // Drawn whole, the map is given its own bytes, kept while the parts were drawn.
+    for (const request of whole) expect(request.svg.byteLength).toBe(largeMap.byteLength);
   });
 });

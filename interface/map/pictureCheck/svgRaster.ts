@@ -1,5 +1,5 @@
-import wasmUrl, { partRendererUrl } from "metered-renderer";
-import { drawInParts, endPartRenderers } from "./partRenderers";
+import wasmUrl, { rendererMemory } from "metered-renderer";
+import { drawParts, endPartRenderers, partRenderers } from "./partRenderers";
 import { rasterBox, type RasterUse } from "./rasterBox";
 import { rasterKey, storedRaster, storeRaster } from "./rasterStore";
 import { shippedFontUrls } from "./shippedFonts";
@@ -37,9 +37,7 @@ interface Renderer {
   ready: boolean;
 }
 
-let setup: Promise<SvgRasterSetup> | undefined;
-let partSetup: Promise<SvgRasterSetup> | undefined;
-let fonts: Promise<ArrayBuffer[]> | undefined;
+let shared: Promise<{ module: WebAssembly.Module; fonts: ArrayBuffer[] }> | undefined;
 let workerSource: Promise<string> | undefined;
 
 async function fetched(url: string): Promise<ArrayBuffer> {
@@ -48,13 +46,13 @@ async function fetched(url: string): Promise<ArrayBuffer> {
   return response.arrayBuffer();
 }
 
-// Fetched once a session and given to every worker started, which compiles the renderer on
-// its own thread: a page busy drawing its workspace does not hold the first raster back.
+// Fetched and compiled once a session, off the page's thread, and given to every worker
+// started: the engine shares the compiled renderer between them, so that what one worker's
+// drawings compiled of it serves the others too. Each worker gives it a memory of its own.
 function loadSetup(part = false): Promise<SvgRasterSetup> {
-  const shipped = (fonts ??= Promise.all(shippedFontUrls.map(fetched)));
-  const load = (url: string) => Promise.all([fetched(url), shipped]).then(([wasm, fonts]) => ({ wasm, fonts }));
-  if (part) return (partSetup ??= load(partRendererUrl));
-  return (setup ??= load(wasmUrl));
+  shared ??= Promise.all([fetched(wasmUrl).then((wasm) => WebAssembly.compile(wasm)), Promise.all(shippedFontUrls.map(fetched))]).then(([module, fonts]) => ({ module, fonts }));
+  const { module: name, name: field, initial } = rendererMemory;
+  return shared.then(({ module, fonts }) => ({ module, fonts, memory: { module: name, name: field, initial, maximum: part ? rendererMemory.part : rendererMemory.whole } }));
 }
 
 // The worker's script is started from the page's own copy of it, so that no host needs to
@@ -108,7 +106,8 @@ function startWorker(): Promise<Renderer> {
           // Its successor compiles the renderer meanwhile, so that the next drawing finds it ready.
           void startWorker().catch(() => {});
         }
-        finish(data);
+        if (data.kind === "cut") void drawCut(data);
+        else finish(data);
       } else if (!data.ready) failed();
       else {
         started.ready = true;
@@ -135,19 +134,13 @@ function finish(reply: SvgRasterReply, passing = false) {
   void next();
 }
 
-async function next(): Promise<void> {
-  if (drawing) return;
-  const waiting = queue.shift();
-  if (!waiting) return;
-  // Taken at once, so that a drawing asked for meanwhile waits its turn.
-  drawing = { waiting };
-  if (waiting.parts > 1) {
-    // The time net covers the parts and a whole drawing after them alike.
-    startTimer();
-    const outcome = await drawInParts(waiting.request, waiting.parts, { source: loadWorkerSource(), setup: loadSetup(true) });
-    if (drawing?.waiting !== waiting) return;
-    if (outcome !== "whole") return finish(outcome.reply);
-  }
+const partAssets = () => ({ source: loadWorkerSource(), setup: loadSetup(true) });
+
+/**
+ * Gives the drawing under way to the whole renderer's worker; a large map with a cut asked
+ * for, which the worker answers with the map's parts where it cuts it.
+ */
+async function drawWhole(waiting: Waiting, cut: boolean): Promise<void> {
   let started: Renderer;
   try {
     started = await startWorker();
@@ -158,8 +151,33 @@ async function next(): Promise<void> {
     return;
   }
   if (drawing?.waiting !== waiting) return;
-  started.worker.postMessage(waiting.request, [waiting.request.svg]);
-  if (started.ready || waiting.parts > 1) startTimer();
+  // A cut map keeps its bytes here, should its parts fail and the map be drawn whole.
+  const request = cut ? { ...waiting.request, svg: waiting.request.svg.slice(0), cut: waiting.parts } : waiting.request;
+  started.worker.postMessage(request, [request.svg]);
+  if (started.ready) startTimer();
+}
+
+/** Draws a cut map's parts; where they fail otherwise than by the count of work, the map whole. */
+async function drawCut(cut: Extract<SvgRasterReply, { kind: "cut" }>): Promise<void> {
+  const waiting = drawing?.waiting;
+  if (!waiting) return;
+  const outcome = await drawParts(cut, partAssets());
+  if (drawing?.waiting !== waiting) return;
+  if (outcome !== "whole") return finish(outcome.reply);
+  // The parts' renderers give their memory up before the whole renderer takes its own.
+  endPartRenderers();
+  await drawWhole(waiting, false);
+}
+
+async function next(): Promise<void> {
+  if (drawing) return;
+  const waiting = queue.shift();
+  if (!waiting) return;
+  // Taken at once, so that a drawing asked for meanwhile waits its turn.
+  drawing = { waiting };
+  // The parts' renderers compile while the whole renderer's worker writes the map anew.
+  if (waiting.parts > 1) partRenderers(waiting.parts, partAssets());
+  await drawWhole(waiting, waiting.parts > 1);
 }
 
 function drawInWorker(bytes: ArrayBuffer, box: RasterBox, use: RasterUse, zoom: number): Promise<Raster & { png?: Blob }> {

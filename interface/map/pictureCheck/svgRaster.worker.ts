@@ -2,9 +2,10 @@
 // the picture the program wrote anew, draws SVG's static picture alone, fetches nothing, knows
 // only the fonts the program ships, and stops itself at its count of work and its memory's
 // maximum.
-import { drawLayers, drawRaster } from "./rasterDrawing";
+import { drawLayers, drawPart, drawRaster } from "./rasterDrawing";
 import { startMeteredRenderer } from "./meteredRenderer";
-import type { SvgLayersRequest, SvgRasterReply, SvgRasterRequest, SvgRasterSetup } from "./svgRasterMessages";
+import { warmUp } from "./rendererWarmUp";
+import type { SvgLayersRequest, SvgPartRequest, SvgRasterReply, SvgRasterRequest, SvgRasterSetup } from "./svgRasterMessages";
 
 const page = self as unknown as Worker;
 /** The renderer's memory a worker keeps for later drawings; one grown past it is replaced. A part's renderer never grows that far. */
@@ -17,8 +18,8 @@ const keptMemory = 256 * 2 ** 20;
 const keptFileBytes = 4_000_000;
 let setUp!: (setup: SvgRasterSetup) => void;
 // Drawings that come before the setup wait for it.
-const ready = new Promise<SvgRasterSetup>((resolve) => (setUp = resolve)).then(async ({ wasm, fonts }) => ({
-  renderer: await startMeteredRenderer(wasm),
+const ready = new Promise<SvgRasterSetup>((resolve) => (setUp = resolve)).then(async ({ module, memory, fonts }) => ({
+  renderer: await startMeteredRenderer(module, memory),
   fonts: fonts.map((font) => new Uint8Array(font)),
 }));
 // The page counts a drawing's time from here, not from the renderer's own start.
@@ -27,26 +28,44 @@ ready.then(
   () => page.postMessage({ ready: false }),
 );
 
-page.onmessage = async ({ data }: MessageEvent<SvgRasterSetup | SvgRasterRequest | SvgLayersRequest>) => {
-  if ("wasm" in data) {
+/** Drawings asked for and not yet answered; the warm-up gives way to them. */
+let busy = 0;
+let warmedUp = false;
+
+/** The buffers a reply hands over rather than copies. */
+function handedOver(reply: SvgRasterReply): ArrayBuffer[] {
+  if (reply.kind === "drawn") return [reply.png];
+  if (reply.kind === "layer") return [reply.pixels];
+  if (reply.kind === "cut") return reply.parts.map(({ part }) => part);
+  return [];
+}
+
+page.onmessage = async ({ data }: MessageEvent<SvgRasterSetup | SvgRasterRequest | SvgPartRequest | SvgLayersRequest>) => {
+  if ("module" in data) {
     setUp(data);
     return;
   }
-  if ("layers" in data) {
-    const reply = await drawLayers(data).catch((): SvgRasterReply => ({ id: data.id, kind: "unreadable" }));
-    page.postMessage(reply, reply.kind === "drawn" ? [reply.png] : []);
-    return;
-  }
+  busy++;
   let reply: SvgRasterReply;
   try {
-    const fileBytes = data.svg.byteLength;
-    reply = await drawRaster(data, ready);
-    if ((await ready).renderer.work.memoryBytes() > keptMemory || fileBytes > keptFileBytes) reply.retire = true;
+    if ("layers" in data) reply = await drawLayers(data);
+    else if ("part" in data) reply = await drawPart(data, ready);
+    else {
+      const fileBytes = data.svg.byteLength;
+      reply = await drawRaster(data, ready);
+      if ((await ready).renderer.work.memoryBytes() > keptMemory || fileBytes > keptFileBytes) reply.retire = true;
+    }
   } catch (error) {
     // A trap is the renderer stopping itself, at its count or its memory; any other error is
     // the renderer's answer that it cannot read the picture.
     const trapped = error instanceof WebAssembly.RuntimeError;
     reply = { id: data.id, kind: "unreadable", retire: trapped, outOfWork: trapped && (await ready).renderer.work.left() < 0 };
   }
-  page.postMessage(reply, reply.kind === "drawn" ? [reply.png] : reply.kind === "layer" ? [reply.pixels] : []);
+  page.postMessage(reply, handedOver(reply));
+  busy--;
+  // Part renderers share what the whole renderer's warm-up compiled.
+  if (!warmedUp && "svg" in data && !reply.retire && reply.kind !== "cut") {
+    warmedUp = true;
+    void ready.then((setup) => warmUp(setup, () => busy === 0)).catch(() => {});
+  }
 };
