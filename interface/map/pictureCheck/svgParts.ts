@@ -9,6 +9,8 @@ export interface PartElement {
   attributes: [string, string][];
   href?: string;
   children: (PartElement | string)[];
+  /** In a part, the group of the whole picture this one holds a part of. */
+  cutFrom?: PartElement;
 }
 
 /** Below this many bytes a picture is drawn whole: the parts' own costs would outweigh the gain. */
@@ -156,7 +158,7 @@ export function pictureParts(root: PartElement, count: number): PartElement[] {
         hidden.children.push(child);
       }
     }
-    return { ...group, children };
+    return { ...group, children, cutFrom: group };
   };
   return used.sort((a, b) => a - b).map((run) => partOf(root, run));
 }

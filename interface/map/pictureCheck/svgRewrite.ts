@@ -135,8 +135,24 @@ const escapeText = (text: string) => (/[&<>]/.test(text) ? text.replace(/[&<>]/g
 const escapeValue = (text: string) => (/[&<>"]/.test(text) ? text.replace(/[&<>"]/g, escaped) : text);
 
 /** Writes a kept tree, leaving out references that name nothing kept, and its reference tree for counting. */
-function write(root: Kept, rewriter: Rewriter, size: PictureSize): { svg: string; tree: ReferenceTree; kept: Kept[]; parents: number[] } {
+/** The picture written anew, with where each element's text and its opening tag end in it. */
+interface Written {
+  svg: string;
+  tree: ReferenceTree;
+  kept: Kept[];
+  parents: number[];
+  /** Each element's text, from its opening tag's start to its end and to its closing tag's end. */
+  spans: Map<Kept, [number, number, number]>;
+}
+
+function write(root: Kept, rewriter: Rewriter, size: PictureSize): Written {
   const pieces: string[] = [];
+  const spans = new Map<Kept, [number, number, number]>();
+  let length = 0;
+  const push = (piece: string) => {
+    pieces.push(piece);
+    length += piece.length;
+  };
   const tree: ReferenceTree = { names: [], parents: [], ids: new Map(), hrefs: new Map() };
   const all: Kept[] = [];
   const visit = (element: Kept, parent: number) => {
@@ -150,27 +166,61 @@ function write(root: Kept, rewriter: Rewriter, size: PictureSize): { svg: string
     tree.names.push(element.name);
     tree.parents.push(parent);
     all.push(element);
-    pieces.push(`<${element.name}`);
-    if (parent === -1) pieces.push(` xmlns="${svgNamespace}" xmlns:xlink="${xlinkNamespace}" width="${size.width}" height="${size.height}"`);
+    const start = length;
+    push(`<${element.name}`);
+    if (parent === -1) push(` xmlns="${svgNamespace}" xmlns:xlink="${xlinkNamespace}" width="${size.width}" height="${size.height}"`);
     for (const [name, value] of element.attributes) {
       if (parent === -1 && (name === "width" || name === "height")) continue;
       const written = name === "style" ? rewriter.styleSheet(value) : rewriter.localUrls(shippedFontAttribute(name, value));
-      pieces.push(` ${name}="${escapeValue(written)}"`);
+      push(` ${name}="${escapeValue(written)}"`);
       if (name === "id" && !tree.ids.has(value)) tree.ids.set(value, index);
     }
     if (element.href !== undefined) {
-      pieces.push(` xlink:href="${escapeValue(element.href)}"`);
+      push(` xlink:href="${escapeValue(element.href)}"`);
       tree.hrefs.set(index, element.href);
     }
-    pieces.push(">");
+    push(">");
+    const opened = length;
     for (const child of element.children) {
       if (typeof child !== "string") visit(child, index);
-      else pieces.push(escapeText(element.name === "style" ? rewriter.styleSheet(child) : child));
+      else push(writtenText(element, child, rewriter));
+    }
+    push(`</${element.name}>`);
+    spans.set(element, [start, opened, length]);
+  };
+  visit(root, -1);
+  return { svg: pieces.join(""), tree, kept: all, parents: tree.parents, spans };
+}
+
+function writtenText(element: Kept, text: string, rewriter: Rewriter): string {
+  return escapeText(element.name === "style" ? rewriter.styleSheet(text) : text);
+}
+
+/**
+ * One of the picture's parts, written from the whole picture's text: what the part holds as
+ * the whole did is taken as written; a group the cut went into gets its own opening tag as
+ * written and its part of the content; a hidden run is wrapped in a `defs` of its own.
+ */
+function writePart(part: PartElement, whole: Written, rewriter: Rewriter): string {
+  const pieces: string[] = [];
+  const visit = (element: PartElement) => {
+    const span = whole.spans.get(element);
+    if (span) {
+      pieces.push(whole.svg.slice(span[0], span[2]));
+      return;
+    }
+    const source = element.cutFrom && whole.spans.get(element.cutFrom);
+    // What the whole picture left out, a `use` that names nothing, stays out of its parts.
+    if (!source && element.name !== "defs") return;
+    pieces.push(source ? whole.svg.slice(source[0], source[1]) : "<defs>");
+    for (const child of element.children) {
+      if (typeof child !== "string") visit(child);
+      else pieces.push(writtenText(element, child, rewriter));
     }
     pieces.push(`</${element.name}>`);
   };
-  visit(root, -1);
-  return { svg: pieces.join(""), tree, kept: all, parents: tree.parents };
+  visit(part);
+  return pieces.join("");
 }
 
 const units: Record<string, number> = { "": 1, px: 1, pt: 4 / 3, pc: 16, mm: 96 / 25.4, cm: 96 / 2.54, in: 96 };
@@ -247,6 +297,6 @@ export function rewriteSvg(bytes: Uint8Array, maxPixels: number, parts = 1): Rew
   const byMarkers = drawnByMarkers(written.kept, written.parents, rewriter.styleNamesMarkers);
   if (byReference + byMarkers > maxDrawnByReference(bytes.length)) return unreadable;
   const cut = pictureParts(kept, parts);
-  const partSvgs = cut.length > 1 ? cut.map((part) => write(part, rewriter, size).svg) : undefined;
+  const partSvgs = cut.length > 1 ? cut.map((part) => writePart(part, written, rewriter)) : undefined;
   return { kind: "drawable", svg: written.svg, size, pngs: rewriter.pngs, ...(partSvgs && { parts: partSvgs }) };
 }
