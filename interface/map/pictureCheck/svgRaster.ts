@@ -7,10 +7,12 @@ import { maxParts } from "./svgParts";
 import type { RasterBox, SvgRasterReady, SvgRasterReply, SvgRasterRequest, SvgRasterSetup } from "./svgRasterMessages";
 import workerUrl from "./svgRaster.worker?worker&url";
 
-// SVGs from outside reach the engine only as rasters the renderer's worker drew. The worker,
+// SVGs from outside reach the engine only as rasters the renderer's workers drew. The worker,
 // its renderer and the fonts are loaded at the first SVG, so a start without one loads
 // nothing more. The renderer stops itself at its count of work and its memory's maximum; a
-// worker whose drawing failed in any way is ended, and the next drawing starts a new one.
+// worker whose drawing failed in any way is ended, and the next drawing starts a new one. A
+// large map is written anew and cut into parts by the whole renderer's worker, and its parts
+// are drawn by several part workers at once.
 
 export type { RasterUse };
 
