@@ -67,7 +67,9 @@ export function endPartRenderers() {
 export function partRenderers(parts: number, assets: { source: Promise<string>; setup: Promise<SvgRasterSetup> }): PartRenderer[] {
   const at = Math.max(1, Math.min(parts, globalThis.navigator?.hardwareConcurrency ?? 1));
   pool = pool.filter((renderer) => !renderer.ended);
-  while (pool.length < at) pool.push(new PartRenderer(assets.source, assets.setup));
+  // One of them warms the shared renderer up while the map is written anew; several at once
+  // would compile the same code side by side.
+  while (pool.length < at) pool.push(new PartRenderer(assets.source, pool.length === 0 ? assets.setup.then((setup) => ({ ...setup, warmUp: true })) : assets.setup));
   return pool.slice(0, at);
 }
 

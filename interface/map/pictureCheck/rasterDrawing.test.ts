@@ -262,6 +262,18 @@ describe("a picture drawn in parts", () => {
     expect(mean).toBeLessThan(0.6);
   }, 120_000);
 
+  test("the warm-up draws its picture within its count, and gives way at once to a drawing asked for", async () => {
+    const { warmUp } = await import("./rendererWarmUp");
+    renderer = await freshRenderer();
+    let asked = 0;
+    await warmUp({ fonts, renderer }, () => (asked++, true));
+    expect(asked).toBe(3);
+    expect(renderer.work.left()).toBeGreaterThan(0);
+    const before = renderer.work.left();
+    await warmUp({ fonts, renderer }, () => false);
+    expect(renderer.work.left()).toBe(before);
+  }, 60_000);
+
   test("a part's renderer, from the same compiled module, stops at its lower maximum while the whole renderer draws on", async () => {
     const part = await freshRenderer(partRendererMaxPages);
     const whole = await freshRenderer();

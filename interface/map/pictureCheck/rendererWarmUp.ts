@@ -10,7 +10,7 @@ import { rendererFamilies, shippedFamilies } from "./shippedFamilies";
 
 /** A small map of filled, stroked, clipped and labelled features. */
 export function warmUpPicture(): string {
-  const features = Array.from({ length: 300 }, (_, i) => {
+  const features = Array.from({ length: 120 }, (_, i) => {
     const [x, y] = [(i % 30) * 13, Math.floor(i / 30) * 10];
     const label = i % 6 === 0 ? `<text x="${x}" y="${y}" transform="rotate(${(i % 60) - 30} ${x} ${y})" font-family="${i % 12 ? shippedFamilies.sans : shippedFamilies.serif}" font-size="7"${i % 18 ? "" : ' font-style="italic" font-weight="bold"'}>Objekt ${i}</text>` : "";
     return `<g id="f${i}" class="feature"><path fill="#d9c3b0" stroke="#7a5d48" stroke-width="0.8" stroke-linecap="round" d="M${x},${y} L${x + 9.5},${y + 3.25} C${x + 6},${y + 8} ${x + 3},${y + 9} ${x + 1},${y + 7} Z"/>${label}</g>`;

@@ -184,6 +184,8 @@ describe("a large map drawn in parts", () => {
     expect(raster).toMatchObject({ kind: "drawn" });
     expect(wholeRequests.map((request) => request.cut)).toEqual([4]);
     expect(partWorkers).toHaveLength(2);
+    // One warms the shared renderer up while the map is written anew.
+    expect(partWorkers.map((worker) => setupOf(worker)?.warmUp)).toEqual([true, undefined]);
     const parts = partWorkers.flatMap((worker) => worker.received.filter((message): message is SvgPartRequest => "part" in message).map(partIndex));
     expect(parts.sort()).toEqual([0, 1, 2, 3]);
     expect(partWorkers[0].received.some((message) => "layers" in message)).toBe(true);

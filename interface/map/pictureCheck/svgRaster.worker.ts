@@ -17,20 +17,37 @@ const keptMemory = 256 * 2 ** 20;
  */
 const keptFileBytes = 4_000_000;
 let setUp!: (setup: SvgRasterSetup) => void;
+let warmUpAtStart = false;
 // Drawings that come before the setup wait for it.
 const ready = new Promise<SvgRasterSetup>((resolve) => (setUp = resolve)).then(async ({ module, memory, fonts }) => ({
   renderer: await startMeteredRenderer(module, memory),
   fonts: fonts.map((font) => new Uint8Array(font)),
 }));
-// The page counts a drawing's time from here, not from the renderer's own start.
-ready.then(
-  () => page.postMessage({ ready: true }),
-  () => page.postMessage({ ready: false }),
-);
-
 /** Drawings asked for and not yet answered; the warm-up gives way to them. */
 let busy = 0;
 let warmedUp = false;
+/** Whether the worker is to be replaced: its renderer stopped itself inside, or it grew large. */
+let retiring = false;
+
+/**
+ * Warms the renderer up once, when nothing is to be drawn: after the whole renderer's first
+ * drawing, or, where the setup says so, as soon as the renderer is ready, while the map is
+ * written anew. The other part renderers share what it compiled.
+ */
+function warmUpWhenIdle() {
+  if (warmedUp || busy > 0 || retiring) return;
+  warmedUp = true;
+  void ready.then((setup) => warmUp(setup, () => busy === 0 && !retiring)).catch(() => {});
+}
+
+// The page counts a drawing's time from here, not from the renderer's own start.
+ready.then(
+  () => {
+    page.postMessage({ ready: true });
+    if (warmUpAtStart) warmUpWhenIdle();
+  },
+  () => page.postMessage({ ready: false }),
+);
 
 /** The buffers a reply hands over rather than copies. */
 function handedOver(reply: SvgRasterReply): ArrayBuffer[] {
@@ -42,6 +59,7 @@ function handedOver(reply: SvgRasterReply): ArrayBuffer[] {
 
 page.onmessage = async ({ data }: MessageEvent<SvgRasterSetup | SvgRasterRequest | SvgPartRequest | SvgLayersRequest>) => {
   if ("module" in data) {
+    warmUpAtStart = data.warmUp === true;
     setUp(data);
     return;
   }
@@ -63,9 +81,6 @@ page.onmessage = async ({ data }: MessageEvent<SvgRasterSetup | SvgRasterRequest
   }
   page.postMessage(reply, handedOver(reply));
   busy--;
-  // Part renderers share what the whole renderer's warm-up compiled.
-  if (!warmedUp && "svg" in data && !reply.retire && reply.kind !== "cut") {
-    warmedUp = true;
-    void ready.then((setup) => warmUp(setup, () => busy === 0)).catch(() => {});
-  }
+  retiring ||= reply.retire === true;
+  if ("svg" in data) warmUpWhenIdle();
 };

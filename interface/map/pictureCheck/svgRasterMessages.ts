@@ -2,9 +2,10 @@ import type { RendererMemory } from "./meteredRenderer";
 
 /**
  * What the renderer's worker is given once: the renderer, compiled once for every worker, the
- * memory it is to have, and the shipped fonts.
+ * memory it is to have, and the shipped fonts; `warmUp` where it is to warm the renderer up as
+ * soon as it is ready, not only after its first drawing.
  */
-export type SvgRasterSetup = { module: WebAssembly.Module; memory: RendererMemory; fonts: ArrayBuffer[] };
+export type SvgRasterSetup = { module: WebAssembly.Module; memory: RendererMemory; fonts: ArrayBuffer[]; warmUp?: boolean };
 
 /** The box a picture is drawn in at most, in device pixels, and the most pixels its raster may have. */
 export interface RasterBox {
