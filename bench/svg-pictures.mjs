@@ -2,7 +2,8 @@
 // streets, houses and names) to the map drawn; and the time from the page's start to the
 // workspace drawn with 300 vehicles on the map sharing one SVG sign, and with no SVG at all:
 // once with "Brevolan" clicked as soon as it can be, and once from a click a second after the
-// start screen, at a user's pace.
+// start screen, at a user's pace. The start with a stored 1 MB SVG map, its raster kept from
+// the start before and not, against the same picture as PNG.
 // Beside them, for GIS exports of 1, 3, 7 and 15 MB (BENCH_SIZES), the same engine's own
 // drawing of the same file (a bare <img>, decoded and painted) and the program's time from
 // chosen to drawn, with the renderer's worker warm and as the first SVG of a session.
@@ -152,6 +153,17 @@ async function startWithMap(page) {
   return Date.now() - started;
 }
 
+/** Drops the rasters kept of stored maps, once the start before has kept its own. */
+async function dropKeptRasters(page) {
+  await page.evaluate(async () => {
+    const request = (r) => new Promise((resolve, reject) => ((r.onsuccess = () => resolve(r.result)), (r.onerror = () => reject(r.error))));
+    const db = await request(indexedDB.open("brevolan-raster"));
+    while ((await request(db.transaction("raster").objectStore("raster").count())) === 0) await new Promise((resolve) => setTimeout(resolve, 50));
+    await request(db.transaction("raster", "readwrite").objectStore("raster").clear());
+    db.close();
+  });
+}
+
 /** In the page: the milliseconds the engine takes to draw the SVG itself, as wide as the window. */
 function engineDrawing(page, picture) {
   return page.evaluate(async (base64) => {
@@ -178,7 +190,7 @@ const pngMapUrl = await pngOf(map);
 const signUrl = `data:image/svg+xml;base64,${signSvg.toString("base64")}`;
 const servers = await Promise.all(builds.map(([, root]) => serveDist(root)));
 const browser = await chromium.launch({ executablePath: "/usr/bin/chromium", headless: true, args: chromiumArgs });
-const results = builds.map(() => ({ map: [], signs: [], plain: [], pacedSigns: [], pacedPlain: [], gis: {}, svgStart: [], pngStart: [] }));
+const results = builds.map(() => ({ map: [], signs: [], plain: [], pacedSigns: [], pacedPlain: [], gis: {}, svgStart: [], svgUnkeptStart: [], pngStart: [] }));
 const gisMaps = sizes.map((size) => [size, gisExport(size)]);
 try {
   for (let run = 0; run < runs; run++) {
@@ -198,11 +210,14 @@ try {
       let { context, page } = await open();
       results[index].map.push(await takeMap(page, map, "karte.svg", "image/svg+xml"));
       await context.close();
-      // The start with a stored map: the 1 MB SVG map, its raster kept from the start before, and the same picture as PNG.
-      for (const [key, dataUrl] of [["svgStart", `data:image/svg+xml;base64,${map.toString("base64")}`], ["pngStart", pngMapUrl]]) {
+      // The start with a stored map: the 1 MB SVG map, its raster kept from the start before or
+      // not, and the same picture as PNG.
+      const svgMapUrl = `data:image/svg+xml;base64,${map.toString("base64")}`;
+      for (const [key, dataUrl, kept] of [["svgStart", svgMapUrl, true], ["svgUnkeptStart", svgMapUrl, false], ["pngStart", pngMapUrl, true]]) {
         ({ context, page } = await open());
         await storeMap(page, dataUrl);
         await startWithMap(page);
+        if (!kept) await dropKeptRasters(page);
         results[index][key].push(await startWithMap(page));
         await context.close();
       }
@@ -240,6 +255,6 @@ for (const [index, [name]] of builds.entries()) {
     const { engine, first, warm } = r.gis[size];
     console.log(`${name}: GIS export ${size} MB: engine ${summary(engine)}; program, first SVG ${summary(first)} (${(median(first) / median(engine)).toFixed(1)}×); warm worker ${summary(warm)} (${(median(warm) / median(engine)).toFixed(1)}×)`);
   }
-  console.log(`${name}: start with the stored 1 MB SVG map ${summary(r.svgStart)}, with it as PNG ${summary(r.pngStart)} (${(median(r.svgStart) / median(r.pngStart)).toFixed(2)}×)`);
+  console.log(`${name}: start with the stored 1 MB SVG map ${summary(r.svgStart)}, with it as PNG ${summary(r.pngStart)} (${(median(r.svgStart) / median(r.pngStart)).toFixed(2)}×); its raster not kept ${summary(r.svgUnkeptStart)} (${(median(r.svgUnkeptStart) / median(r.pngStart)).toFixed(2)}×)`);
   console.log(`${name}:\n  1 MB SVG map chosen → drawn ${summary(r.map)}\n  start → workspace with 300 vehicles sharing one SVG sign ${summary(r.signs)}\n  start → workspace with 300 vehicles, no SVG ${summary(r.plain)}\n  a user's click → workspace with 300 vehicles sharing one SVG sign ${summary(r.pacedSigns)}\n  a user's click → workspace with 300 vehicles, no SVG ${summary(r.pacedPlain)}`);
 }

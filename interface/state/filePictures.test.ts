@@ -3,7 +3,7 @@ import { colourPng, dataUrlOf, pictureTable, pngOf } from "../../tests/e2e/pictu
 import { isPictureData } from "../map/pictures";
 import { useStandInDecoder } from "../map/pictures.testing";
 import type { AppState } from "./appState";
-import { holdBackFirstMapImage, leaveOutFaultyPictures, withholdFaultyPictures } from "./filePictures";
+import { holdBackFirstMapImage, holdsSvg, leaveOutFaultyPictures, withholdFaultyPictures } from "./filePictures";
 import type { StartRead } from "./workStateStorage";
 
 useStandInDecoder();
@@ -120,4 +120,15 @@ describe("pictures read at start", () => {
     expect(await withholdFaultyPictures(firstMap, read({ mapImage: broken }))).toEqual(["Kartenbild nicht anzeigbar"]);
     expect(isPictureData(broken)).toBe(false);
   });
+});
+
+test.each([
+  ["the map", { mapImage: drawable("Karte") }, true],
+  ["a sign deep in the structure", { mapImage: good, watchPool: pool(good, undrawable("Zeichen")) }, true],
+  ["a symbol", { watchPool: pool(good, good), scenarioItems: [{ id: "a", symbolImage: good }, { id: "b", symbolImage: drawable("Symbol") }] }, true],
+  ["only PNGs", { mapImage: good, watchPool: pool(good, good), scenarioItems: [{ id: "a", symbolImage: good }] }, false],
+  ["no picture, and values of odd shapes", { mapImage: null, watchPool: [{ id: "w1", vehicles: "keine" }, null], scenarioItems: [{ symbolImage: 3 }] }, false],
+  ["SVG text outside a picture's place", { mapImage: null, watchPool: pool(good, good), incidentName: drawable("Name") }, false],
+])("whether the stored values hold an SVG, which starts the renderer at the start screen: %s", (_case, values, expected) => {
+  expect(holdsSvg(values as unknown as Partial<AppState>)).toBe(expected);
 });

@@ -1,5 +1,5 @@
 import { isImageDataUrl as isPicture, judgeBytes, judgeDataUrl, maxPicturePixels, releasePicture, withholdPicture, type Judged } from "../map/pictures";
-import type { RasterUse } from "../map/pictureCheck/svgRaster";
+import { prepareRenderer, type RasterUse } from "../map/pictureCheck/svgRaster";
 import { isSvgDataUrl } from "../map/svgRasters";
 import type { AppState } from "./appState";
 import { isList, isRecord, type JsonRecord } from "./guards";
@@ -176,6 +176,20 @@ export function leaveOutFaultyPictures<P extends PictureValues>(patch: P, bound 
   return checked;
 }
 
+/** Whether the values hold an SVG picture: as the map image, a sign or a symbol. */
+export function holdsSvg(values: PictureValues): boolean {
+  const pictures = [values.mapImage, ...(isList(values.watchPool) ? signPictures(values.watchPool) : []), ...(isList(values.scenarioItems) ? symbolPictures(values.scenarioItems) : [])];
+  return pictures.some((picture) => isPicture(picture) && isSvgDataUrl(picture));
+}
+
+/**
+ * Starts the renderer while the start screen shows, where the stored values hold an SVG: it
+ * compiles meanwhile, so that the workspace finds it ready. A start without one loads no more.
+ */
+export function prepareForStoredSvgs(values: PictureValues): void {
+  if (!withoutStoredPictures && holdsSvg(values)) prepareRenderer();
+}
+
 /**
  * The map image of the key-value store is the first value of the map, before the start read
  * has checked it: it is held back from drawing until then, lest a picture that cannot be
@@ -199,6 +213,7 @@ export async function withholdFaultyPictures(firstMapImage: unknown, read?: Star
   if (read?.record) values.push(read.record as PictureValues);
   for (const changes of read?.unsaved ?? []) if (isRecord(changes) && isRecord(changes.fields)) values.push(changes.fields as PictureValues);
   const pictures = mergedPictures(values);
+  prepareForStoredSvgs(pictures);
   const settle = (faults: PictureFaults) => {
     for (const dataUrl of faults.failing) withholdPicture(dataUrl);
     for (const dataUrl of faults.passing) releasePicture(dataUrl);

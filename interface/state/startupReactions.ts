@@ -1,6 +1,6 @@
 import type { AppState } from "./appState";
 import type { Autosave } from "./autosave";
-import { holdBackFirstMapImage, joinLateNotes, withholdFaultyPictures } from "./filePictures";
+import { holdBackFirstMapImage, joinLateNotes, prepareForStoredSvgs, withholdFaultyPictures } from "./filePictures";
 import { isText } from "./guards";
 import { incidentsEntry, writeEntry } from "./keyValueEntries";
 import { browserPorts, type PersistencePorts } from "./persistence";
@@ -51,6 +51,8 @@ export function loadOnStart(ports: PersistencePorts = browserPorts, autosave?: P
       const failed = () => store.set({ loaded: true, otherWindowHoldsDatabase: false, storedRecordUnread: true, statusText: statusTexts.readFailed });
 
       holdBackFirstMapImage(state.mapImage);
+      // The key-value store's map image is there before the stored record is read.
+      prepareForStoredSvgs(state);
 
       const readAsWriter = async (keptText: string) => {
         let read: StartRead;

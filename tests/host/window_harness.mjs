@@ -205,6 +205,33 @@ export const recordReader = `
   };
   const box = (element) => { const r = element.getBoundingClientRect(); return { x: r.x, y: r.y, width: r.width, height: r.height }; };`;
 
+// Page script: until(test) waits for a condition; fileOf(picture) makes a File of a picture
+// handed over as `pictureCfg` gives it; choose(label, file) gives a file to the chooser of
+// that label; the message boxes shown are counted in `shown`.
+export const pictureChooser = `
+  const until = async (test) => { while (!test()) await new Promise((r) => setTimeout(r, 50)); };
+  const shown = [];
+  const alertOf = window.alert.bind(window);
+  window.alert = (text) => { shown.push(String(text)); alertOf(text); };
+  // Decoded without a list of its characters, which for a map of 15 MB would hold far more
+  // of the page's memory than the program does.
+  const fileOf = ({ name, type, base64 }) => {
+    const text = atob(base64);
+    const bytes = new Uint8Array(text.length);
+    for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
+    return new File([bytes], name, { type });
+  };
+  const choose = (label, file) => {
+    const input = document.querySelector('input[aria-label="' + label + '"]');
+    const files = new DataTransfer();
+    files.items.add(file);
+    input.files = files.files;
+    input.dispatchEvent(new Event("change", { bubbles: true }));
+  };`;
+
+/** A picture as a page script's cfg carries it, for `fileOf`. */
+export const pictureCfg = ({ name, type, bytes }) => ({ name, type, base64: bytes.toString("base64") });
+
 /** What the window shows, as read by `xwin shot`: width, height and a pixel's red, green and blue. */
 export function windowPicture(file) {
   execFileSync(XWIN, ["shot", TITLE, file]);

@@ -5,7 +5,7 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import { existsSync, mkdirSync, readFileSync, rmdirSync, writeFileSync, chmodSync } from "node:fs";
 import path from "node:path";
-import { PROBE_APP, killGroup, makeHome, recordReader, startHost } from "./window_harness.mjs";
+import { PROBE_APP, killGroup, makeHome, pictureCfg, pictureChooser, recordReader, startHost } from "./window_harness.mjs";
 import { changeMap, largeRasterWidth, settledGrowth, treeSizes } from "../e2e/map-changes.mjs";
 import { gisExport, heavyTable } from "../e2e/svg-pictures.mjs";
 
@@ -79,29 +79,10 @@ function memoryGroup(name) {
   };
 }
 
-// Page script: choose(label, file) gives a file to the chooser of that label; message boxes are counted in `shown`.
-const helpers = `
-  const until = async (test) => { while (!test()) await new Promise((r) => setTimeout(r, 50)); };
-  const shown = [];
-  const alertOf = window.alert.bind(window);
-  window.alert = (text) => { shown.push(String(text)); alertOf(text); };
-  const fileOf = ({ name, type, base64 }) => {
-    const text = atob(base64);
-    const bytes = new Uint8Array(text.length);
-    for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
-    return new File([bytes], name, { type });
-  };
-  const choose = (label, file) => {
-    const input = document.querySelector('input[aria-label="' + label + '"]');
-    const files = new DataTransfer();
-    files.items.add(file);
-    input.files = files.files;
-    input.dispatchEvent(new Event("change", { bubbles: true }));
-  };
+// Page script: the chooser's helpers, and the status line's text.
+const helpers = `${pictureChooser}
   const status = () => document.querySelector(".save-indicator")?.textContent ?? "";
   await until(() => document.querySelector(".start-screen"));`;
-
-const asCfg = ({ name, type, bytes }) => ({ name, type, base64: bytes.toString("base64") });
 
 test("in the window under a memory limit of 1.5 GB no picture ends the page, when chosen or at a later start", { skip }, async (t) => {
   const group = memoryGroup(`brevolan-window-memory-${process.pid}`);
@@ -115,7 +96,7 @@ test("in the window under a memory limit of 1.5 GB no picture ends the page, whe
     const heavy = heavyTable();
     // Stored in the work state by a backup, which keeps a picture it cannot draw as it came.
     const stored = heavy.find((p) => p.name === "masken-faecher.svg");
-    const chosen = [...heavy, { name: "gis-15mb.svg", type: "image/svg+xml", bytes: gisExport(15) }].map(asCfg);
+    const chosen = [...heavy, { name: "gis-15mb.svg", type: "image/svg+xml", bytes: gisExport(15) }].map(pictureCfg);
     const host = startHost(home, {
       exe,
       cfg: { chosen, stored: `data:image/svg+xml;base64,${stored.bytes.toString("base64")}` },

@@ -6,7 +6,7 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { readdirSync, readFileSync } from "node:fs";
-import { PROBE_APP, killGroup, makeHome, pageProcesses, recordReader, startHost } from "./window_harness.mjs";
+import { PROBE_APP, killGroup, makeHome, pageProcesses, pictureCfg, pictureChooser, recordReader, startHost } from "./window_harness.mjs";
 import { dataUrlOf, pictureTable, plainPng, undecodablePictures } from "../e2e/pictures.mjs";
 import { attackTable, heavyTable, ordinaryMaps, ordinarySvg, svgTable } from "../e2e/svg-pictures.mjs";
 
@@ -30,28 +30,8 @@ async function peakPageMemory(host, done) {
   return Math.round(peak);
 }
 
-// Page script: until(test) waits for a condition; choose(label, picture) gives a file to the
-// chooser of that label; the message boxes shown are counted in `shown`.
-const helpers = `
-  const until = async (test) => { while (!test()) await new Promise((r) => setTimeout(r, 50)); };
-  const shown = [];
-  const alertOf = window.alert.bind(window);
-  window.alert = (text) => { shown.push(String(text)); alertOf(text); };
-  // Decoded without a list of its characters, which for a map of 15 MB would hold far more
-  // of the page's memory than the program does.
-  const fileOf = ({ name, type, base64 }) => {
-    const text = atob(base64);
-    const bytes = new Uint8Array(text.length);
-    for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
-    return new File([bytes], name, { type });
-  };
-  const choose = (label, file) => {
-    const input = document.querySelector('input[aria-label="' + label + '"]');
-    const files = new DataTransfer();
-    files.items.add(file);
-    input.files = files.files;
-    input.dispatchEvent(new Event("change", { bubbles: true }));
-  };
+// Page script: the chooser's helpers, and what these tests watch besides.
+const helpers = `${pictureChooser}
   // Pictures handed to a worker, as a PNG is for the check of its image data.
   let handed = 0;
   const postOf = Worker.prototype.postMessage;
@@ -71,17 +51,15 @@ const helpers = `
   setInterval(() => { const now = performance.now(); longestGap = Math.max(longestGap, now - lastTurn); lastTurn = now; }, 50);
   await until(() => document.querySelector(".start-screen"));`;
 
-const asCfg = ({ name, type, bytes }) => ({ name, type, base64: bytes.toString("base64") });
-
 test("in the window damaged and huge pictures are refused as the map and left out of a backup; the map held before stays", { skip }, async () => {
   const { refused, taken } = pictureTable();
   const huge = { name: "riesig.png", type: "image/png", bytes: await plainPng(20000, 20000) };
-  const pictures = [...refused, ...undecodablePictures.map(([name, bytes]) => ({ name, type: "image/png", bytes })), huge].map(asCfg);
+  const pictures = [...refused, ...undecodablePictures.map(([name, bytes]) => ({ name, type: "image/png", bytes })), huge].map(pictureCfg);
   const inBackup = pictures.filter((p) => p.type !== "image/svg+xml");
   const host = startHost(makeHome(), {
     exe: PROBE_APP,
     // A backup keeps an SVG that cannot be drawn as it came; the next test sees to that.
-    cfg: { good: asCfg(taken[0]), pictures, dataUrls: inBackup.map((p) => `data:${p.type};base64,${p.base64}`) },
+    cfg: { good: pictureCfg(taken[0]), pictures, dataUrls: inBackup.map((p) => `data:${p.type};base64,${p.base64}`) },
     body: `${helpers}${recordReader}
       choose("Karte wählen", fileOf(cfg.good));
       await until(() => document.querySelector(".map-settings-modal"));
@@ -138,7 +116,7 @@ for (const [width, height, what] of [[4967, 7022, "a map scanned from A0 at 150 
   test(`in the window ${what} is shown with the page's process under 1.5 GB`, { skip }, async () => {
     const host = startHost(makeHome(), {
       exe: PROBE_APP,
-      cfg: { picture: asCfg({ name: "gross.png", type: "image/png", bytes: await plainPng(width, height) }) },
+      cfg: { picture: pictureCfg({ name: "gross.png", type: "image/png", bytes: await plainPng(width, height) }) },
       body: `${helpers}
         choose("Karte wählen", fileOf(cfg.picture));
         await until(() => document.querySelector(".imported-map-image")?.complete);
@@ -160,7 +138,7 @@ test("in the window every SVG of the attack table is refused or drawn from its r
   const svgs = await svgTable();
   const attacks = await attackTable();
   const ordinary = { name: "gewoehnlich.svg", type: "image/svg+xml", bytes: Buffer.from(await ordinarySvg()) };
-  const pictures = [...svgs.taken, ordinary, ...svgs.refused, ...attacks].map(asCfg);
+  const pictures = [...svgs.taken, ordinary, ...svgs.refused, ...attacks].map(pictureCfg);
   const host = startHost(makeHome(), {
     exe: PROBE_APP,
     cfg: { pictures },
@@ -298,7 +276,7 @@ const residentMiB = (pid) => Number(/VmRSS:\s+(\d+)/.exec(readFileSync(`/proc/${
 test("in the window the constructs only the renderer's count stops are refused as the map, ten in a row, and afterwards no thread of the page's process works on and its memory is back", { skip }, async () => {
   const heavy = heavyTable();
   // Ten refusals in a row: the table from its start, as many as it takes.
-  const pictures = Array.from({ length: 10 }, (_, i) => heavy[i % heavy.length]).map(asCfg);
+  const pictures = Array.from({ length: 10 }, (_, i) => heavy[i % heavy.length]).map(pictureCfg);
   const host = startHost(makeHome(), {
     exe: PROBE_APP,
     cfg: { pictures },
@@ -360,7 +338,7 @@ test("in the window the constructs only the renderer's count stops are refused a
 });
 
 test("in the window the ordinary maps GIS and drawing programs export, up to 15 MB, are drawn from their rasters with the page's process under 1.5 GB", { skip }, async () => {
-  const maps = ordinaryMaps().map(asCfg);
+  const maps = ordinaryMaps().map(pictureCfg);
   const host = startHost(makeHome(), {
     exe: PROBE_APP,
     cfg: { maps },

@@ -6,6 +6,7 @@ import { rewriteSvg } from "./svgRewrite";
 
 export type { Raster, RasterUse };
 
+export function prepareRenderer(): void {}
 
 let drawn = 0;
 

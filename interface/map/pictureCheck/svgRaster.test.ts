@@ -204,3 +204,22 @@ describe("a large map drawn in parts", () => {
     for (const request of whole) expect(request.svg.byteLength).toBe(largeMap.byteLength);
   });
 });
+
+test("a renderer prepared before any drawing starts one worker with its setup, which draws the first picture asked for", async () => {
+  vi.resetModules();
+  const { prepareRenderer, drawSvg } = (await import(/* @vite-ignore */ realModule)) as typeof import("./svgRaster");
+  prepareRenderer();
+  prepareRenderer();
+  await vi.advanceTimersByTimeAsync(0);
+  expect(FakeWorker.started).toHaveLength(1);
+  const [worker] = FakeWorker.started;
+  expect(worker.received.map((message) => "module" in message)).toEqual([true]);
+  worker.answer({ ready: true });
+  const map = drawSvg(svg("<svg/>"), "map");
+  await vi.advanceTimersByTimeAsync(0);
+  prepareRenderer();
+  expect(FakeWorker.started).toHaveLength(1);
+  expect(worker.requests().map(({ id }) => id)).toEqual([1]);
+  worker.answer(drawn(1));
+  expect(await map).toMatchObject({ kind: "drawn" });
+});

@@ -8,8 +8,8 @@ import type { RasterBox, SvgRasterReady, SvgRasterReply, SvgRasterRequest, SvgRa
 import workerUrl from "./svgRaster.worker?worker&url";
 
 // SVGs from outside reach the engine only as rasters the renderer's workers drew. The worker,
-// its renderer and the fonts are loaded at the first SVG, so a start without one loads
-// nothing more. The renderer stops itself at its count of work and its memory's maximum; a
+// its renderer and the fonts are loaded at the first SVG or one about to come, so a start
+// without one loads nothing more. The renderer stops itself at its count of work and its memory's maximum; a
 // worker whose drawing failed in any way is ended, and the next drawing starts a new one. A
 // large map is written anew and cut into parts by the whole renderer's worker, and its parts
 // are drawn by several part workers at once.
@@ -124,6 +124,14 @@ function startWorker(): Promise<Renderer> {
     return started;
   });
   return renderer;
+}
+
+/**
+ * Starts the renderer's worker before any drawing, where SVGs are soon to be drawn: it
+ * compiles the renderer meanwhile, so that the first drawing finds it ready.
+ */
+export function prepareRenderer(): void {
+  void startWorker().catch(() => {});
 }
 
 /** Settles the drawing under way; `passing` where the reply says nothing of the picture. */
